@@ -1,0 +1,39 @@
+// The prompt button and the command bar through which the player moves the
+// game on between casts.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace tomiro {
+class Game;
+}
+
+namespace tomiro::flow {
+
+// Captions of the prompt button; the caption is the game's state marker.
+inline constexpr const char* kPromptNewGame = "新規ゲーム？";
+inline constexpr const char* kPromptCasting = "キャスティング";
+inline constexpr const char* kPromptSearch = "バス位置探査 ＯＫ";
+inline constexpr const char* kPromptLost = "バラシ！";
+inline constexpr const char* kPromptLostLure = "バラシ＆ルアー損失！";
+inline constexpr const char* kPromptEarlyPress = "クラッシュ！（押早）";
+inline constexpr const char* kPromptEarlyRelease = "クラッシュ！（離早）";
+inline constexpr const char* kPromptLatePress = "クラッシュ！（押遅）";
+
+void SET_CMD_TRUE(Game& g);
+void SET_CMD_FALSE(Game& g);
+// "バス探査  " followed by SERCH_NUM.
+void showSearchCount(Game& g);
+// Shows the prompt button unpressed and visible with this caption.
+void showPrompt(Game& g, const char* caption);
+
+void onPromptClick(Game& g);            // mouse up on chkCOMENT, any button
+void onRecordClick(Game& g);            // cmdING
+void onHelpClick(Game& g);              // cmdHELP
+void onPlaceClick(Game& g);             // cmdPLACE
+void onCastLabelMouseDown(Game& g, platform::MouseButton button);  // lblCAST
+
+// Wires the handlers of the prompt and the command bar (not cmdEXIT).
+void connectCommandBar(Game& g);
+
+}  // namespace tomiro::flow

@@ -1,0 +1,14 @@
+// The program: the game on the Qt platform.
+#include "platform/qt/qt_platform.h"
+#include "shell/game.h"
+#include "shell/startup.h"
+
+int main(int argc, char** argv) {
+  auto platform = tomiro::qtp::QtPlatform::create(argc, argv);
+  int status = 0;
+  {
+    tomiro::Game game(*platform);
+    status = platform->run([&game] { tomiro::shell::Main(game); });
+  }
+  return status;
+}

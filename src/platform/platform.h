@@ -1,0 +1,364 @@
+// The one door between the game and the machine: windows, controls, timers,
+// event pumping, drawing, message boxes, audio, resources, files, screen
+// metrics and random numbers. Game code includes only this header (never Qt);
+// the Qt implementation serves players, the simulation serves tests.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tomiro::platform {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// 0xRRGGBB; read-back colours are compared exactly.
+using Rgb = std::uint32_t;
+constexpr Rgb rgb(int r, int g, int b) {
+  return (static_cast<Rgb>(r & 0xff) << 16) | (static_cast<Rgb>(g & 0xff) << 8) |
+         static_cast<Rgb>(b & 0xff);
+}
+
+struct Point {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+struct Size {
+  int w = 0;
+  int h = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+enum class MouseButton { Left, Right, Middle };
+enum class Icon { None, Warning, Critical };
+enum class Align { Left, Center, Right };
+enum class RasterOp { Copy, And, Xor };
+
+// Key codes follow the classic virtual-key numbers: 13 Enter, 27 Esc.
+constexpr int kKeyEnter = 13;
+constexpr int kKeyEscape = 27;
+
+// Face names the game asks for; the platform maps them onto installed fonts.
+inline constexpr const char* kFaceProportional = "ＭＳ Ｐゴシック";
+inline constexpr const char* kFaceMonospace = "ＭＳ ゴシック";
+
+struct Font {
+  std::string family;  // empty: the window's default face
+  int pointSize = 9;
+  bool bold = false;
+  friend bool operator==(const Font&, const Font&) = default;
+};
+
+// Thrown out of pumpEvents(), sleep()-free waits (showModal, messageBox) once
+// quit() has been requested, so that an interrupted handler can neither draw
+// nor change state after the program has decided to end. The platform
+// catches it where it calls into game code.
+struct Closing {};
+
+// ---------------------------------------------------------------- pictures
+
+class Picture {
+ public:
+  virtual ~Picture() = default;
+  virtual Size size() const = 0;
+  virtual Rgb pixel(int x, int y) const = 0;  // 0 outside the picture
+};
+using PictureRef = std::shared_ptr<const Picture>;
+
+// A drawing surface in pixels (origin top-left, y down). Scene mappings are the
+// game's business (src/scene). Nothing is antialiased; scaled drawing is
+// nearest-neighbour so that masks stay clean.
+class Surface {
+ public:
+  virtual ~Surface() = default;
+  virtual Size size() const = 0;
+
+  // Persistent content: clear() fills with the background colour and then
+  // draws the background picture (if any) at (0, 0).
+  virtual void setBackgroundColor(Rgb color) = 0;
+  virtual void setBackgroundPicture(PictureRef picture) = 0;  // nullptr: none
+  virtual void clear() = 0;
+  // The current image becomes the background picture.
+  virtual void captureBackground() = 0;
+
+  virtual void drawPicture(const Picture& picture, int x, int y,
+                           RasterOp op = RasterOp::Copy) = 0;
+  virtual void drawPictureScaled(const Picture& picture, int x, int y, int w, int h,
+                                 RasterOp op = RasterOp::Copy) = 0;
+  // Copies the whole image of another surface with its top-left corner at (x, y).
+  virtual void drawSurface(const Surface& source, int x, int y) = 0;
+
+  virtual void setPen(int width, Rgb color) = 0;
+  virtual int penWidth() const = 0;
+  virtual Rgb penColor() const = 0;
+  // Lines and points use the current pen width with the given colour.
+  virtual void drawLine(int x1, int y1, int x2, int y2, Rgb color) = 0;
+  virtual void drawPoint(int x, int y, Rgb color) = 0;
+  virtual void fillRect(int x, int y, int w, int h, Rgb color) = 0;
+  // One cubic segment with the current pen.
+  virtual void drawBezier(Point p0, Point p1, Point p2, Point p3) = 0;
+  // Text with its top-left corner at (x, y).
+  virtual void drawText(int x, int y, const std::string& utf8, const Font& font,
+                        Rgb color) = 0;
+
+  virtual Rgb pixel(int x, int y) const = 0;  // 0 outside the surface
+  // A snapshot of the image, for copying into a control or comparing in tests.
+  virtual PictureRef snapshot() const = 0;
+  virtual bool savePng(const std::string& path) const = 0;
+};
+
+// ---------------------------------------------------------------- controls
+
+enum class ControlKind {
+  Button,         // push button with a coloured face
+  ToggleButton,   // push button that can show a pressed state (the prompt)
+  PictureToggle,  // graphical toggle button showing a picture
+  Label,          // text, transparent unless given a background; tool tip
+  TextBox,        // one line, length limit, input filter, no input method
+  TextArea,       // multi-line, read-only, vertical scroll bar
+  Frame,          // group frame with a caption; may hold children
+  Line,           // a straight line between two points of its parent
+  PictureBox,     // a fixed picture
+  SurfaceView,    // shows a Surface that the game draws on
+};
+
+struct ControlStyle {
+  std::optional<Rgb> background;  // face of buttons; none: transparent label
+  std::optional<Rgb> foreground;  // text colour; none: the system's
+  Font font;
+  Align align = Align::Left;
+  bool border = false;  // thin single border (labels)
+};
+
+// Filters an edit of a text box: gets the text as it would be after the edit
+// and the caret in it, returns the text to keep and may move the caret.
+using InputFilter = std::function<std::string(const std::string& text, int& caret)>;
+
+class Control {
+ public:
+  virtual ~Control() = default;
+  virtual const std::string& name() const = 0;
+  virtual ControlKind kind() const = 0;
+
+  // Pixels relative to the parent (window client area or frame).
+  virtual void setGeometry(Rect rect) = 0;
+  virtual Rect geometry() const = 0;
+  void move(int x, int y) {
+    Rect r = geometry();
+    setGeometry({x, y, r.w, r.h});
+  }
+
+  virtual void setEnabled(bool enabled) = 0;
+  virtual bool enabled() const = 0;
+  virtual void setVisible(bool visible) = 0;
+  virtual bool visible() const = 0;
+  virtual void setText(const std::string& utf8) = 0;
+  virtual std::string text() const = 0;
+  virtual void setToolTip(const std::string& utf8) = 0;
+  virtual std::string toolTip() const = 0;
+  virtual void setFont(const Font& font) = 0;
+  virtual Font font() const = 0;
+  virtual void setBackground(Rgb color) = 0;
+  virtual std::optional<Rgb> background() const = 0;
+  virtual void setForeground(Rgb color) = 0;
+  virtual void setFocus() = 0;
+  virtual bool hasFocus() const = 0;
+
+  // ToggleButton, PictureToggle.
+  virtual void setChecked(bool checked) = 0;
+  virtual bool checked() const = 0;
+  // PictureBox, PictureToggle.
+  virtual void setPicture(PictureRef picture) = 0;
+  // TextBox.
+  virtual void setMaxLength(int length) = 0;
+  virtual void setInputFilter(InputFilter filter) = 0;
+  virtual void setCursorPosition(int position) = 0;
+  virtual int cursorPosition() const = 0;
+  // TextArea: first visible line.
+  virtual void setScrollPosition(int line) = 0;
+  virtual int scrollPosition() const = 0;
+  // Line: end points in the parent's pixels.
+  virtual void setLine(Point from, Point to, Rgb color) = 0;
+  // SurfaceView: the surface it shows (same size as the control); its
+  // drawings reach the screen at the next pump.
+  virtual Surface* surface() = 0;
+  // What the player sees at a pixel of this control, children included.
+  virtual Rgb visiblePixel(int x, int y) const = 0;
+
+  // Events. A click is a left press and release on the control. A mouse-up
+  // follows a mouse-down on the same control, whichever button.
+  std::function<void()> onClick;
+  std::function<void(MouseButton)> onMouseDown;
+  std::function<void(MouseButton)> onMouseUp;
+  std::function<void(int key)> onKeyDown;
+  std::function<void()> onTextChanged;
+};
+
+// ---------------------------------------------------------------- windows
+
+enum class WindowKind {
+  Main,    // borderless, full screen, sees key presses before its controls
+  Dialog,  // no title bar, fixed border, owned, modal when shown so
+  Splash,  // thin border, no title bar, not modal
+};
+
+struct WindowSpec {
+  std::string name;   // "Form1" …; tests address controls as "Form1.cmdING"
+  WindowKind kind = WindowKind::Dialog;
+  std::string title;  // task list title
+  Size clientSize;    // pixels; the main window takes the whole screen
+  Rgb background = rgb(192, 192, 192);
+  Font font;          // default font of its controls
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual const std::string& name() const = 0;
+
+  // parent: nullptr for the window's client area, or a Frame or SurfaceView of
+  // this window (a Frame without caption is a plain panel without border).
+  virtual Control& add(ControlKind kind, const std::string& name, Rect rect,
+                       const ControlStyle& style = {}, Control* parent = nullptr) = 0;
+  virtual Control* find(const std::string& name) = 0;
+
+  // Outer geometry in screen pixels.
+  virtual void setGeometry(Rect rect) = 0;
+  virtual Rect geometry() const = 0;
+  virtual void centerOn(const Window* other) = 0;  // nullptr: the screen
+  virtual void setBackground(Rgb color) = 0;
+  virtual void setFont(const Font& font) = 0;
+
+  virtual void show() = 0;
+  virtual void hide() = 0;
+  virtual bool visible() const = 0;
+  // Shows the window modally and runs a nested event loop until it is hidden
+  // or destroyed. Throws Closing when the program ends meanwhile.
+  virtual void showModal() = 0;
+  virtual void setEnabled(bool enabled) = 0;
+  virtual bool enabled() const = 0;
+  // The window system's close request is delivered to onCloseRequest; close()
+  // raises the same request from the program.
+  virtual void close() = 0;
+
+  std::function<void(int key)> onKeyDown;  // before the controls (main window)
+  std::function<void()> onCloseRequest;
+  std::function<void()> onActivate;
+};
+
+// ---------------------------------------------------------------- timers
+
+// Semantics shared by both implementations:
+// - setInterval on a running timer restarts its period;
+// - start() on a running timer changes nothing;
+// - a timer never fires inside its own handler;
+// - ticks that fall due while the thread is blocked (sleep) are served once at
+//   the next pump, not caught up.
+class Timer {
+ public:
+  virtual ~Timer() = default;
+  virtual void setInterval(int ms) = 0;
+  virtual int interval() const = 0;
+  virtual void start() = 0;
+  virtual void stop() = 0;
+  virtual bool running() const = 0;
+  std::function<void()> onTick;
+};
+
+// ---------------------------------------------------------------- audio
+
+// Sounds are prepared once from their complete RIFF WAVE images, then played
+// by slot. Playing replaces whatever plays; there is never more than one.
+class Audio {
+ public:
+  virtual ~Audio() = default;
+  virtual bool prepare(int slot, const Bytes& wave) = 0;
+  virtual void play(int slot, bool loop) = 0;
+  virtual void stop() = 0;
+  virtual void release() = 0;
+};
+
+// ---------------------------------------------------------------- files
+
+struct FileMarks {
+  bool readOnly = false;  // no write permission bit at all
+  bool other = false;     // any other mark (an execute bit)
+};
+
+// Every operation returns an empty string on success, or the system's
+// description of the failure.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual bool exists(const std::string& path) = 0;
+  virtual std::string marks(const std::string& path, FileMarks& out) = 0;
+  virtual std::string clearMarks(const std::string& path) = 0;
+  virtual std::string setReadOnly(const std::string& path) = 0;
+  // Creates or truncates; the data reaches the disk before it returns.
+  virtual std::string write(const std::string& path, const Bytes& data) = 0;
+  virtual std::string append(const std::string& path, const Bytes& data) = 0;
+  virtual std::string read(const std::string& path, std::size_t limit, Bytes& out) = 0;
+  // Seconds since the epoch; stamps are compared to the second.
+  virtual std::string modificationTime(const std::string& path, std::int64_t& out) = 0;
+  virtual std::string setModificationTime(const std::string& path, std::int64_t seconds) = 0;
+  // Replaces `to` by `from` in one step (same folder).
+  virtual std::string replace(const std::string& from, const std::string& to) = 0;
+  virtual std::string remove(const std::string& path) = 0;
+  // "YYYY/MM/DD hh:mm:ss" in local time.
+  virtual std::string formatTime(std::int64_t seconds) = 0;
+};
+
+// ---------------------------------------------------------------- platform
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual std::unique_ptr<Window> createWindow(const WindowSpec& spec, Window* owner) = 0;
+  virtual std::unique_ptr<Timer> createTimer(const std::string& name, int intervalMs) = 0;
+  virtual std::unique_ptr<Surface> createSurface(Size size) = 0;
+
+  // Pictures by resource name ("form1/imgM_5"); nullptr when missing.
+  virtual PictureRef picture(const std::string& name) = 0;
+  // Resources by type and id ("WAVE" 101, "text" 107); type matched without case.
+  virtual std::optional<Bytes> resource(const std::string& type, int id) = 0;
+
+  // Serves every pending input event and due timer tick. Throws Closing.
+  virtual void pumpEvents() = 0;
+  // Blocks the thread: nothing is served meanwhile.
+  virtual void sleep(int ms) = 0;
+
+  virtual Size screenSize() = 0;
+  virtual int screenDpi() = 0;
+  virtual int colorDepth() = 0;
+  // False when another copy of the program is running.
+  virtual bool acquireSingleInstance() = 0;
+
+  // Modal, OK only. An empty title gives the program's own title.
+  virtual void messageBox(const std::string& text, const std::string& title, Icon icon) = 0;
+
+  virtual Audio& audio() = 0;
+  virtual FileSystem& files() = 0;
+  // The program's folder, ending in '/'.
+  virtual std::string programFolder() = 0;
+
+  virtual double random() = 0;  // uniform in [0, 1)
+  virtual void reseedFromClock() = 0;
+
+  // Ends the program with this status once the running handlers unwind.
+  virtual void quit(int status) = 0;
+  virtual bool closing() const = 0;
+};
+
+}  // namespace tomiro::platform

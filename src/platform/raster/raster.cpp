@@ -1,0 +1,231 @@
+// Pixel surfaces and pictures on QImage (RGB32).
+#include "platform/raster/raster.h"
+
+#include <QFile>
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cstring>
+
+namespace tomiro::raster {
+namespace {
+
+constexpr QRgb kOpaque = 0xff000000u;
+
+QColor toQColor(platform::Rgb c) { return QColor((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff); }
+
+QImage asRgb32(QImage image) {
+  if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+  return image;
+}
+
+}  // namespace
+
+RasterPicture::RasterPicture(QImage image) : image_(asRgb32(std::move(image))) {}
+
+platform::Size RasterPicture::size() const { return {image_.width(), image_.height()}; }
+
+platform::Rgb RasterPicture::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return 0;
+  return image_.pixel(x, y) & 0xffffffu;
+}
+
+QImage imageOf(const platform::Picture& picture) {
+  if (auto* raster = dynamic_cast<const RasterPicture*>(&picture)) return raster->image();
+  const platform::Size s = picture.size();
+  QImage image(s.w, s.h, QImage::Format_RGB32);
+  for (int y = 0; y < s.h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < s.w; ++x) line[x] = kOpaque | picture.pixel(x, y);
+  }
+  return image;
+}
+
+platform::PictureRef loadPicture(const std::string& name) {
+  const QString path = QStringLiteral(":/pictures/") + QString::fromStdString(name) +
+                       QStringLiteral(".png");
+  if (!QFile::exists(path)) return nullptr;
+  QImage image(path);
+  if (image.isNull()) return nullptr;
+  return std::make_shared<RasterPicture>(std::move(image));
+}
+
+QFont toQFont(const platform::Font& font) {
+  QFont f;
+  if (!font.family.empty()) f.setFamily(QString::fromStdString(font.family));
+  f.setPointSize(std::max(1, font.pointSize));
+  f.setBold(font.bold);
+  f.setStyleStrategy(QFont::NoAntialias);
+  return f;
+}
+
+RasterSurface::RasterSurface(platform::Size size)
+    : image_(std::max(1, size.w), std::max(1, size.h), QImage::Format_RGB32) {
+  image_.fill(kOpaque);
+}
+
+platform::Size RasterSurface::size() const { return {image_.width(), image_.height()}; }
+
+void RasterSurface::setBackgroundColor(platform::Rgb color) { background_ = color; }
+
+void RasterSurface::setBackgroundPicture(platform::PictureRef picture) {
+  backgroundPicture_ = picture ? imageOf(*picture) : QImage();
+}
+
+void RasterSurface::clear() {
+  // Rows the background picture covers are copied whole; only the rest is filled.
+  const int w = image_.width(), h = image_.height();
+  const int pw = std::min(w, backgroundPicture_.width());
+  const int ph = std::min(h, backgroundPicture_.height());
+  const QRgb fill = kOpaque | background_;
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    int x0 = 0;
+    if (y < ph) {
+      std::memcpy(line, backgroundPicture_.constScanLine(y), sizeof(QRgb) * pw);
+      x0 = pw;
+    }
+    std::fill(line + x0, line + w, fill);
+  }
+  changed();
+}
+
+void RasterSurface::captureBackground() { backgroundPicture_ = image_.copy(); }
+
+void RasterSurface::blit(const QImage& src, int x, int y, platform::RasterOp op) {
+  const int x0 = std::max(0, x), y0 = std::max(0, y);
+  const int x1 = std::min(image_.width(), x + src.width());
+  const int y1 = std::min(image_.height(), y + src.height());
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int row = y0; row < y1; ++row) {
+    auto* dst = reinterpret_cast<QRgb*>(image_.scanLine(row)) + x0;
+    const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(row - y)) + (x0 - x);
+    const int n = x1 - x0;
+    switch (op) {
+      case platform::RasterOp::Copy:
+        std::memcpy(dst, s, sizeof(QRgb) * n);
+        break;
+      case platform::RasterOp::And:
+        for (int i = 0; i < n; ++i) dst[i] = kOpaque | (dst[i] & s[i]);
+        break;
+      case platform::RasterOp::Xor:
+        for (int i = 0; i < n; ++i) dst[i] = kOpaque | ((dst[i] ^ s[i]) & 0xffffffu);
+        break;
+    }
+  }
+  changed();
+}
+
+void RasterSurface::drawPicture(const platform::Picture& picture, int x, int y,
+                                platform::RasterOp op) {
+  if (auto* raster = dynamic_cast<const RasterPicture*>(&picture))
+    blit(raster->image(), x, y, op);
+  else
+    blit(imageOf(picture), x, y, op);
+}
+
+void RasterSurface::drawPictureScaled(const platform::Picture& picture, int x, int y, int w,
+                                      int h, platform::RasterOp op) {
+  if (w <= 0 || h <= 0) return;
+  const QImage src = imageOf(picture);
+  if (src.width() == w && src.height() == h) {
+    blit(src, x, y, op);
+    return;
+  }
+  // Nearest neighbour keeps masks pure black and white.
+  blit(src.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation), x, y, op);
+}
+
+void RasterSurface::drawSurface(const platform::Surface& source, int x, int y) {
+  if (auto* raster = dynamic_cast<const RasterSurface*>(&source)) {
+    if (x == 0 && y == 0 && raster->image_.size() == image_.size()) {
+      std::memcpy(image_.bits(), raster->image_.constBits(), image_.sizeInBytes());
+      changed();
+      return;
+    }
+    blit(raster->image_, x, y, platform::RasterOp::Copy);
+    return;
+  }
+  blit(imageOf(*source.snapshot()), x, y, platform::RasterOp::Copy);
+}
+
+void RasterSurface::setPen(int width, platform::Rgb color) {
+  penWidth_ = std::max(1, width);
+  penColor_ = color;
+}
+
+void RasterSurface::drawLine(int x1, int y1, int x2, int y2, platform::Rgb color) {
+  QPainter painter(&image_);
+  QPen pen(toQColor(color));
+  pen.setWidth(penWidth_);
+  pen.setCapStyle(Qt::RoundCap);
+  painter.setPen(pen);
+  painter.drawLine(x1, y1, x2, y2);
+  painter.end();
+  changed();
+}
+
+void RasterSurface::drawPoint(int x, int y, platform::Rgb color) {
+  if (penWidth_ <= 1) {
+    if (x >= 0 && y >= 0 && x < image_.width() && y < image_.height())
+      reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = kOpaque | color;
+    changed();
+    return;
+  }
+  // A thick point is a filled square centred on the pixel, as wide as the pen.
+  const int half = penWidth_ / 2;
+  fillRect(x - half, y - half, penWidth_, penWidth_, color);
+}
+
+void RasterSurface::fillRect(int x, int y, int w, int h, platform::Rgb color) {
+  const int x0 = std::max(0, x), y0 = std::max(0, y);
+  const int x1 = std::min(image_.width(), x + w), y1 = std::min(image_.height(), y + h);
+  const QRgb c = kOpaque | color;
+  for (int row = y0; row < y1; ++row) {
+    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(row));
+    std::fill(line + x0, line + std::max(x0, x1), c);
+  }
+  changed();
+}
+
+void RasterSurface::drawBezier(platform::Point p0, platform::Point p1, platform::Point p2,
+                               platform::Point p3) {
+  QPainterPath path(QPointF(p0.x, p0.y));
+  path.cubicTo(QPointF(p1.x, p1.y), QPointF(p2.x, p2.y), QPointF(p3.x, p3.y));
+  QPainter painter(&image_);
+  QPen pen(toQColor(penColor_));
+  pen.setWidth(penWidth_);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(path);
+  painter.end();
+  changed();
+}
+
+void RasterSurface::drawText(int x, int y, const std::string& utf8, const platform::Font& font,
+                             platform::Rgb color) {
+  QPainter painter(&image_);
+  const QFont f = toQFont(font);
+  painter.setFont(f);
+  painter.setPen(toQColor(color));
+  const QFontMetrics metrics(f, &image_);
+  painter.drawText(x, y + metrics.ascent(), QString::fromStdString(utf8));
+  painter.end();
+  changed();
+}
+
+platform::Rgb RasterSurface::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return 0;
+  return reinterpret_cast<const QRgb*>(image_.constScanLine(y))[x] & 0xffffffu;
+}
+
+platform::PictureRef RasterSurface::snapshot() const {
+  return std::make_shared<RasterPicture>(image_.copy());
+}
+
+bool RasterSurface::savePng(const std::string& path) const {
+  return image_.save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace tomiro::raster

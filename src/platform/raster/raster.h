@@ -1,0 +1,80 @@
+// Pixel surfaces and pictures on QImage (RGB32), shared by the Qt
+// implementation and the simulation so that both draw and read back alike.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace tomiro::raster {
+
+class RasterPicture final : public platform::Picture {
+ public:
+  explicit RasterPicture(QImage image);
+  platform::Size size() const override;
+  platform::Rgb pixel(int x, int y) const override;
+  const QImage& image() const { return image_; }
+
+ private:
+  QImage image_;
+};
+
+// The QImage behind any picture of this platform (a copy for foreign ones).
+QImage imageOf(const platform::Picture& picture);
+
+// Loads "name" from the resources (":/pictures/<name>.png"); nullptr if missing.
+platform::PictureRef loadPicture(const std::string& name);
+
+class RasterSurface final : public platform::Surface {
+ public:
+  explicit RasterSurface(platform::Size size);
+
+  platform::Size size() const override;
+  void setBackgroundColor(platform::Rgb color) override;
+  void setBackgroundPicture(platform::PictureRef picture) override;
+  void clear() override;
+  void captureBackground() override;
+  void drawPicture(const platform::Picture& picture, int x, int y,
+                   platform::RasterOp op) override;
+  void drawPictureScaled(const platform::Picture& picture, int x, int y, int w, int h,
+                         platform::RasterOp op) override;
+  void drawSurface(const platform::Surface& source, int x, int y) override;
+  void setPen(int width, platform::Rgb color) override;
+  int penWidth() const override { return penWidth_; }
+  platform::Rgb penColor() const override { return penColor_; }
+  void drawLine(int x1, int y1, int x2, int y2, platform::Rgb color) override;
+  void drawPoint(int x, int y, platform::Rgb color) override;
+  void fillRect(int x, int y, int w, int h, platform::Rgb color) override;
+  void drawBezier(platform::Point p0, platform::Point p1, platform::Point p2,
+                  platform::Point p3) override;
+  void drawText(int x, int y, const std::string& utf8, const platform::Font& font,
+                platform::Rgb color) override;
+  platform::Rgb pixel(int x, int y) const override;
+  platform::PictureRef snapshot() const override;
+  bool savePng(const std::string& path) const override;
+
+  const QImage& image() const { return image_; }
+  // Called after every change, so that a view can schedule a repaint.
+  std::function<void()> onChanged;
+
+ private:
+  void changed() {
+    if (onChanged) onChanged();
+  }
+  // Draws src (already at its final size) at (x, y) with the raster op.
+  void blit(const QImage& src, int x, int y, platform::RasterOp op);
+
+  QImage image_;
+  platform::Rgb background_ = 0;
+  QImage backgroundPicture_;
+  int penWidth_ = 1;
+  platform::Rgb penColor_ = 0;
+};
+
+// Qt font for a game font: the requested face, point size and weight.
+QFont toQFont(const platform::Font& font);
+
+}  // namespace tomiro::raster

@@ -1,0 +1,29 @@
+// Frame composition on the stage and presentation on the playfield.
+#include "scene/compose.h"
+
+#include "shell/game.h"
+
+namespace tomiro::scene {
+
+void composeFrame(Game& g, int pose) {
+  g.f1.picBACK->clear();
+  g.f1.back.drawPicture(*g.pics.imgM[pose], 0, 140);
+  if (pose == 18)
+    g.f1.back.drawPicture(*g.pics.imgFOOT[1], 36, 40);
+  else
+    g.f1.back.drawPicture(*g.pics.imgFOOT[0], 41, 40);
+}
+
+void present(Game& g) { g.f1.play.copyFrom(*g.f1.picBACK, 0, 240); }
+
+void drawLure(Game& g, double x, double y) {
+  const int n = g.st.LURE_NUM;
+  g.f1.back.drawSprite(*g.pics.imgMR[n], *g.pics.imgR[n], x, y);
+}
+
+void presentStandingAngler(Game& g) {
+  composeFrame(g, 0);
+  present(g);
+}
+
+}  // namespace tomiro::scene

@@ -1,0 +1,20 @@
+// Frame composition on the stage and presentation on the playfield.
+#pragma once
+
+namespace tomiro {
+class Game;
+}
+
+namespace tomiro::scene {
+
+// Clears the stage and draws angler pose n with its feet (the braced feet with
+// the fighting pose 18).
+void composeFrame(Game& g, int pose);
+// Copies the whole stage onto the playfield at scene point (0, 240).
+void present(Game& g);
+// Draws the current lure as a sprite at (x, y) on the stage.
+void drawLure(Game& g, double x, double y);
+// The standing angler, presented: clear, pose 0, feet 0, present.
+void presentStandingAngler(Game& g);
+
+}  // namespace tomiro::scene

@@ -1,0 +1,39 @@
+// The main window's picture catalogue, loaded once from the program's
+// resources. Resource names are "form1/<name>_<index>" (or "form1/<name>" for
+// single pictures); a missing picture is replaced by a blank of its size so
+// that the game still runs.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace tomiro::scene {
+
+using platform::PictureRef;
+
+struct Pictures {
+  std::array<PictureRef, 4> imgBACK;    // 800×550 backgrounds by place
+  std::array<PictureRef, 19> imgM;      // 131×100 angler poses
+  std::array<PictureRef, 2> imgFOOT;    // 20×38, 25×38
+  std::array<PictureRef, 8> imgR;       // 24×12 lures
+  std::array<PictureRef, 8> imgMR;      // their masks
+  std::array<PictureRef, 4> imgL_BASS;  // 64×26 fighting bass
+  std::array<PictureRef, 4> imgM_BASS;
+  std::array<PictureRef, 2> imgRIZE;    // 80×32 bass at the surface
+  std::array<PictureRef, 2> imgM_RIZE;
+  PictureRef imgGET, imgM_GET;          // 64×20 bass drawn in
+  PictureRef imgLOST, imgMLOST;         // 30×30 snapped line
+  std::array<PictureRef, 5> imgFISH;    // 64×32 search markers, 1..4
+  std::array<PictureRef, 5> imgM_FISH;
+
+  void load(platform::Platform& p);
+};
+
+// A picture from the resources, or a blank one of the given size when missing.
+// Masks (isMask) come blank white so that nothing shows through them.
+PictureRef loadPicture(platform::Platform& p, const std::string& name, platform::Size size,
+                       bool isMask = false);
+
+}  // namespace tomiro::scene
