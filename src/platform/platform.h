@@ -353,6 +353,10 @@ class Platform {
   // The program's folder, ending in '/'.
   virtual std::string programFolder() = 0;
 
+  // Code page 932 (Shift-JIS) text of help pages and ranking names.
+  virtual std::string fromCodePage932(const Bytes& bytes) = 0;
+  virtual Bytes toCodePage932(const std::string& utf8) = 0;
+
   virtual double random() = 0;  // uniform in [0, 1)
   virtual void reseedFromClock() = 0;
 
