@@ -74,6 +74,8 @@ class Game {
   std::unique_ptr<record::RecordWindow> form4;
   std::unique_ptr<help::HelpWindow> form6;
 
+  bool exiting = false;  // the exit sequence is under way
+
   // Pump events; throws platform::Closing once the program is ending.
   void pump() { p.pumpEvents(); }
   // Block the thread for ms milliseconds.

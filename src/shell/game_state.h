@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tomiro {
 
@@ -20,6 +21,7 @@ struct GameState {
   std::int32_t ORG_Y = 0;
   std::int16_t FONT_9 = 9, FONT_10 = 10, FONT_12 = 12, FONT_14 = 14, FONT_16 = 16,
                FONT_18 = 18, FONT_20 = 20, FONT_22 = 22, FONT_36 = 36, FONT_48 = 48;
+  std::array<std::vector<std::uint8_t>, 6> WAVE;  // WAVE_101 … WAVE_106
   bool SOUND_ON = false;
   std::int16_t CAST_NUM = 0;
   std::int16_t GET_NUM = 0;

@@ -1,0 +1,56 @@
+// A whole game booted on the simulation.
+#include "harness.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "shell/startup.h"
+
+namespace tomiro::testing {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tomiro-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+sim::SimPlatform::Options GameHarness::withFolder(sim::SimPlatform::Options options,
+                                                  const std::string& folder) {
+  if (options.folder.empty()) options.folder = folder;
+  return options;
+}
+
+GameHarness::GameHarness(sim::SimPlatform::Options options)
+    : sim(withFolder(std::move(options), dir.path())), game(sim) {}
+
+void GameHarness::boot() {
+  booted = true;
+  sim.start([this] { shell::Main(game); });
+}
+
+void GameHarness::clickPrompt(platform::MouseButton button) {
+  sim.click(sim.now(), "Form1.chkCOMENT", button);
+  sim.runUntil(sim.now());
+}
+
+void GameHarness::click(const std::string& control) {
+  sim.click(sim.now(), control.find('.') == std::string::npos ? "Form1." + control : control);
+  sim.runUntil(sim.now());
+}
+
+void GameHarness::newGame() {
+  if (!booted) boot();
+  clickPrompt();
+}
+
+void GameHarness::startCasting() { clickPrompt(); }
+
+void GameHarness::run(int ms) { sim.runUntil(sim.now() + ms); }
+
+}  // namespace tomiro::testing

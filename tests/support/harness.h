@@ -1,0 +1,55 @@
+// A whole game booted on the simulation, for tests that script a player.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/sim/sim_platform.h"
+#include "shell/game.h"
+
+namespace tomiro::testing {
+
+// A private folder that disappears with the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+struct GameHarness {
+  // The program folder is a fresh temporary folder unless options.folder is set.
+  explicit GameHarness(sim::SimPlatform::Options options = {});
+
+  TempDir dir;
+  sim::SimPlatform sim;
+  Game game;
+
+  // Runs the start-up sequence; afterwards the prompt reads "新規ゲーム？".
+  void boot();
+  // Clicks the prompt button now and serves what follows.
+  void clickPrompt(platform::MouseButton button = platform::MouseButton::Left);
+  // Clicks a control ("cmdPLACE" or "Form4.cmdCLOSE") now and serves what follows.
+  void click(const std::string& control);
+  // boot() if needed, then "新規ゲーム？" → ready ("キャスティング").
+  void newGame();
+  // "キャスティング" → casting: the playfield takes the mouse.
+  void startCasting();
+  // Serves everything for ms virtual milliseconds.
+  void run(int ms);
+  std::int64_t now() const { return sim.now(); }
+  GameState& st() { return game.st; }
+  std::string prompt() const { return game.prompt(); }
+  bool booted = false;
+
+ private:
+  static sim::SimPlatform::Options withFolder(sim::SimPlatform::Options options,
+                                              const std::string& folder);
+};
+
+}  // namespace tomiro::testing
