@@ -1,0 +1,186 @@
+// The fight ticks, the rise at the surface and drawing the bass in to the bank.
+#include "bass/fight.h"
+
+#include "bass/catch_window.h"
+#include "bass/loss.h"
+#include "bass/zones.h"
+#include "flow/turn_cycle.h"
+#include "scene/compose.h"
+#include "shell/game.h"
+#include "shell/sound_bank.h"
+
+namespace tomiro::bass {
+namespace {
+
+// Rod tip of the fighting pose, where every line of the fight starts.
+constexpr double kTipX = 60;
+constexpr double kTipY = 125;
+// Left of this the bass is close enough to the bank to be landed.
+constexpr float kLandingX = 150;
+// Past this the bass has run off the playfield.
+constexpr float kEscapeX = 800;
+// Drawn in to the angler once left of the bank line.
+constexpr float kBankX = 131;
+constexpr float kLandStep = 24;
+constexpr float kRunStep = 24;
+constexpr float kDiveStep = 12;
+// The point this far below the bass's corner must be open water for a dive.
+constexpr float kDiveProbe = 32;
+constexpr int kRiseFrames = 6;
+
+void endAtSurface(Game& g) {
+  platform::Timer& fight = *g.f1.tmrBASS;
+  fight.stop();
+  g.pump();
+  fight.setInterval(kFightStartInterval);
+  g.pump();
+
+  g.st.FIGHT_TICK = 0;
+  g.st.BASS_W = 0;
+  const SurfaceSprites s = surfaceSprites(g.st.BASS_CM);
+  g.st.RIZE_Y = s.rizeY;
+  g.st.RIZE_W = s.rizeW;
+  g.st.RIZE_H = s.rizeH;
+  g.st.GET_Y = s.getY;
+  g.st.GET_W = s.getW;
+  g.st.GET_H = s.getH;
+
+  shell::stopSound(g);
+  g.f1.tmrRIZE->start();
+  g.pump();
+  g.st.BASS_RISING = true;
+  shell::playOnce(g, shell::Wave::W105);
+}
+
+void escape(Game& g) {
+  shell::stopSound(g);
+  platform::Timer& fight = *g.f1.tmrBASS;
+  fight.stop();
+  g.pump();
+  fight.setInterval(kFightStartInterval);
+  g.pump();
+  shell::playOnce(g, shell::Wave::W104);
+  // The loss is judged by the frame counter of this very tick.
+  SET_LOST(g, g.st.FIGHT_TICK);
+  g.st.FIGHT_TICK = 0;
+  g.st.BASS_W = 0;
+}
+
+void drawFightFrame(Game& g, platform::Rgb lineColor) {
+  scene::composeFrame(g, 18);
+  const int frame = g.st.FIGHT_TICK;
+  g.f1.back.drawSpriteScaled(*g.pics.imgM_BASS[frame], *g.pics.imgL_BASS[frame], g.st.LURE_X,
+                             g.st.LURE_Y, g.st.BASS_W, g.st.BASS_H);
+  g.f1.back.drawLine(kTipX, kTipY, g.st.LURE_X, g.st.LURE_Y, lineColor);
+  scene::present(g);
+}
+
+}  // namespace
+
+int fightInterval(int bassCm) {
+  if (bassCm == 70) return 300;
+  if (bassCm == 60) return 400;
+  return 500;
+}
+
+Pull pullFor(double r) {
+  switch (static_cast<int>(5 * r) + 1) {
+    case 1: return {kLineLightBlue, 1};
+    case 3:
+    case 5: return {kLineRed, 2};
+    default: return {kLineYellow, 0};
+  }
+}
+
+SurfaceSprites surfaceSprites(int bassCm) {
+  switch (bassCm) {
+    case 30: return {16, 56, 20, 7, 46, 11};
+    case 40: return {20, 64, 24, 10, 52, 14};
+    case 50: return {24, 72, 28, 13, 58, 17};
+    default: return {28, 80, 32, 16, 64, 20};
+  }
+}
+
+void onFightTick(Game& g) {
+  platform::Timer& fight = *g.f1.tmrBASS;
+  if (fight.interval() == kFightStartInterval) fight.setInterval(fightInterval(g.st.BASS_CM));
+
+  if (++g.st.FIGHT_TICK > 3) g.st.FIGHT_TICK = 0;
+
+  const Pull pull = pullFor(g.p.random());
+  if (pull.type == 2) {
+    g.st.LURE_X += kRunStep;
+    // The stage still holds the previous frame, so its bottom shows there.
+    if (g.f1.back.read(g.st.LURE_X, g.st.LURE_Y - kDiveProbe) != kBottom)
+      g.st.LURE_Y -= kDiveStep;
+  }
+
+  if (g.st.LURE_X < kLandingX || g.st.LURE_Y >= 0) {
+    endAtSurface(g);
+    return;
+  }
+  if (g.st.LURE_X > kEscapeX) {
+    escape(g);
+    return;
+  }
+  drawFightFrame(g, pull.color);
+  // A click served in this pump still pulls by the previous colour.
+  g.pump();
+  g.st.PULL_TYPE = pull.type;
+}
+
+void onRiseTick(Game& g) {
+  platform::Timer& rise = *g.f1.tmrRIZE;
+  if (rise.interval() != kRiseInterval) rise.setInterval(kRiseInterval);
+
+  if (++g.st.RIZE_TICK >= kRiseFrames) {
+    rise.stop();
+    g.pump();
+    rise.setInterval(kRiseStartInterval);
+    g.pump();
+    g.st.BASS_RISING = false;
+    g.f1.tmrGET->start();
+    g.pump();
+    g.st.BASS_LANDED = true;
+    g.st.RIZE_TICK = 0;
+    return;
+  }
+
+  scene::composeFrame(g, 18);
+  const int frame = g.st.RIZE_TICK % 2;
+  g.f1.back.drawSpriteScaled(*g.pics.imgM_RIZE[frame], *g.pics.imgRIZE[frame], g.st.LURE_X,
+                             g.st.RIZE_Y, g.st.RIZE_W, g.st.RIZE_H);
+  g.f1.back.drawLine(kTipX, kTipY, g.st.LURE_X, 8, kLineMagenta);
+  scene::present(g);
+}
+
+void onLandTick(Game& g) {
+  g.st.LURE_X -= kLandStep;
+  if (g.st.LURE_X >= kBankX) {
+    scene::composeFrame(g, 18);
+    g.f1.back.drawSpriteScaled(*g.pics.imgM_GET, *g.pics.imgGET, g.st.LURE_X, g.st.GET_Y,
+                               g.st.GET_W, g.st.GET_H);
+    g.f1.back.drawLine(kTipX, kTipY, g.st.LURE_X, 4, kLineMagenta);
+    scene::present(g);
+    return;
+  }
+
+  // The bass has reached the angler.
+  g.f1.tmrGET->stop();
+  g.pump();
+  scene::composeFrame(g, 18);
+  scene::present(g);
+  showCatchWindow(g);
+  g.pump();
+  flow::SET_GET_COUNT(g);
+  flow::SET_INIT(g);
+  g.pump();
+  if (g.st.CAST_NUM < 20) {
+    SET_BASS(g);
+    flow::SET_READY(g);
+  } else {
+    flow::runGameOver(g);
+  }
+}
+
+}  // namespace tomiro::bass
