@@ -1,0 +1,252 @@
+// Start-up checks, layout, font scaling and the exit sequence.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "harness.h"
+#include "shell/startup.h"
+
+namespace tomiro {
+namespace {
+
+using platform::Icon;
+using platform::MouseButton;
+using testing::GameHarness;
+
+struct Refusal {
+  const char* name;
+  sim::SimPlatform::Options options;
+  const char* text;
+};
+
+sim::SimPlatform::Options with(void (*tweak)(sim::SimPlatform::Options&)) {
+  sim::SimPlatform::Options o;
+  tweak(o);
+  return o;
+}
+
+class StartupRefusal : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(StartupRefusal, ShowsItsBoxThenEndsWithoutFarewellOrChangingTheRanking) {
+  GameHarness h(GetParam().options);
+  // A ranking the player already has must survive a refused start untouched.
+  const std::string file = h.dir.path() + "/tomiro.dat";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "precious";
+  }
+  const auto before = std::filesystem::last_write_time(file);
+
+  h.boot();
+  h.run(5000);
+
+  ASSERT_EQ(h.sim.messages().size(), 1u);
+  EXPECT_EQ(h.sim.messages()[0].text, GetParam().text);
+  EXPECT_EQ(h.sim.messages()[0].title, "警告！");
+  EXPECT_EQ(h.sim.messages()[0].icon, Icon::Critical);
+  ASSERT_TRUE(h.sim.exitStatus().has_value());
+  EXPECT_NE(*h.sim.exitStatus(), 0);
+  EXPECT_EQ(h.sim.modalCount("Form5"), 0);
+  EXPECT_EQ(h.game.form7, nullptr) << "the splash must be gone";
+  std::ifstream in(file, std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "precious");
+  EXPECT_EQ(std::filesystem::last_write_time(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, StartupRefusal,
+    ::testing::Values(
+        Refusal{"SecondCopy", with([](auto& o) { o.otherCopyRunning = true; }),
+                "既に「BASS fishing in 富見湖」は起動しています！　　　　"},
+        Refusal{"EightBitDisplay", with([](auto& o) { o.depth = 8; }),
+                "２５６色環境以下ではソフトを起動できません！　　　　"},
+        Refusal{"NarrowScreen", with([](auto& o) { o.screen = {799, 600}; }),
+                "画面サイズが 800×600 未満では起動できません！　　　　"},
+        Refusal{"LowScreen", with([](auto& o) { o.screen = {1024, 599}; }),
+                "画面サイズが 800×600 未満では起動できません！　　　　"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Startup, SecondCopyIsRefusedBeforeAnyWindowIsShown) {
+  GameHarness h(with([](auto& o) { o.otherCopyRunning = true; }));
+  h.boot();
+  EXPECT_EQ(h.game.f1.form, nullptr);
+  EXPECT_EQ(h.sim.window("Form7"), nullptr);
+}
+
+TEST(Startup, DepthOfSixteenBitsIsAccepted) {
+  GameHarness h(with([](auto& o) { o.depth = 16; }));
+  h.boot();
+  EXPECT_FALSE(h.sim.exitStatus().has_value());
+  EXPECT_EQ(h.prompt(), "新規ゲーム？");
+}
+
+struct Origin {
+  platform::Size screen;
+  int x;
+  int y;
+};
+
+class PlayAreaOrigin : public ::testing::TestWithParam<Origin> {};
+
+TEST_P(PlayAreaOrigin, CentresWithHalvesToEven) {
+  sim::SimPlatform::Options o;
+  o.screen = GetParam().screen;
+  GameHarness h(o);
+  h.boot();
+  EXPECT_EQ(h.st().ORG_X, GetParam().x);
+  EXPECT_EQ(h.st().ORG_Y, GetParam().y);
+  EXPECT_EQ(h.game.f1.picP->geometry(), (platform::Rect{GetParam().x, GetParam().y, 800, 600}));
+  EXPECT_EQ(h.game.f1.picBAR->geometry(),
+            (platform::Rect{GetParam().x, GetParam().y + 514, 800, 86}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlayAreaOrigin,
+                         ::testing::Values(Origin{{800, 600}, 0, 25},
+                                           Origin{{1024, 768}, 112, 109},
+                                           Origin{{1023, 768}, 112, 109},   // 111.5 → 112
+                                           Origin{{1025, 769}, 112, 110},   // 112.5 → 112, 109.5 → 110
+                                           Origin{{1280, 1024}, 240, 237}));
+
+TEST(Startup, FontSizesFollowTheDisplayDensity) {
+  struct Case {
+    int dpi;
+    std::array<int, 10> sizes;
+  };
+  for (const Case& c : {Case{96, {9, 10, 12, 14, 16, 18, 20, 22, 36, 48}},
+                        Case{120, {7, 8, 9, 11, 12, 14, 16, 17, 28, 38}}}) {
+    sim::SimPlatform::Options o;
+    o.dpi = c.dpi;
+    GameHarness h(o);
+    h.boot();
+    const GameState& s = h.st();
+    const std::array<int, 10> got = {s.FONT_9,  s.FONT_10, s.FONT_12, s.FONT_14, s.FONT_16,
+                                     s.FONT_18, s.FONT_20, s.FONT_22, s.FONT_36, s.FONT_48};
+    EXPECT_EQ(got, c.sizes) << "at " << c.dpi << " dpi";
+    EXPECT_EQ(h.game.f1.chkCOMENT->font().pointSize, c.sizes[6]);
+    EXPECT_EQ(h.game.f1.cmdEXIT->font().pointSize, c.sizes[0]);
+  }
+}
+
+TEST(Startup, EndsWaitingForANewGameWithTheBarDisabled) {
+  GameHarness h;
+  h.boot();
+  const MainWindow& f1 = h.game.f1;
+  EXPECT_EQ(h.prompt(), "新規ゲーム？");
+  EXPECT_TRUE(f1.chkCOMENT->visible());
+  EXPECT_EQ(f1.chkCOMENT->geometry().x, 300);
+  EXPECT_EQ(f1.chkCOMENT->geometry().y, 190);
+  for (auto* c : {f1.cmdING, f1.cmdRUAR, f1.cmdPLACE, f1.cmdSERCH, f1.cmdHELP})
+    EXPECT_FALSE(c->enabled()) << c->name();
+  EXPECT_TRUE(f1.cmdEXIT->enabled());
+  EXPECT_EQ(f1.lblNUM->text(), "0 投");
+  EXPECT_EQ(f1.lblGET->text(), "0 匹");
+  EXPECT_EQ(f1.cmdSERCH->text(), "バス探査  0");
+  for (auto* c : {f1.cmdEXIT, f1.cmdHELP, f1.lblNUM, f1.lblCAST}) EXPECT_EQ(c->geometry().y, 4);
+  EXPECT_TRUE(h.st().INPUT_LOCK);
+  EXPECT_EQ(h.st().SERCH_NUM, 1);
+  EXPECT_EQ(h.st().SINK_SPEED, 3);
+  EXPECT_EQ(h.st().CAST_NUM, 0);
+  EXPECT_EQ(h.st().LURE_NUM, 0);
+  EXPECT_TRUE(h.game.f1.form->enabled());
+  EXPECT_EQ(h.game.form7, nullptr);
+  EXPECT_EQ(h.st().APP_PATH, h.dir.path() + "/");
+  // The playfield shows place 0's background without the angler.
+  EXPECT_EQ(h.game.f1.picP->surface()->pixel(5, 240 - 100),
+            h.game.pics.imgBACK[0]->pixel(5, 240 - 100));
+  EXPECT_EQ(h.game.f1.picP->surface()->pixel(60, 150), h.game.pics.imgBACK[0]->pixel(60, 150));
+}
+
+TEST(Startup, SplashStaysAtLeastOneSecondBeforeTheMainWindowTakesInput) {
+  GameHarness h;
+  h.boot();
+  EXPECT_GE(h.now(), 1000);
+  EXPECT_TRUE(h.game.f1.form->visible());
+}
+
+TEST(Startup, ControlsGrowWithTheDensityButKeepTheirPixelTops) {
+  sim::SimPlatform::Options o;
+  o.dpi = 120;
+  GameHarness h(o);
+  h.boot();
+  EXPECT_EQ(h.game.f1.cmdEXIT->geometry(), (platform::Rect{880, 4, 101, 31}));
+  EXPECT_EQ(h.game.f1.chkCOMENT->geometry(), (platform::Rect{300, 190, 371, 41}));
+}
+
+// ---------------------------------------------------------------- exit
+
+// Clicks the farewell box's OK at time t.
+void answerFarewell(GameHarness& h, std::int64_t t) { h.sim.click(t, "Form5.Command1"); }
+
+TEST(Exit, EscapeShowsTheFarewellBoxAndItsOkEndsTheProgram) {
+  GameHarness h;
+  h.boot();
+  h.sim.key(h.now() + 10, platform::kKeyEscape);
+  answerFarewell(h, h.now() + 500);
+  h.run(1000);
+  EXPECT_EQ(h.sim.modalCount("Form5"), 1);
+  ASSERT_TRUE(h.sim.exitStatus().has_value());
+  EXPECT_EQ(*h.sim.exitStatus(), 0);
+  EXPECT_EQ(h.game.form4, nullptr);
+  EXPECT_EQ(h.game.form6, nullptr);
+}
+
+TEST(Exit, ExitButtonAndWindowCloseRunTheSameSequenceInEveryState) {
+  enum class Stage { NoGame, Ready, Casting };
+  for (Stage stage : {Stage::NoGame, Stage::Ready, Stage::Casting}) {
+    for (int how = 0; how < 3; ++how) {
+      GameHarness h;
+      h.boot();
+      if (stage != Stage::NoGame) h.newGame();
+      if (stage == Stage::Casting) h.startCasting();
+      const std::int64_t t = h.now() + 10;
+      if (how == 0) h.sim.key(t, platform::kKeyEscape);
+      if (how == 1) h.sim.click(t, "Form1.cmdEXIT");
+      if (how == 2) h.sim.closeWindow(t, "Form1");
+      answerFarewell(h, t + 300);
+      h.run(1000);
+      EXPECT_EQ(h.sim.modalCount("Form5"), 1) << "stage " << int(stage) << " way " << how;
+      ASSERT_TRUE(h.sim.exitStatus().has_value());
+      EXPECT_EQ(*h.sim.exitStatus(), 0);
+      for (auto* timer : {"tmrGET", "tmrRIZE", "tmrRETURN", "tmrDOWN", "tmrBASS", "tmrRUAR"})
+        EXPECT_FALSE(h.sim.timer(timer)->running()) << timer;
+    }
+  }
+}
+
+TEST(Exit, FarewellBoxClosesOnlyByItsOk) {
+  GameHarness h;
+  h.boot();
+  const std::int64_t t = h.now() + 10;
+  h.sim.key(t, platform::kKeyEscape);
+  h.sim.key(t + 100, platform::kKeyEscape);
+  h.sim.key(t + 150, platform::kKeyEnter);
+  h.sim.closeWindow(t + 200, "Form5");
+  h.sim.at(t + 400, [&h] { EXPECT_FALSE(h.sim.exitStatus().has_value()); });
+  answerFarewell(h, t + 500);
+  h.run(2000);
+  EXPECT_EQ(h.sim.modalCount("Form5"), 1);
+  EXPECT_TRUE(h.sim.exitStatus().has_value());
+}
+
+TEST(Exit, InterruptedHandlerNeitherDrawsNorChangesStateAfterwards) {
+  GameHarness h;
+  h.boot();
+  // Esc arrives in the same instant as the click on "新規ゲーム？", so the exit
+  // runs inside the first pump of the prompt's handler.
+  const std::int64_t t = h.now() + 10;
+  h.sim.click(t, "Form1.chkCOMENT");
+  h.sim.key(t, platform::kKeyEscape);
+  answerFarewell(h, t + 300);
+  h.run(2000);
+  ASSERT_TRUE(h.sim.exitStatus().has_value());
+  EXPECT_EQ(*h.sim.exitStatus(), 0);
+  // The new game never started.
+  EXPECT_EQ(h.game.f1.lblNUM->text(), "0 投");
+  EXPECT_EQ(h.st().SERCH_NUM, 1);
+  EXPECT_EQ(h.game.f1.cmdSERCH->text(), "バス探査  0");
+}
+
+}  // namespace
+}  // namespace tomiro
