@@ -1,6 +1,8 @@
 // The lure window (Form2): eight lures in three sink speeds.
 #pragma once
 
+#include <string>
+
 namespace tomiro {
 class Game;
 }
@@ -9,6 +11,8 @@ namespace tomiro::cast {
 
 // Sink speed of a lure: 3 for lures 0 to 2, 5 for 3 to 5, 7 for 6 and 7.
 int sinkSpeedOf(int lure);
+// Name of lure i's box in Form2: "chkRUAR(i)".
+std::string lureBoxName(int lure);
 // Creates Form2 afresh, shows it modally and sets LURE_NUM and SINK_SPEED on OK.
 void showLureWindow(Game& g);
 void onLureChangeClick(Game& g);  // cmdRUAR
