@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -11,13 +12,26 @@ class Game;
 
 namespace tomiro::help {
 
+inline constexpr int kPageCount = 5;
+inline constexpr int kFirstPageResource = 107;
+
+// A page resource in code page 932 as text, without the NUL padding at its end.
+std::string pageText(platform::Platform& p, int resourceId);
+
 class HelpWindow {
  public:
   // Created once at start-up, hidden, with page 1 selected.
   explicit HelpWindow(Game& g);
   ~HelpWindow();
+  HelpWindow(const HelpWindow&) = delete;
+  HelpWindow& operator=(const HelpWindow&) = delete;
+
   // Shows the window modally over the main window until it is hidden.
   void showModal();
+  // The page shown, 1 … 5.
+  int page() const;
+  // The text of page 1 … 5 as loaded.
+  const std::string& pageContent(int page) const;
   platform::Window& window();
 
  private:

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,19 +18,50 @@ class Game;
 namespace tomiro::record {
 
 inline constexpr const char* kRankingFileName = "tomiro.dat";
+// A save writes this file completely, then swaps it in for the ranking file.
+inline constexpr const char* kRankingNewFileName = "tomiro.dat.new";
+// A genuine file is about 150 bytes; anything beyond this is not ours.
+inline constexpr std::size_t kRankingFileLimit = 4096;
+
+inline constexpr const char* kWarningTitle = "警告！";
+inline constexpr const char* kMsgFileInvalid = "釣果保存ファイル不正！　　　　";
+inline constexpr const char* kMsgFileReadError = "ファイル読み込みエラー！　初期化します　　　　";
+inline constexpr const char* kMsgInitErrorPrefix = "エラー！＝";
+// The name of a place never taken, and of a registered empty name.
+inline constexpr const char* kNameFree = "- - -";
+inline constexpr const char* kNameEmpty = "* * *";
 
 struct Ranking {
   std::array<std::int16_t, 6> kg{};     // 1..5
-  std::array<std::string, 6> name{};    // 1..5
+  std::array<std::string, 6> name{};    // 1..5, UTF-8
 };
 
-// The five rows in the file's format (without the stamp line).
-platform::Bytes formatRows(const Ranking& ranking);
-// Parses a whole file; nullopt unless it is exactly the format.
-std::optional<Ranking> parseFile(const platform::Bytes& data, std::string& stamp);
+// Names travel in code page 932 inside the file.
+using NameEncoder = std::function<platform::Bytes(const std::string& utf8)>;
+using NameDecoder = std::function<std::string(const platform::Bytes& bytes)>;
 
+// Five places of weight 0 and name "- - -".
+Ranking freshRanking();
+// The five rows in the file's format (without the stamp line).
+platform::Bytes formatRows(const Ranking& ranking, const NameEncoder& encode);
+// The sixth line: the stamp in double quotes, CR LF.
+platform::Bytes formatStampLine(const std::string& stamp);
+// Parses a whole file; nullopt unless it is exactly the format: six CR LF
+// lines, 16-bit weights without blanks or leading zeros, names of at most five
+// characters that survive the round trip through code page 932, a quoted
+// stamp, nothing else and no more than kRankingFileLimit bytes.
+std::optional<Ranking> parseFile(const platform::Bytes& data, const NameDecoder& decode,
+                                 const NameEncoder& encode, std::string& stamp);
+
+std::string rankingPath(const Game& g);
+std::string rankingNewPath(const Game& g);
+
+// Start-up: fills RANK_KG and RANK_NAME from the file, or from a fresh file
+// after the proper warning. Every outcome leaves a valid ranking in memory.
 void LOAD_SCORE(Game& g);
+// After a registration: writes RANK_KG and RANK_NAME.
 void SAVE_SCORE(Game& g);
+// A fresh ranking in memory and on disk.
 void INIT_SCORE(Game& g);
 
 }  // namespace tomiro::record

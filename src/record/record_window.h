@@ -18,18 +18,28 @@ class RecordWindow {
   // Created once at start-up, hidden, after the ranking file has been read.
   explicit RecordWindow(Game& g);
   ~RecordWindow();
+  RecordWindow(const RecordWindow&) = delete;
+  RecordWindow& operator=(const RecordWindow&) = delete;
 
+  // Logs the end of a cast that landed no bass (result codes 0 … 8).
   void SET_CAST_MSG(std::int16_t code);
+  // Logs a landed bass of `size` cm and adds it to the total.
   void SET_GET_MSG(const std::int16_t& size);
+  // Grants one bass search for 6, 11, 16 (casts) and 30 (a 30 cm-class bass).
   void SET_TANSA(std::int16_t cast);
+  // The end of a game: summary, play stopped, ranking, the window shown.
   void SET_GAME_OVER();
+  // Stops play on the main window and shows the bare background.
   void SET_OVER_F4();
+  // Inserts TOTAL_KG into the ranking and opens the name entry if it enters.
   void CHECK_SCR();
   // The new-game reset: empty name box and log, "釣果", "0．0 Kg", no tool tip.
   void resetForNewGame();
   // Shows the window modally over the main window until it is hidden.
   void showModal();
 
+  // True from an insertion into the ranking until the name is registered.
+  bool nameAwaited() const;
   platform::Window& window();
 
  private:
