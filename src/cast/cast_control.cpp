@@ -125,21 +125,6 @@ void clearSwingFlags(Game& g) {
   g.st.EXTRA_PRESS = false;
 }
 
-// The lure comes down at x: a fresh frame with the lure on the surface, and
-// the sinking begins. afterFullFlight stops the flight's loop first.
-void landLure(Game& g, double x, bool afterFullFlight) {
-  scene::composeFrame(g, 0);
-  if (lureDrawable(g) && sane(x)) scene::drawLure(g, x, 0);
-  scene::present(g);
-  g.st.LURE_X = static_cast<float>(x);
-  g.st.LURE_Y = 0;
-  g.st.LURE_IN_WATER = true;
-  if (afterFullFlight) shell::stopSound(g);
-  g.f1.tmrDOWN->start();
-  g.pump();
-  shell::playOnce(g, Wave::W103);
-}
-
 void startReelIn(Game& g) {
   auto& s = g.st;
   s.REELING_IN = true;
@@ -397,6 +382,19 @@ void SET_CAST(Game& g) {
     return;
   }
   landLure(g, x, false);
+}
+
+void landLure(Game& g, double x, bool afterFullFlight) {
+  scene::composeFrame(g, 0);
+  if (lureDrawable(g) && sane(x)) scene::drawLure(g, x, 0);
+  scene::present(g);
+  g.st.LURE_X = static_cast<float>(x);
+  g.st.LURE_Y = 0;
+  g.st.LURE_IN_WATER = true;
+  if (afterFullFlight) shell::stopSound(g);
+  g.f1.tmrDOWN->start();
+  g.pump();
+  shell::playOnce(g, Wave::W103);
 }
 
 void connectPlayfield(Game& g) {

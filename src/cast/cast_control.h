@@ -54,6 +54,9 @@ void onPlayfieldUp(Game& g, platform::MouseButton button);
 // The swing, the flight and the landing; runs inside the left release and
 // pumps events at fixed points, so the handlers above run nested inside it.
 void SET_CAST(Game& g);
+// The lure comes down at x: a fresh frame with the lure on the surface, and
+// the sinking starts. After a full flight the flight's sound is stopped first.
+void landLure(Game& g, double x, bool afterFullFlight);
 
 // Takes the size class of the bass from a zone-map colour: sets BASS_CM and,
 // for the five zone colours, BASS_W and BASS_H. Any other colour but the
