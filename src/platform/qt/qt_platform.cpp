@@ -1,1 +1,349 @@
-// Placeholder until the Qt implementation lands.
+// The Qt platform the players use: the application object, the event loop
+// and its pumping, screen metrics, the single-instance lock, message boxes,
+// and the window, timer, audio and file services behind the game's interface.
+#include "platform/qt/qt_platform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/qt/qt_audio.h"
+#include "platform/qt/qt_internal.h"
+#include "platform/qt/qt_timer.h"
+#include "platform/qt/qt_windows.h"
+#include "platform/raster/files.h"
+#include "platform/raster/raster.h"
+#include "platform/raster/shared.h"
+
+namespace tomiro::qtp {
+
+namespace {
+
+// Sees every event first: blocks input to disabled windows and lets a window
+// hear a key press before the control that has the focus.
+class InputFilter final : public QObject {
+ public:
+  explicit InputFilter(std::function<bool(QObject*, QEvent*)> handler)
+      : handler_(std::move(handler)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override { return handler_(watched, event); }
+
+ private:
+  std::function<bool(QObject*, QEvent*)> handler_;
+};
+
+bool isUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QMessageBox::Icon boxIcon(platform::Icon icon) {
+  switch (icon) {
+    case platform::Icon::Warning: return QMessageBox::Warning;
+    case platform::Icon::Critical: return QMessageBox::Critical;
+    case platform::Icon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+std::uint64_t clockSeed() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const auto ticks = std::chrono::steady_clock::now().time_since_epoch();
+  return raster::mixSeed(
+      static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
+      static_cast<std::uint64_t>(ticks.count()) ^ (static_cast<std::uint64_t>(::getpid()) << 32));
+}
+
+class QtPlatformImpl final : public QtPlatform, public Host {
+ public:
+  QtPlatformImpl(int& argc, char** argv) {
+    QCoreApplication::setApplicationName(QStringLiteral("tomiro"));
+    app_ = std::make_unique<QApplication>(argc, argv);
+    // One look on every desktop; the game draws its own classic controls.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    // Only the game's own exit ends the program, never a hidden last window.
+    QApplication::setQuitOnLastWindowClosed(false);
+    raster::installFontSubstitutions();
+    QApplication::setFont(QFont(QString::fromUtf8(platform::kFaceProportional), 9));
+    const QString icon = QStringLiteral(":/pictures/app/icon.png");
+    if (QFile::exists(icon)) QApplication::setWindowIcon(QIcon(icon));
+    filter_ = std::make_unique<InputFilter>(
+        [this](QObject* watched, QEvent* event) { return filterInput(watched, event); });
+    app_->installEventFilter(filter_.get());
+    random_.seed(clockSeed());
+  }
+
+  ~QtPlatformImpl() override {
+    closing_ = true;
+    if (app_) app_->removeEventFilter(filter_.get());
+    // No game code can run any more: sounds may pump events as they go.
+    audio_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    lock_.reset();
+    app_.reset();
+  }
+
+  // ------------------------------------------------------------ QtPlatform
+  int run(const std::function<void()>& entry) override {
+    try {
+      entry();
+    } catch (const platform::Closing&) {
+    } catch (const std::exception& e) {
+      gameFailed(e.what());
+    }
+    if (!closing_) {
+      const int result = QApplication::exec();
+      if (!closing_) return result;
+    }
+    return status_;
+  }
+
+  // ------------------------------------------------------------ Platform
+  std::unique_ptr<platform::Window> createWindow(const platform::WindowSpec& spec,
+                                                 platform::Window* owner) override {
+    return std::make_unique<QtWindow>(*this, spec, dynamic_cast<QtWindow*>(owner));
+  }
+
+  std::unique_ptr<platform::Timer> createTimer(const std::string& name, int intervalMs) override {
+    return std::make_unique<QtTimer>(*this, name, intervalMs);
+  }
+
+  std::unique_ptr<platform::Surface> createSurface(platform::Size size) override {
+    return std::make_unique<raster::RasterSurface>(size);
+  }
+
+  platform::PictureRef picture(const std::string& name) override {
+    return raster::loadPicture(name);
+  }
+
+  std::optional<platform::Bytes> resource(const std::string& type, int id) override {
+    return raster::loadResource(type, id);
+  }
+
+  void pumpEvents() override {
+    if (closing_) throw platform::Closing{};
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (closing_) throw platform::Closing{};
+  }
+
+  void sleep(int ms) override {
+    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+  }
+
+  platform::Size screenSize() override {
+    const QRect r = screenArea();
+    return {r.width(), r.height()};
+  }
+
+  int screenDpi() override {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? static_cast<int>(std::lround(screen->logicalDotsPerInch())) : 96;
+  }
+
+  int colorDepth() override {
+    QScreen* screen = nullptr;
+    if (main_ != nullptr && main_->widget() != nullptr) screen = main_->widget()->screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->depth() : 32;
+  }
+
+  bool acquireSingleInstance() override {
+    if (lock_) return true;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("tomiro.lock")));
+    // A lock whose process is gone is taken over at once.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(100)) {
+      lock_ = std::move(lock);
+      return true;
+    }
+    if (lock->error() == QLockFile::LockFailedError) return false;
+    // No lock can be made at all (no temporary folder, no permission): the
+    // player's game matters more than the check.
+    std::fprintf(stderr, "tomiro: cannot create the lock file in %s\n",
+                 qPrintable(QDir::toNativeSeparators(folder)));
+    return true;
+  }
+
+  void messageBox(const std::string& text, const std::string& title,
+                  platform::Icon icon) override {
+    if (closing_) throw platform::Closing{};
+    QWidget* owner = nullptr;
+    if (main_ != nullptr && main_->widget() != nullptr && main_->widget()->isVisible())
+      owner = main_->widget();
+    QMessageBox box(boxIcon(icon), qs(title.empty() ? std::string(raster::kProgramTitle) : title),
+                    qs(text), QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    // There may be no window manager to hand the box the keyboard.
+    QMetaObject::invokeMethod(
+        &box,
+        [&box] {
+          box.raise();
+          box.activateWindow();
+        },
+        Qt::QueuedConnection);
+    box.exec();
+    if (closing_) throw platform::Closing{};
+    activateNext();
+  }
+
+  platform::Audio& audio() override {
+    if (!audio_) audio_ = std::make_unique<QtAudio>();
+    return *audio_;
+  }
+
+  platform::FileSystem& files() override { return files_; }
+
+  std::string programFolder() override {
+    return utf8(QCoreApplication::applicationDirPath()) + "/";
+  }
+
+  std::string fromCodePage932(const platform::Bytes& bytes) override {
+    return raster::fromCp932(bytes);
+  }
+  platform::Bytes toCodePage932(const std::string& text) override { return raster::toCp932(text); }
+
+  double random() override { return random_.next(); }
+  void reseedFromClock() override { random_.seed(clockSeed()); }
+
+  void quit(int status) override {
+    if (closing_) return;
+    closing_ = true;
+    status_ = status;
+    if (audio_) audio_->stop();
+    // Ends the main loop and every nested one (modal windows, boxes); a
+    // quit before the main loop keeps run() from entering it.
+    QCoreApplication::exit(status);
+  }
+
+  bool closing() const override { return closing_; }
+
+  // ------------------------------------------------------------ Host
+  bool isClosing() const override { return closing_; }
+  void requestQuit(int status) override { quit(status); }
+  QtWindow* mainWindow() const override { return main_; }
+
+  void windowCreated(QtWindow* window) override {
+    windows_.push_back(window);
+    if (window->kind() == platform::WindowKind::Main && main_ == nullptr) main_ = window;
+  }
+
+  void windowDestroyed(QtWindow* window) override {
+    windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
+    if (window == main_) {
+      main_ = nullptr;
+      // The main window gone is the program gone.
+      quit(0);
+    }
+  }
+
+  void activateNext() override {
+    QTimer::singleShot(0, app_.get(), [this] {
+      if (closing_) return;
+      QWidget* target = QApplication::activeModalWidget();
+      const bool modal = target != nullptr;
+      if (target == nullptr && main_ != nullptr && main_->widget() != nullptr &&
+          main_->widget()->isVisible())
+        target = main_->widget();
+      if (target == nullptr || !target->isVisible()) return;
+      target->raise();
+      target->activateWindow();
+      // The splash stays in front of the main window while start-up lasts.
+      if (!modal)
+        for (QtWindow* w : windows_)
+          if (w->kind() == platform::WindowKind::Splash && w->visible()) w->widget()->raise();
+    });
+  }
+
+  void gameFailed(const char* what) override {
+    std::fprintf(stderr, "tomiro: internal error: %s\n", what);
+    quit(1);
+  }
+
+ private:
+  static QRect screenArea() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry() : QRect(0, 0, 800, 600);
+  }
+
+  QtWindow* windowOf(QWidget* top) const {
+    for (QtWindow* w : windows_)
+      if (w->widget() == top) return w;
+    return nullptr;
+  }
+
+  bool filterInput(QObject* watched, QEvent* event) {
+    if (!isUserInput(event->type()) || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    QtWindow* window = windowOf(widget->window());
+    if (window == nullptr) return false;
+    // A disabled window takes no input, but its controls keep their looks.
+    if (!window->enabled()) return true;
+    if (event->type() != QEvent::KeyPress || !window->onKeyDown) return false;
+    // Only at the key's first stop (the focus widget, or the window itself
+    // when nothing has the focus), not again as it travels up to the parents.
+    QWidget* focus = QApplication::focusWidget();
+    if (widget != (focus != nullptr ? focus : window->widget())) return false;
+    if (QApplication::activeWindow() != window->widget()) return false;
+    if (window->kind() == platform::WindowKind::Main && QApplication::activeModalWidget() != nullptr)
+      return false;
+    const int key = virtualKey(*static_cast<QKeyEvent*>(event));
+    if (key == 0) return false;
+    auto fn = window->onKeyDown;
+    callGame(*this, [&] { fn(key); });
+    return closing_;
+  }
+
+  std::unique_ptr<QApplication> app_;
+  std::unique_ptr<InputFilter> filter_;
+  bool closing_ = false;
+  int status_ = 0;
+  std::vector<QtWindow*> windows_;
+  QtWindow* main_ = nullptr;
+  std::unique_ptr<QLockFile> lock_;
+  std::unique_ptr<QtAudio> audio_;
+  raster::RealFileSystem files_;
+  raster::UniformRandom random_;
+};
+
+}  // namespace
+
+std::unique_ptr<QtPlatform> QtPlatform::create(int& argc, char** argv) {
+  // Wayland lets no program place its windows, and the game's boxes stand at
+  // exact places: use the X11 side of the desktop unless the player chose.
+  if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
+      !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  // The play area is measured in exact pixels; the game scales its controls
+  // and fonts from the screen's density itself.
+  if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  return std::make_unique<QtPlatformImpl>(argc, argv);
+}
+
+}  // namespace tomiro::qtp

@@ -1,0 +1,43 @@
+// Sound output of the Qt platform: one QSoundEffect per sound, made once and
+// kept for the whole run, one sound playing at a time.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "platform/platform.h"
+
+class QSoundEffect;
+class QTemporaryDir;
+
+namespace tomiro::qtp {
+
+class QtAudio final : public platform::Audio {
+ public:
+  QtAudio();
+  ~QtAudio() override;
+  QtAudio(const QtAudio&) = delete;
+  QtAudio& operator=(const QtAudio&) = delete;
+
+  bool prepare(int slot, const platform::Bytes& wave) override;
+  void play(int slot, bool loop) override;
+  void stop() override;
+  void release() override;
+
+  // True when the bytes are a RIFF WAVE image with a format and a data chunk.
+  static bool isWave(const platform::Bytes& wave);
+
+ private:
+  struct Slot {
+    QSoundEffect* effect = nullptr;
+    platform::Bytes wave;
+    bool ready = false;
+  };
+  Slot* slotFor(int slot, const platform::Bytes& wave);
+
+  std::map<int, Slot> slots_;
+  QSoundEffect* current_ = nullptr;
+  std::unique_ptr<QTemporaryDir> spill_;  // sounds that are not resources
+};
+
+}  // namespace tomiro::qtp

@@ -1,0 +1,704 @@
+// Controls of the Qt platform: classic 3D buttons with coloured faces, labels,
+// the name box, the read-only text area, frames, lines, pictures and the
+// surface views the game draws on.
+#include "platform/qt/qt_controls.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QValidator>
+#include <algorithm>
+
+#include "platform/qt/qt_paint.h"
+#include "platform/raster/raster.h"
+
+namespace tomiro::qtp {
+
+using platform::ControlKind;
+
+// Forwards a widget's events to its control while the control exists.
+class ControlHook final : public QObject {
+ public:
+  explicit ControlHook(QWidget* widget) : QObject(widget) {}
+  QtControl* control = nullptr;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    return control != nullptr && control->handleEvent(watched, event);
+  }
+};
+
+namespace {
+
+using paint::kDarkShadow;
+using paint::kFace;
+using paint::kHighlight;
+using paint::kShadow;
+
+void drawRaised(QPainter& p, const QRect& r) { paint::raised(p, r); }
+void drawSunken(QPainter& p, const QRect& r) { paint::sunken(p, r); }
+
+// A push button held down: a black frame around a grey one.
+void drawPushed(QPainter& p, const QRect& r) {
+  p.setPen(kDarkShadow);
+  p.drawRect(r.adjusted(0, 0, -1, -1));
+  p.setPen(kShadow);
+  p.drawRect(r.adjusted(1, 1, -2, -2));
+}
+
+// Disabled captions are engraved: white shifted by one pixel under grey.
+void drawCaption(QPainter& p, const QRect& r, int flags, const QString& text, const QColor& color,
+                 bool enabled) {
+  if (!enabled) {
+    p.setPen(kHighlight);
+    p.drawText(r.translated(1, 1), flags, text);
+    p.setPen(kShadow);
+    p.drawText(r, flags, text);
+    return;
+  }
+  p.setPen(color);
+  p.drawText(r, flags, text);
+}
+
+// As on the game's home system, the focus mark shows only once the player
+// has used the keyboard to move around.
+bool showsFocusMark(const QWidget& w) {
+  return w.hasFocus() && w.window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void drawFocusMark(QPainter& p, const QRect& r) {
+  QPen pen(kDarkShadow, 1, Qt::DotLine);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+Qt::Alignment horizontal(platform::Align align) {
+  switch (align) {
+    case platform::Align::Center: return Qt::AlignHCenter;
+    case platform::Align::Right: return Qt::AlignRight;
+    case platform::Align::Left: break;
+  }
+  return Qt::AlignLeft;
+}
+
+// Button and prompt: a classic push button whose face takes any colour.
+class FaceButton final : public QPushButton {
+ public:
+  FaceButton(QWidget* parent, bool prompt) : QPushButton(parent), prompt_(prompt) {
+    setCheckable(prompt);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+  QColor face = kFace;
+  QColor textColor = kDarkShadow;
+  Qt::Alignment align = Qt::AlignHCenter;
+
+ protected:
+  // The prompt looks pressed only when the game says so.
+  void nextCheckState() override {
+    if (!prompt_) QPushButton::nextCheckState();
+  }
+
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, face);
+    const bool down = isDown();
+    const bool on = isCheckable() && isChecked();
+    if (down) {
+      drawPushed(p, r);
+    } else if (on) {
+      drawSunken(p, r);
+      p.fillRect(r.adjusted(2, 2, -2, -2), QBrush(kHighlight, Qt::Dense4Pattern));
+    } else {
+      drawRaised(p, r);
+    }
+    QRect textRect = r.adjusted(3, 2, -3, -2);
+    if (down || on) textRect.translate(1, 1);
+    drawCaption(p, textRect, static_cast<int>(align | Qt::AlignVCenter | Qt::TextWordWrap), text(),
+                textColor, isEnabled());
+    if (showsFocusMark(*this)) drawFocusMark(p, r.adjusted(4, 4, -4, -4));
+  }
+
+ private:
+  bool prompt_;
+};
+
+// A graphical toggle: the picture on a raised face, sunken and dithered when on.
+class PictureButton final : public QToolButton {
+ public:
+  explicit PictureButton(QWidget* parent) : QToolButton(parent) {
+    setCheckable(true);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+  QColor face = kFace;
+  QImage picture;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, face);
+    const bool down = isDown();
+    const bool on = isChecked();
+    if (down) {
+      drawPushed(p, r);
+    } else if (on) {
+      drawSunken(p, r);
+      p.fillRect(r.adjusted(2, 2, -2, -2), QBrush(kHighlight, Qt::Dense4Pattern));
+    } else {
+      drawRaised(p, r);
+    }
+    if (!picture.isNull()) {
+      QPoint at((r.width() - picture.width()) / 2, (r.height() - picture.height()) / 2);
+      if (down || on) at += QPoint(1, 1);
+      if (!isEnabled()) p.setOpacity(0.4);
+      p.drawImage(at, picture);
+      p.setOpacity(1.0);
+    }
+    if (showsFocusMark(*this)) drawFocusMark(p, r.adjusted(3, 3, -3, -3));
+  }
+};
+
+// A frame with a caption: an etched rectangle broken by its caption. Without
+// a caption it is a plain panel without border (the command bar).
+class CaptionFrame final : public QGroupBox {
+ public:
+  explicit CaptionFrame(QWidget* parent) : QGroupBox(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const QString caption = title();
+    if (caption.isEmpty()) return;
+    QPainter p(this);
+    const QFontMetrics metrics(font());
+    const int top = metrics.height() / 2;
+    const QRect box(0, top, width(), height() - top);
+    p.setPen(kShadow);
+    p.drawRect(box.adjusted(0, 0, -2, -2));
+    p.setPen(kHighlight);
+    p.drawRect(box.adjusted(1, 1, -1, -1));
+    const QRect captionRect(7, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
+    p.fillRect(captionRect, palette().color(QPalette::Window));
+    drawCaption(p, captionRect, Qt::AlignCenter, caption, palette().color(QPalette::WindowText),
+                isEnabled());
+  }
+};
+
+// A straight line between two points of the parent; the widget covers just
+// the rectangle the line spans.
+class LineWidget final : public QWidget {
+ public:
+  explicit LineWidget(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  QPoint from;
+  QPoint to;
+  QColor color = kDarkShadow;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(QPen(color, 1));
+    p.drawLine(from, to);
+  }
+};
+
+// Shows the image of a surface the game draws on.
+class SurfaceWidget final : public QWidget {
+ public:
+  SurfaceWidget(QWidget* parent, raster::RasterSurface* s) : QWidget(parent), surface(s) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  raster::RasterSurface* surface;  // cleared when the control dies
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter p(this);
+    if (surface == nullptr) {
+      p.fillRect(rect(), Qt::black);
+      return;
+    }
+    const QImage& image = surface->image();
+    if (image.width() < width() || image.height() < height()) p.fillRect(rect(), Qt::black);
+    p.drawImage(event->rect(), image, event->rect());
+  }
+};
+
+// The name box: input method composition can never start in it.
+class NameEdit final : public QLineEdit {
+ public:
+  explicit NameEdit(QWidget* parent) : QLineEdit(parent) {}
+  using QLineEdit::inputMethodQuery;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+    if (query == Qt::ImEnabled) return false;
+    return QLineEdit::inputMethodQuery(query);
+  }
+};
+
+// Applies the game's input filter to every edit of a text box, caret included.
+class FilterValidator final : public QValidator {
+ public:
+  FilterValidator(QObject* parent, Host& host) : QValidator(parent), host_(host) {}
+  platform::InputFilter filter;
+
+  State validate(QString& input, int& pos) const override {
+    if (!filter) return Acceptable;
+    int caret = toCodePointIndex(input, pos);
+    std::string kept;
+    bool done = false;
+    const std::string before = utf8(input);
+    callGame(host_, [&] {
+      kept = filter(before, caret);
+      done = true;
+    });
+    if (!done) return Acceptable;
+    input = qs(kept);
+    pos = std::clamp(toUtf16Index(input, caret), 0, static_cast<int>(input.size()));
+    return Acceptable;
+  }
+
+ private:
+  Host& host_;
+};
+
+std::optional<platform::MouseButton> toButton(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton: return platform::MouseButton::Left;
+    case Qt::RightButton: return platform::MouseButton::Right;
+    case Qt::MiddleButton: return platform::MouseButton::Middle;
+    default: return std::nullopt;
+  }
+}
+
+int buttonBit(platform::MouseButton button) { return 1 << static_cast<int>(button); }
+
+bool isPushKind(ControlKind kind) {
+  return kind == ControlKind::Button || kind == ControlKind::ToggleButton ||
+         kind == ControlKind::PictureToggle;
+}
+
+template <typename W>
+W* as(QWidget* widget) {
+  return dynamic_cast<W*>(widget);
+}
+
+}  // namespace
+
+QtControl::QtControl(Host& host, std::string name, ControlKind kind, QWidget* parent,
+                     platform::Rect rect, const platform::ControlStyle& style,
+                     const QFont& windowFont)
+    : host_(host),
+      name_(std::move(name)),
+      kind_(kind),
+      windowFont_(windowFont),
+      font_(style.font),
+      background_(style.background),
+      foreground_(style.foreground),
+      align_(style.align),
+      border_(style.border) {
+  QWidget* w = nullptr;
+  switch (kind) {
+    case ControlKind::Button:
+    case ControlKind::ToggleButton: {
+      auto* b = new FaceButton(parent, kind == ControlKind::ToggleButton);
+      b->align = horizontal(align_);
+      w = b;
+      break;
+    }
+    case ControlKind::PictureToggle:
+      w = new PictureButton(parent);
+      break;
+    case ControlKind::Label: {
+      auto* l = new QLabel(parent);
+      l->setTextFormat(Qt::PlainText);
+      l->setWordWrap(true);
+      l->setAlignment(horizontal(align_) | Qt::AlignTop);
+      if (border_) {
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setLineWidth(1);
+      }
+      w = l;
+      break;
+    }
+    case ControlKind::TextBox: {
+      auto* e = new NameEdit(parent);
+      e->setAlignment(horizontal(align_) | Qt::AlignVCenter);
+      e->setValidator(new FilterValidator(e, host_));
+      e->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
+      w = e;
+      break;
+    }
+    case ControlKind::TextArea: {
+      auto* t = new QPlainTextEdit(parent);
+      t->setReadOnly(true);
+      t->setUndoRedoEnabled(false);
+      t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+      w = t;
+      break;
+    }
+    case ControlKind::Frame:
+      w = new CaptionFrame(parent);
+      break;
+    case ControlKind::Line:
+      w = new LineWidget(parent);
+      break;
+    case ControlKind::PictureBox: {
+      auto* l = new QLabel(parent);
+      l->setScaledContents(true);
+      w = l;
+      break;
+    }
+    case ControlKind::SurfaceView: {
+      surface_ = std::make_unique<raster::RasterSurface>(
+          platform::Size{std::max(1, rect.w), std::max(1, rect.h)});
+      if (background_) {
+        surface_->setBackgroundColor(*background_);
+        surface_->clear();
+      }
+      auto* s = new SurfaceWidget(parent, surface_.get());
+      QPointer<QWidget> view(s);
+      surface_->onChanged = [view] {
+        if (view) view->update();
+      };
+      w = s;
+      break;
+    }
+  }
+  widget_ = w;
+  w->setObjectName(qs(name_));
+  // Each control gets its own mouse events, as on the game's home system:
+  // nothing a control ignores falls through to the control beneath.
+  w->setAttribute(Qt::WA_NoMousePropagation);
+  hook_ = new ControlHook(w);
+  hook_->control = this;
+  w->installEventFilter(hook_);
+  if (auto* area = as<QPlainTextEdit>(w)) area->viewport()->installEventFilter(hook_);
+
+  ControlHook* hook = hook_;
+  if (auto* button = as<QAbstractButton>(w)) {
+    QObject::connect(button, &QAbstractButton::clicked, hook, [hook] {
+      if (hook->control == nullptr) return;
+      QtControl& c = *hook->control;
+      if (c.onClick) {
+        auto fn = c.onClick;
+        callGame(c.host_, fn);
+      }
+    });
+  }
+  if (auto* edit = as<QLineEdit>(w)) {
+    QObject::connect(edit, &QLineEdit::textChanged, hook, [hook] {
+      if (hook->control == nullptr) return;
+      QtControl& c = *hook->control;
+      if (c.onTextChanged) {
+        auto fn = c.onTextChanged;
+        callGame(c.host_, fn);
+      }
+    });
+  }
+
+  w->setGeometry(rect.x, rect.y, rect.w, rect.h);
+  applyFont();
+  applyColors();
+  w->setVisible(true);
+  keepInputMethodOff();
+}
+
+QtControl::~QtControl() {
+  if (hook_ != nullptr && widget_) hook_->control = nullptr;
+  if (auto* view = as<SurfaceWidget>(widget_)) view->surface = nullptr;
+  if (surface_) surface_->onChanged = nullptr;
+}
+
+void QtControl::keepInputMethodOff() {
+  // QLineEdit switches the attribute back on in several setters: always last.
+  if (kind_ == ControlKind::TextBox && widget_)
+    widget_->setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void QtControl::applyFont() {
+  if (!widget_) return;
+  widget_->setFont(resolveFont(font_, windowFont_));
+}
+
+void QtControl::windowFontChanged(const QFont& windowFont) {
+  windowFont_ = windowFont;
+  applyFont();
+}
+
+void QtControl::applyColors() {
+  if (!widget_) return;
+  QWidget* w = widget_;
+  if (auto* b = as<FaceButton>(w)) {
+    b->face = background_ ? toQColor(*background_) : kFace;
+    b->textColor = foreground_ ? toQColor(*foreground_) : kDarkShadow;
+    b->update();
+    return;
+  }
+  if (auto* b = as<PictureButton>(w)) {
+    b->face = background_ ? toQColor(*background_) : kFace;
+    b->update();
+    return;
+  }
+  if (kind_ == ControlKind::SurfaceView || kind_ == ControlKind::Line) return;
+  QPalette pal = w->palette();
+  if (kind_ == ControlKind::TextBox || kind_ == ControlKind::TextArea) {
+    pal.setColor(QPalette::Base, background_ ? toQColor(*background_) : QColor(Qt::white));
+    pal.setColor(QPalette::Text, foreground_ ? toQColor(*foreground_) : QColor(Qt::black));
+    w->setPalette(pal);
+    return;
+  }
+  if (background_) pal.setColor(QPalette::Window, toQColor(*background_));
+  const QColor text = foreground_ ? toQColor(*foreground_) : QColor(Qt::black);
+  pal.setColor(QPalette::Active, QPalette::WindowText, text);
+  pal.setColor(QPalette::Inactive, QPalette::WindowText, text);
+  pal.setColor(QPalette::Disabled, QPalette::WindowText, kShadow);
+  w->setPalette(pal);
+  // Labels, panels and pictures are transparent unless they have a background.
+  w->setAutoFillBackground(background_.has_value());
+}
+
+void QtControl::setGeometry(platform::Rect rect) {
+  if (!widget_) return;
+  widget_->setGeometry(rect.x, rect.y, std::max(0, rect.w), std::max(0, rect.h));
+}
+
+platform::Rect QtControl::geometry() const {
+  if (!widget_) return {};
+  const QRect r = widget_->geometry();
+  return {r.x(), r.y(), r.width(), r.height()};
+}
+
+void QtControl::setEnabled(bool enabled) {
+  enabled_ = enabled;
+  if (widget_) widget_->setEnabled(enabled);
+  if (!enabled) pressedButtons_ = 0;
+  keepInputMethodOff();
+}
+
+void QtControl::setVisible(bool visible) {
+  if (widget_) widget_->setVisible(visible);
+  if (!visible) pressedButtons_ = 0;
+}
+
+bool QtControl::visible() const { return widget_ && !widget_->isHidden(); }
+
+void QtControl::setText(const std::string& text) {
+  if (!widget_) return;
+  const QString t = qs(text);
+  QWidget* w = widget_;
+  if (auto* b = as<QAbstractButton>(w)) {
+    b->setText(t);
+  } else if (auto* l = as<QLabel>(w); l && kind_ == ControlKind::Label) {
+    l->setText(t);
+  } else if (auto* e = as<QLineEdit>(w)) {
+    e->setText(t);
+  } else if (auto* a = as<QPlainTextEdit>(w)) {
+    a->setPlainText(t);
+  } else if (auto* g = as<QGroupBox>(w)) {
+    g->setTitle(t);
+  } else {
+    w->setProperty("tomiroText", t);
+  }
+  keepInputMethodOff();
+}
+
+std::string QtControl::text() const {
+  if (!widget_) return {};
+  QWidget* w = widget_;
+  if (auto* b = as<QAbstractButton>(w)) return utf8(b->text());
+  if (auto* l = as<QLabel>(w); l && kind_ == ControlKind::Label) return utf8(l->text());
+  if (auto* e = as<QLineEdit>(w)) return utf8(e->text());
+  if (auto* a = as<QPlainTextEdit>(w)) return utf8(a->toPlainText());
+  if (auto* g = as<QGroupBox>(w)) return utf8(g->title());
+  return utf8(w->property("tomiroText").toString());
+}
+
+void QtControl::setToolTip(const std::string& text) {
+  if (widget_) widget_->setToolTip(qs(text));
+}
+
+std::string QtControl::toolTip() const { return widget_ ? utf8(widget_->toolTip()) : std::string(); }
+
+void QtControl::setFont(const platform::Font& font) {
+  font_ = font;
+  applyFont();
+}
+
+void QtControl::setBackground(platform::Rgb color) {
+  background_ = color;
+  if (surface_) {
+    surface_->setBackgroundColor(color);
+    return;
+  }
+  applyColors();
+}
+
+void QtControl::setForeground(platform::Rgb color) {
+  foreground_ = color;
+  if (auto* line = as<LineWidget>(widget_)) {
+    line->color = toQColor(color);
+    lineColor_ = color;
+    line->update();
+    return;
+  }
+  applyColors();
+}
+
+void QtControl::setFocus() {
+  if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+}
+
+bool QtControl::hasFocus() const { return widget_ && widget_->hasFocus(); }
+
+void QtControl::setChecked(bool checked) {
+  if (auto* b = as<QAbstractButton>(widget_); b && b->isCheckable()) b->setChecked(checked);
+}
+
+bool QtControl::checked() const {
+  auto* b = as<QAbstractButton>(widget_);
+  return b != nullptr && b->isCheckable() && b->isChecked();
+}
+
+void QtControl::setPicture(platform::PictureRef picture) {
+  picture_ = std::move(picture);
+  const QImage image = picture_ ? raster::imageOf(*picture_) : QImage();
+  if (auto* b = as<PictureButton>(widget_)) {
+    b->picture = image;
+    b->update();
+  } else if (auto* l = as<QLabel>(widget_); l && kind_ == ControlKind::PictureBox) {
+    if (image.isNull()) l->clear();
+    else l->setPixmap(QPixmap::fromImage(image));
+  }
+}
+
+void QtControl::setMaxLength(int length) {
+  if (auto* e = as<QLineEdit>(widget_)) e->setMaxLength(length > 0 ? length : 32767);
+  keepInputMethodOff();
+}
+
+void QtControl::setInputFilter(platform::InputFilter filter) {
+  auto* e = as<QLineEdit>(widget_);
+  if (e == nullptr) return;
+  auto* validator = dynamic_cast<FilterValidator*>(
+      e->findChild<QValidator*>(QString(), Qt::FindDirectChildrenOnly));
+  if (validator != nullptr) validator->filter = std::move(filter);
+}
+
+void QtControl::setCursorPosition(int position) {
+  if (auto* e = as<QLineEdit>(widget_))
+    e->setCursorPosition(toUtf16Index(e->text(), std::max(0, position)));
+}
+
+int QtControl::cursorPosition() const {
+  if (auto* e = as<QLineEdit>(widget_)) return toCodePointIndex(e->text(), e->cursorPosition());
+  return 0;
+}
+
+void QtControl::setScrollPosition(int line) {
+  if (auto* a = as<QPlainTextEdit>(widget_)) a->verticalScrollBar()->setValue(std::max(0, line));
+}
+
+int QtControl::scrollPosition() const {
+  if (auto* a = as<QPlainTextEdit>(widget_)) return a->verticalScrollBar()->value();
+  return 0;
+}
+
+void QtControl::setLine(platform::Point from, platform::Point to, platform::Rgb color) {
+  auto* line = as<LineWidget>(widget_);
+  if (line == nullptr) return;
+  const int left = std::min(from.x, to.x), top = std::min(from.y, to.y);
+  line->setGeometry(left, top, std::abs(to.x - from.x) + 1, std::abs(to.y - from.y) + 1);
+  line->from = QPoint(from.x - left, from.y - top);
+  line->to = QPoint(to.x - left, to.y - top);
+  line->color = toQColor(color);
+  lineColor_ = color;
+  line->update();
+}
+
+platform::Surface* QtControl::surface() { return surface_.get(); }
+
+platform::Rgb QtControl::visiblePixel(int x, int y) const {
+  if (!widget_ || x < 0 || y < 0 || x >= widget_->width() || y >= widget_->height()) return 0;
+  // Over a bare surface the player sees the surface itself (its drawings
+  // reach the screen at the next pump); elsewhere, what the widgets paint.
+  if (surface_ && widget_->childAt(x, y) == nullptr) return surface_->pixel(x, y);
+  const QImage image = widget_->grab(QRect(x, y, 1, 1)).toImage();
+  if (image.isNull()) return 0;
+  return fromQRgb(image.pixel(0, 0));
+}
+
+bool QtControl::handleEvent(QObject* watched, QEvent* event) {
+  if (!widget_) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      // A quick second press counts as a press: the player is clicking, not
+      // asking for anything special.
+      const auto button = toButton(static_cast<QMouseEvent*>(event)->button());
+      if (!button || !widget_->isEnabled()) return false;
+      pressedButtons_ |= buttonBit(*button);
+      if (onMouseDown) {
+        auto fn = onMouseDown;
+        callGame(host_, [&] { fn(*button); });
+      }
+      return false;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const auto button = toButton(mouse->button());
+      if (!button || (pressedButtons_ & buttonBit(*button)) == 0) return false;
+      pressedButtons_ &= ~buttonBit(*button);
+      QPoint at = mouse->position().toPoint();
+      if (watched != widget_ && watched->isWidgetType())
+        at = static_cast<QWidget*>(watched)->mapTo(widget_, at);
+      const bool inside = widget_->rect().contains(at);
+      std::weak_ptr<int> alive = alive_;
+      if (onMouseUp) {
+        auto fn = onMouseUp;
+        callGame(host_, [&] { fn(*button); });
+      }
+      if (alive.expired()) return false;
+      // Buttons report their clicks themselves (keyboard included).
+      if (!isPushKind(kind_) && *button == platform::MouseButton::Left && inside && onClick) {
+        auto fn = onClick;
+        callGame(host_, fn);
+      }
+      return false;
+    }
+    case QEvent::KeyPress: {
+      if (watched != widget_) return false;
+      const int key = virtualKey(*static_cast<QKeyEvent*>(event));
+      if (kind_ == ControlKind::TextBox && key == platform::kKeyEnter) {
+        // Enter ends the entry: it goes to the game and nowhere else (no
+        // default button, no character).
+        if (onKeyDown) {
+          auto fn = onKeyDown;
+          callGame(host_, [&] { fn(key); });
+        }
+        return true;
+      }
+      if (key != 0 && onKeyDown) {
+        auto fn = onKeyDown;
+        callGame(host_, [&] { fn(key); });
+      }
+      return false;
+    }
+    case QEvent::FocusIn:
+      keepInputMethodOff();
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace tomiro::qtp

@@ -1,0 +1,104 @@
+// Controls of the Qt platform: one widget per control kind, wrapped in the
+// game's Control interface. Widgets may outlive their wrapper for a moment
+// (a window destroyed inside one of its own handlers is deleted later), so
+// every widget reaches its wrapper through a pointer the wrapper clears.
+#pragma once
+
+#include <QPointer>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/qt/qt_internal.h"
+
+class QEvent;
+class QObject;
+class QWidget;
+
+namespace tomiro::raster {
+class RasterSurface;
+}
+
+namespace tomiro::qtp {
+
+class ControlHook;
+
+class QtControl final : public platform::Control {
+ public:
+  // `parent` is the widget the control lies in (a window's client area, a
+  // frame or a surface view); `windowFont` is the window's default font.
+  QtControl(Host& host, std::string name, platform::ControlKind kind, QWidget* parent,
+            platform::Rect rect, const platform::ControlStyle& style, const QFont& windowFont);
+  ~QtControl() override;
+  QtControl(const QtControl&) = delete;
+  QtControl& operator=(const QtControl&) = delete;
+
+  const std::string& name() const override { return name_; }
+  platform::ControlKind kind() const override { return kind_; }
+
+  void setGeometry(platform::Rect rect) override;
+  platform::Rect geometry() const override;
+  void setEnabled(bool enabled) override;
+  bool enabled() const override { return enabled_; }
+  void setVisible(bool visible) override;
+  bool visible() const override;
+  void setText(const std::string& utf8) override;
+  std::string text() const override;
+  void setToolTip(const std::string& utf8) override;
+  std::string toolTip() const override;
+  void setFont(const platform::Font& font) override;
+  platform::Font font() const override { return font_; }
+  void setBackground(platform::Rgb color) override;
+  std::optional<platform::Rgb> background() const override { return background_; }
+  void setForeground(platform::Rgb color) override;
+  void setFocus() override;
+  bool hasFocus() const override;
+  void setChecked(bool checked) override;
+  bool checked() const override;
+  void setPicture(platform::PictureRef picture) override;
+  void setMaxLength(int length) override;
+  void setInputFilter(platform::InputFilter filter) override;
+  void setCursorPosition(int position) override;
+  int cursorPosition() const override;
+  void setScrollPosition(int line) override;
+  int scrollPosition() const override;
+  void setLine(platform::Point from, platform::Point to, platform::Rgb color) override;
+  platform::Surface* surface() override;
+  platform::Rgb visiblePixel(int x, int y) const override;
+
+  QWidget* widget() const { return widget_; }
+  // Where child controls go (frames and surface views).
+  QWidget* container() const { return widget_; }
+  // The window's default font changed: controls without a face of their own follow.
+  void windowFontChanged(const QFont& windowFont);
+
+  // From the widget's event hook; true when the event is used up.
+  bool handleEvent(QObject* watched, QEvent* event);
+
+ private:
+  void applyFont();
+  void applyColors();
+  void keepInputMethodOff();
+
+  Host& host_;
+  std::string name_;
+  platform::ControlKind kind_;
+  QPointer<QWidget> widget_;
+  ControlHook* hook_ = nullptr;  // owned by the widget
+  QFont windowFont_;
+  platform::Font font_;
+  std::optional<platform::Rgb> background_;
+  std::optional<platform::Rgb> foreground_;
+  platform::Align align_ = platform::Align::Left;
+  bool border_ = false;
+  bool enabled_ = true;
+  int pressedButtons_ = 0;
+  platform::Rgb lineColor_ = 0;
+  std::unique_ptr<raster::RasterSurface> surface_;
+  platform::PictureRef picture_;
+  // Expires when the wrapper dies; handlers check it before touching `this`.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace tomiro::qtp

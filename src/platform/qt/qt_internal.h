@@ -1,0 +1,76 @@
+// Pieces the Qt platform's windows, controls, timers and audio share: the
+// host they report to, the guard around every call into game code, and
+// conversions between the game's values and Qt's.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <exception>
+#include <string>
+
+#include "platform/platform.h"
+
+class QKeyEvent;
+class QWidget;
+
+namespace tomiro::qtp {
+
+class QtWindow;
+
+// What windows, controls and timers need from the platform object.
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual bool isClosing() const = 0;
+  virtual void requestQuit(int status) = 0;
+  // The main window, if one exists.
+  virtual QtWindow* mainWindow() const = 0;
+  virtual void windowCreated(QtWindow* window) = 0;
+  virtual void windowDestroyed(QtWindow* window) = 0;
+  // Gives the keyboard to the window the player should be talking to (the
+  // open modal window, else the main window): there may be no window
+  // manager to do it.
+  virtual void activateNext() = 0;
+  // Game code failed with something other than Closing inside a Qt frame.
+  virtual void gameFailed(const char* what) = 0;
+};
+
+// Runs game code called from a Qt frame. Closing is the expected way out of
+// an interrupted handler; nothing may unwind through Qt's own frames. Once
+// the program is ending no new handler starts.
+template <typename F>
+void callGame(Host& host, F&& f) {
+  if (host.isClosing()) return;
+  try {
+    f();
+  } catch (const platform::Closing&) {
+  } catch (const std::exception& e) {
+    host.gameFailed(e.what());
+  } catch (...) {
+    host.gameFailed("unknown exception");
+  }
+}
+
+inline QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
+inline std::string utf8(const QString& s) { return s.toStdString(); }
+
+inline QColor toQColor(platform::Rgb c) {
+  return QColor(static_cast<int>((c >> 16) & 0xff), static_cast<int>((c >> 8) & 0xff),
+                static_cast<int>(c & 0xff));
+}
+inline platform::Rgb fromQRgb(unsigned int argb) { return argb & 0xffffffu; }
+
+// The classic virtual-key number of a key press (13 Enter, 27 Esc, 65 'A' …);
+// 0 for keys the game has no number for.
+int virtualKey(const QKeyEvent& event);
+
+// Code points ↔ UTF-16 positions in a QString (the game counts characters).
+int toCodePointIndex(const QString& s, int utf16Index);
+int toUtf16Index(const QString& s, int codePointIndex);
+
+// A game font on top of a window's default face: an empty family keeps the
+// default's family.
+QFont resolveFont(const platform::Font& font, const QFont& windowDefault);
+
+}  // namespace tomiro::qtp

@@ -1,0 +1,323 @@
+// Windows of the Qt platform. There may be no window manager (a bare X
+// server): every window places and activates itself, and a window that goes
+// away hands the keyboard on.
+#include "platform/qt/qt_windows.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+
+#include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_paint.h"
+
+namespace tomiro::qtp {
+
+using platform::WindowKind;
+
+namespace {
+
+int borderWidth(WindowKind kind) {
+  switch (kind) {
+    case WindowKind::Main: return 0;
+    case WindowKind::Dialog: return 3;
+    case WindowKind::Splash: return 1;
+  }
+  return 0;
+}
+
+// The top-level widget of a window: its border, its client area, and the
+// events the game hears of. Esc and the window system cannot close it; the
+// close request goes to the game.
+template <typename Base>
+class TopLevel final : public Base {
+ public:
+  TopLevel(QWidget* parent, Qt::WindowFlags flags, int border)
+      : Base(parent, flags), border_(border) {}
+
+  QtWindow* window = nullptr;  // cleared when the wrapper dies
+  QWidget* client = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    if (window != nullptr) window->closeRequestedBySystem();
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape) {
+      event->accept();
+      return;
+    }
+    Base::keyPressEvent(event);
+  }
+
+  void resizeEvent(QResizeEvent* event) override {
+    Base::resizeEvent(event);
+    if (client != nullptr)
+      client->setGeometry(border_, border_, std::max(0, this->width() - 2 * border_),
+                          std::max(0, this->height() - 2 * border_));
+  }
+
+  void paintEvent(QPaintEvent*) override {
+    if (border_ == 0) return;
+    QPainter p(this);
+    const QRect r = this->rect();
+    if (border_ == 1) {
+      p.setPen(paint::kDarkShadow);
+      p.drawRect(r.adjusted(0, 0, -1, -1));
+    } else {
+      paint::dialogFrame(p, r);
+    }
+  }
+
+  bool event(QEvent* event) override {
+    const bool result = Base::event(event);
+    if (event->type() == QEvent::WindowActivate && window != nullptr) window->activated();
+    return result;
+  }
+
+  void showEvent(QShowEvent* event) override {
+    Base::showEvent(event);
+    // Nobody else may give a new window the keyboard.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (!this->isVisible()) return;
+          this->raise();
+          this->activateWindow();
+        },
+        Qt::QueuedConnection);
+  }
+
+  void hideEvent(QHideEvent* event) override {
+    Base::hideEvent(event);
+    if (window != nullptr) window->hidden();
+  }
+
+ private:
+  int border_;
+};
+
+using PlainTop = TopLevel<QWidget>;
+using DialogTop = TopLevel<QDialog>;
+
+template <typename F>
+void withTop(QWidget* top, F&& f) {
+  if (auto* plain = dynamic_cast<PlainTop*>(top)) f(*plain);
+  else if (auto* dialog = dynamic_cast<DialogTop*>(top)) f(*dialog);
+}
+
+QRect screenArea() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->geometry() : QRect(0, 0, 800, 600);
+}
+
+}  // namespace
+
+QtWindow::QtWindow(Host& host, const platform::WindowSpec& spec, QtWindow* owner)
+    : host_(host), name_(spec.name), kind_(spec.kind) {
+  const int border = borderWidth(kind_);
+  QWidget* top = nullptr;
+  switch (kind_) {
+    case WindowKind::Main:
+      top = new PlainTop(nullptr, Qt::Window | Qt::FramelessWindowHint, border);
+      break;
+    case WindowKind::Dialog: {
+      // Owned by the main window unless told otherwise: no task bar entry,
+      // always above its owner.
+      QtWindow* ownerWindow = owner != nullptr ? owner : host_.mainWindow();
+      QWidget* parent = ownerWindow != nullptr ? ownerWindow->widget() : nullptr;
+      auto* dialog = new DialogTop(parent, Qt::Dialog | Qt::FramelessWindowHint, border);
+      dialog->setSizeGripEnabled(false);
+      top = dialog;
+      break;
+    }
+    case WindowKind::Splash:
+      top = new DialogTop(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint, border);
+      break;
+  }
+  top_ = top;
+  top->setObjectName(qs(name_));
+  top->setWindowTitle(qs(spec.title));
+  top->setAttribute(Qt::WA_DeleteOnClose, false);
+
+  auto* client = new QWidget(top);
+  client->setObjectName(qs(name_ + ".client"));
+  client->setAutoFillBackground(true);
+  client_ = client;
+  withTop(top, [this, client](auto& t) {
+    t.window = this;
+    t.client = client;
+  });
+
+  defaultFont_ = resolveFont(spec.font, QApplication::font());
+  top->setFont(defaultFont_);
+  setBackground(spec.background);
+
+  if (kind_ == WindowKind::Main) {
+    top->setGeometry(screenArea());
+  } else {
+    top->resize(spec.clientSize.w + 2 * border, spec.clientSize.h + 2 * border);
+  }
+  client->setGeometry(border, border, std::max(0, top->width() - 2 * border),
+                      std::max(0, top->height() - 2 * border));
+  host_.windowCreated(this);
+}
+
+QtWindow::~QtWindow() {
+  alive_.reset();
+  host_.windowDestroyed(this);
+  if (modalLoop_ != nullptr) modalLoop_->exit();
+  // The wrappers let go of their widgets first; the widgets themselves are
+  // deleted once Qt is back in its event loop, since this may well run
+  // inside one of their own handlers.
+  controls_.clear();
+  if (top_) {
+    withTop(top_, [](auto& t) { t.window = nullptr; });
+    const bool wasVisible = top_->isVisible();
+    top_->hide();
+    top_->deleteLater();
+    if (wasVisible) host_.activateNext();
+  }
+}
+
+platform::Control& QtWindow::add(platform::ControlKind kind, const std::string& name,
+                                 platform::Rect rect, const platform::ControlStyle& style,
+                                 platform::Control* parent) {
+  QWidget* parentWidget = client_;
+  if (parent != nullptr) {
+    // Only frames and surface views of this very window hold children.
+    auto it = std::find_if(controls_.begin(), controls_.end(),
+                           [parent](const auto& c) { return c.get() == parent; });
+    if (it != controls_.end() && ((*it)->kind() == platform::ControlKind::Frame ||
+                                  (*it)->kind() == platform::ControlKind::SurfaceView))
+      parentWidget = (*it)->container();
+  }
+  controls_.push_back(
+      std::make_unique<QtControl>(host_, name, kind, parentWidget, rect, style, defaultFont_));
+  return *controls_.back();
+}
+
+platform::Control* QtWindow::find(const std::string& name) {
+  for (const auto& c : controls_)
+    if (c->name() == name) return c.get();
+  return nullptr;
+}
+
+void QtWindow::setGeometry(platform::Rect rect) {
+  if (top_) top_->setGeometry(rect.x, rect.y, std::max(1, rect.w), std::max(1, rect.h));
+}
+
+platform::Rect QtWindow::geometry() const {
+  if (!top_) return {};
+  const QRect r = top_->geometry();
+  return {r.x(), r.y(), r.width(), r.height()};
+}
+
+void QtWindow::centerOn(const platform::Window* other) {
+  if (!top_) return;
+  QRect area = screenArea();
+  if (auto* o = dynamic_cast<const QtWindow*>(other); o != nullptr && o->widget() != nullptr)
+    area = o->widget()->geometry();
+  const QSize size = top_->size();
+  top_->move(area.x() + (area.width() - size.width()) / 2,
+             area.y() + (area.height() - size.height()) / 2);
+}
+
+void QtWindow::setBackground(platform::Rgb color) {
+  if (!client_) return;
+  QPalette pal = client_->palette();
+  pal.setColor(QPalette::Window, toQColor(color));
+  client_->setPalette(pal);
+}
+
+void QtWindow::setFont(const platform::Font& font) {
+  defaultFont_ = resolveFont(font, QApplication::font());
+  if (top_) top_->setFont(defaultFont_);
+  for (const auto& c : controls_) c->windowFontChanged(defaultFont_);
+}
+
+void QtWindow::show() {
+  if (!top_) return;
+  if (kind_ == WindowKind::Main) {
+    // Without a window manager a full-screen request does not resize.
+    top_->setGeometry(screenArea());
+    top_->showFullScreen();
+  } else {
+    top_->show();
+  }
+  top_->raise();
+  top_->activateWindow();
+  if (kind_ == WindowKind::Main) host_.activateNext();
+}
+
+void QtWindow::hide() {
+  if (top_) top_->hide();
+}
+
+bool QtWindow::visible() const { return top_ && top_->isVisible(); }
+
+void QtWindow::showModal() {
+  if (host_.isClosing()) throw platform::Closing{};
+  if (!top_) return;
+  std::weak_ptr<int> alive = alive_;
+  if (auto* dialog = dynamic_cast<QDialog*>(top_.data())) {
+    if (dialog->isVisible() && !dialog->isModal()) dialog->hide();
+    QPointer<QDialog> guard(dialog);
+    dialog->exec();
+    if (guard && !alive.expired()) guard->setWindowModality(Qt::NonModal);
+  } else {
+    QEventLoop loop;
+    top_->hide();
+    top_->setWindowModality(Qt::ApplicationModal);
+    modalLoop_ = &loop;
+    show();
+    loop.exec(QEventLoop::DialogExec);
+    if (!alive.expired()) {
+      modalLoop_ = nullptr;
+      if (top_) top_->setWindowModality(Qt::NonModal);
+    }
+  }
+  if (host_.isClosing()) throw platform::Closing{};
+}
+
+void QtWindow::close() {
+  if (onCloseRequest) {
+    auto fn = onCloseRequest;
+    fn();
+    return;
+  }
+  hide();
+  if (kind_ == WindowKind::Main) host_.requestQuit(0);
+}
+
+void QtWindow::closeRequestedBySystem() {
+  if (onCloseRequest) {
+    auto fn = onCloseRequest;
+    callGame(host_, fn);
+    return;
+  }
+  // Closing the main window always ends the program; other windows stay
+  // until the game itself hides them.
+  if (kind_ == WindowKind::Main) host_.requestQuit(0);
+}
+
+void QtWindow::activated() {
+  if (onActivate) {
+    auto fn = onActivate;
+    callGame(host_, fn);
+  }
+}
+
+void QtWindow::hidden() {
+  if (modalLoop_ != nullptr) modalLoop_->exit();
+  host_.activateNext();
+}
+
+}  // namespace tomiro::qtp

@@ -1,0 +1,67 @@
+// Windows of the Qt platform: the borderless full-screen main window, the
+// frameless dialogs with a fixed border and the splash window.
+#pragma once
+
+#include <QFont>
+#include <QPointer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/qt/qt_internal.h"
+
+class QEventLoop;
+class QWidget;
+
+namespace tomiro::qtp {
+
+class QtControl;
+
+class QtWindow final : public platform::Window {
+ public:
+  QtWindow(Host& host, const platform::WindowSpec& spec, QtWindow* owner);
+  ~QtWindow() override;
+  QtWindow(const QtWindow&) = delete;
+  QtWindow& operator=(const QtWindow&) = delete;
+
+  const std::string& name() const override { return name_; }
+  platform::Control& add(platform::ControlKind kind, const std::string& name, platform::Rect rect,
+                         const platform::ControlStyle& style, platform::Control* parent) override;
+  platform::Control* find(const std::string& name) override;
+  void setGeometry(platform::Rect rect) override;
+  platform::Rect geometry() const override;
+  void centerOn(const platform::Window* other) override;
+  void setBackground(platform::Rgb color) override;
+  void setFont(const platform::Font& font) override;
+  void show() override;
+  void hide() override;
+  bool visible() const override;
+  void showModal() override;
+  void setEnabled(bool enabled) override { enabled_ = enabled; }
+  bool enabled() const override { return enabled_; }
+  void close() override;
+
+  platform::WindowKind kind() const { return kind_; }
+  // The top-level widget (nullptr once Qt has destroyed it).
+  QWidget* widget() const { return top_; }
+
+  // From the top-level widget.
+  void closeRequestedBySystem();
+  void activated();
+  void hidden();
+
+ private:
+  Host& host_;
+  std::string name_;
+  platform::WindowKind kind_;
+  QPointer<QWidget> top_;
+  QPointer<QWidget> client_;
+  QFont defaultFont_;
+  bool enabled_ = true;
+  QEventLoop* modalLoop_ = nullptr;  // a main or splash window shown modally
+  std::vector<std::unique_ptr<QtControl>> controls_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace tomiro::qtp
