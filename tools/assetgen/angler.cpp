@@ -83,10 +83,10 @@ void drawLegs(QPainter& p, bool braced) {
     limb(p, hip + QPointF(3, 0), {54, 31}, 7.5, kJeans, kOutline);
     limb(p, {54, 31}, {53, 10}, 7, kJeans, kOutline);
   } else {
-    limb(p, hip + QPointF(-3, 0), {44, 31}, 7, kJeansDark, kOutline);
-    limb(p, {44, 31}, {40, 10}, 6.5, kJeansDark, kOutline);
-    limb(p, hip + QPointF(3, 0), {56, 33}, 7.5, kJeans, kOutline);
-    limb(p, {56, 33}, {55, 10}, 7, kJeans, kOutline);
+    limb(p, hip + QPointF(-3, 0), {45, 31}, 7, kJeansDark, kOutline);
+    limb(p, {45, 31}, {42, 10}, 6.5, kJeansDark, kOutline);
+    limb(p, hip + QPointF(3, 0), {54.5, 33}, 7.5, kJeans, kOutline);
+    limb(p, {54.5, 33}, {53.5, 10}, 7, kJeans, kOutline);
   }
   // Boots.
   auto boot = [&](double heel, double toe, QColor c) {
@@ -107,7 +107,7 @@ void drawLegs(QPainter& p, bool braced) {
     boot(42.5, 52.5, shade(kBoot, 0.8));
     boot(49.5, 60.0, kBoot);
   } else {
-    boot(36.5, 46.5, shade(kBoot, 0.8));
+    boot(38.0, 48.0, shade(kBoot, 0.8));
     boot(51.5, 60.0, kBoot);
   }
 }
@@ -119,7 +119,8 @@ void drawRod(QPainter& p, QPointF butt, QPointF tip, double bend, bool fighting)
     rod.cubicTo(sc(43, 104), sc(47, 136), sc(tip.x(), tip.y()));
   } else {
     const QPointF d = tip - butt;
-    const QPointF n(d.y(), -d.x());  // to the right of the swing direction
+    const double len = std::hypot(d.x(), d.y());
+    const QPointF n(d.y() / len, -d.x() / len);  // to the right of the swing direction
     const QPointF c = butt + d * 0.6 + n * bend;
     rod.quadTo(sc(c.x(), c.y()), sc(tip.x(), tip.y()));
   }

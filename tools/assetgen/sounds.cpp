@@ -13,16 +13,20 @@ namespace {
 
 using Signal = std::vector<double>;
 
-// Two-pole resonant band-pass / low-pass (state-variable filter).
+// Resonant state-variable filter (trapezoidal form, stable at every setting).
 struct Svf {
-  double low = 0, band = 0;
-  // Returns {low, band, high} for one input sample.
+  double ic1 = 0, ic2 = 0;
+  // Gives the low-, band- and high-pass outputs for one input sample.
   void step(double in, double freq, double q, int rate, double& lo, double& bp, double& hi) {
-    const double f = 2 * std::sin(M_PI * std::min(freq, rate * 0.22) / rate);
-    low += f * band;
-    const double high = in - low - band / q;
-    band += f * high;
-    lo = low, bp = band, hi = high;
+    const double g = std::tan(M_PI * std::min(freq, rate * 0.45) / rate);
+    const double k = 1.0 / q;
+    const double a1 = 1.0 / (1.0 + g * (g + k)), a2 = g * a1, a3 = g * a2;
+    const double v3 = in - ic2;
+    const double v1 = a1 * ic1 + a2 * v3;
+    const double v2 = ic2 + a2 * ic1 + a3 * v3;
+    ic1 = 2 * v1 - ic1;
+    ic2 = 2 * v2 - ic2;
+    lo = v2, bp = v1, hi = in - k * v1 - v2;
   }
 };
 
@@ -82,10 +86,10 @@ QByteArray wav(const Signal& s, int rate, Rng& rng) {
 void startAtZeroCrossing(Signal& s) {
   const size_t n = s.size();
   size_t best = 0;
-  double bestSlope = -1;
+  double bestStep = 1e9;
   for (size_t i = 0; i < n; ++i) {
     const double a = s[(i + n - 1) % n], b = s[i];
-    if (a < 0 && b >= 0 && b - a > bestSlope && std::abs(b) < 0.05) best = i, bestSlope = b - a;
+    if (a < 0 && b >= 0 && b - a < bestStep) best = i, bestStep = b - a;
   }
   std::rotate(s.begin(), s.begin() + long(best), s.end());
 }

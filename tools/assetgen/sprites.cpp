@@ -372,11 +372,12 @@ Sprite marker(int n) {
   const int x0 = (64 - fw) / 2, y0 = (32 - fh) / 2, x1 = x0 + fw - 1, y1 = y0 + fh - 1;
   auto put = [&](int x, int y) { art.setPixel(x, y, colours[n] | 0xff000000); };
   if (n < 4) {
-    // Dashes of 4 on, 2 off, running from every corner.
+    // Dashes of 4 on, 2 off, running from both corners towards the middle.
+    auto on = [](int k, int length) { return (k < length / 2 ? k : length - 1 - k) % 6 < 4; };
     for (int x = x0; x <= x1; ++x)
-      if ((x - x0) % 6 < 4 || (x1 - x) % 6 < 4) put(x, y0), put(x, y1);
+      if (on(x - x0, fw)) put(x, y0), put(x, y1);
     for (int y = y0; y <= y1; ++y)
-      if ((y - y0) % 6 < 4 || (y1 - y) % 6 < 4) put(x0, y), put(x1, y);
+      if (on(y - y0, fh)) put(x0, y), put(x1, y);
   } else {
     for (int k = 0; k < 6; ++k) {
       put(x0 + k, y0), put(x1 - k, y0), put(x0 + k, y1), put(x1 - k, y1);
