@@ -10,7 +10,7 @@
 
 #include "bass/zones.h"
 #include "cast/cast_control.h"
-#include "harness.h"
+#include "support/harness.h"
 #include "scene/compose.h"
 
 namespace tomiro::casttest {

@@ -286,7 +286,7 @@ TEST(ErrorPath, FailedDrawingIsReportedAtTheDrop) {
       h.sim.messages().begin() + static_cast<std::ptrdiff_t>(earlier), h.sim.messages().end());
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_NE(boxes[0].text.find("imgM(13)"), std::string::npos);
-  EXPECT_EQ(boxes[0].title, "");
+  EXPECT_EQ(boxes[0].title, kProgramTitle) << "the program's own title";
   EXPECT_EQ(boxes[0].icon, platform::Icon::None);
   EXPECT_EQ(boxes[1].text, "トラブルのため、終了して下さい！　　　　");
   EXPECT_EQ(boxes[1].title, "警告！");

@@ -29,7 +29,6 @@ void readyOnFlatBottom(GameHarness& h) {
 void leftDown(GameHarness& h, std::int64_t t) { h.sim.mouseDown(t, kPlayfield, MouseButton::Left); }
 void leftUp(GameHarness& h, std::int64_t t) { h.sim.mouseUp(t, kPlayfield, MouseButton::Left); }
 void rightDown(GameHarness& h, std::int64_t t) { h.sim.mouseDown(t, kPlayfield, MouseButton::Right); }
-void rightUp(GameHarness& h, std::int64_t t) { h.sim.mouseUp(t, kPlayfield, MouseButton::Right); }
 
 // Whether any pixel within one of playfield pixel (c, r) has this colour.
 bool colourNear(GameHarness& h, int c, int r, Rgb colour) {
