@@ -27,7 +27,7 @@ struct Pose {
 Pose poseFor(int frame) {
   static const std::array<QPointF, 9> forward = {{{0, 128}, {22, 138}, {44, 140}, {66, 138}, {88, 130},
                                                   {105, 118}, {118, 100}, {128, 80}, {131, 57}}};
-  if (frame == 18) return {{60, 125}, -12, 0, true};
+  if (frame == 18) return {{60, 125}, -20, 0, true};
   if (frame == 0) return {{131, 43}, 4, 0.02, false};
   if (frame >= 9) {
     static const double lean[9] = {-12, -10, -6, -1, 4, 8, 11, 13, 12};
@@ -78,15 +78,15 @@ void drawLegs(QPainter& p, bool braced) {
   // Far leg first, then the near leg over it.
   const QPointF hip(50, 57);
   if (!braced) {
-    limb(p, hip + QPointF(-2, 0), {47, 32}, 7, kJeansDark, kOutline);
-    limb(p, {47, 32}, {46, 10}, 6.5, kJeansDark, kOutline);
-    limb(p, hip + QPointF(3, 0), {54, 31}, 7.5, kJeans, kOutline);
-    limb(p, {54, 31}, {53, 10}, 7, kJeans, kOutline);
+    limb(p, hip + QPointF(-2, 0), {47, 32}, 8, kJeansDark, kOutline);
+    limb(p, {47, 32}, {46.5, 10}, 7.5, kJeansDark, kOutline);
+    limb(p, hip + QPointF(3, 0), {54, 31}, 8.5, kJeans, kOutline);
+    limb(p, {54, 31}, {53.5, 10}, 8, kJeans, kOutline);
   } else {
-    limb(p, hip + QPointF(-3, 0), {45, 31}, 7, kJeansDark, kOutline);
-    limb(p, {45, 31}, {42, 10}, 6.5, kJeansDark, kOutline);
-    limb(p, hip + QPointF(3, 0), {54.5, 33}, 7.5, kJeans, kOutline);
-    limb(p, {54.5, 33}, {53.5, 10}, 7, kJeans, kOutline);
+    limb(p, hip + QPointF(-3, 0), {45, 31}, 8, kJeansDark, kOutline);
+    limb(p, {45, 31}, {42.5, 10}, 7.5, kJeansDark, kOutline);
+    limb(p, hip + QPointF(3, 0), {54.5, 33}, 8.5, kJeans, kOutline);
+    limb(p, {54.5, 33}, {53.5, 10}, 8, kJeans, kOutline);
   }
   // Boots.
   auto boot = [&](double heel, double toe, QColor c) {
@@ -116,7 +116,7 @@ void drawRod(QPainter& p, QPointF butt, QPointF tip, double bend, bool fighting)
   QPainterPath rod;
   rod.moveTo(sc(butt.x(), butt.y()));
   if (fighting) {
-    rod.cubicTo(sc(43, 104), sc(47, 136), sc(tip.x(), tip.y()));
+    rod.cubicTo(sc(54, 116), sc(53, 137), sc(tip.x(), tip.y()));
   } else {
     const QPointF d = tip - butt;
     const double len = std::hypot(d.x(), d.y());
@@ -171,26 +171,26 @@ void drawFigure(QPainter& p, const Pose& pose) {
   dir /= std::hypot(dir.x(), dir.y());
   QPointF rearHand = kPivot + dir * 9, frontHand = kPivot + dir * 19, butt = kPivot + dir * 4;
   if (pose.fighting) {
-    rearHand = {49, 76};
-    frontHand = {52, 86};
-    butt = {48, 70};
-    dir = QPointF(0.15, 1);
+    rearHand = {47, 72};
+    frontHand = {51, 84};
+    butt = {45, 66};
+    dir = QPointF(0.3, 1) / std::hypot(0.3, 1.0);
   }
 
   // Far arm (behind the body) to the rear hand.
   const QPointF e1 = elbow(farShoulder, rearHand, 18, 17, true);
-  limb(p, farShoulder, e1, 5.5, shade(kShirt, 0.75), kOutline);
-  limb(p, e1, rearHand, 4.5, shade(kSkin, 0.85), kOutline);
+  limb(p, farShoulder, e1, 6.5, shade(kShirt, 0.75), kOutline);
+  limb(p, e1, rearHand, 5, shade(kSkin, 0.85), kOutline);
 
   // Torso: shirt, vest with pockets.
   {
     QPainterPath torso;
-    const QPointF a = tilt({44, 58}), b = tilt({57, 58}), c = tilt({57.5, 89}), d = tilt({44.5, 90});
+    const QPointF a = tilt({43, 58}), b = tilt({58, 58}), c = tilt({58.5, 89}), d = tilt({43.5, 90});
     torso.moveTo(sc(a.x(), a.y()));
     torso.lineTo(sc(b.x(), b.y()));
-    torso.quadTo(sc(tilt({59.5, 75}).x(), tilt({59.5, 75}).y()), sc(c.x(), c.y()));
+    torso.quadTo(sc(tilt({61, 75}).x(), tilt({61, 75}).y()), sc(c.x(), c.y()));
     torso.quadTo(sc(tilt({51, 93}).x(), tilt({51, 93}).y()), sc(d.x(), d.y()));
-    torso.quadTo(sc(tilt({42, 74}).x(), tilt({42, 74}).y()), sc(a.x(), a.y()));
+    torso.quadTo(sc(tilt({40.5, 74}).x(), tilt({40.5, 74}).y()), sc(a.x(), a.y()));
     QLinearGradient g(sc(tilt({44, 70}).x(), 0), sc(tilt({58, 70}).x(), 0));
     g.setColorAt(0, kVestDark);
     g.setColorAt(0.6, kVest);
@@ -265,8 +265,8 @@ void drawFigure(QPainter& p, const Pose& pose) {
 
   // Near arm over everything to the front hand.
   const QPointF e2 = elbow(nearShoulder, frontHand, 18, 17, true);
-  limb(p, nearShoulder, e2, 6, kShirt, kOutline);
-  limb(p, e2, frontHand, 5, kSkin, kOutline);
+  limb(p, nearShoulder, e2, 7, kShirt, kOutline);
+  limb(p, e2, frontHand, 5.5, kSkin, kOutline);
   for (QPointF hand : {rearHand, frontHand}) {
     p.setPen(QPen(kOutline, 0.8));
     p.setBrush(kSkin);

@@ -132,9 +132,13 @@ void drawCloud(QPainter& p, double cx, double cy, double size, std::uint32_t see
     p.setBrush(g);
     p.drawEllipse(QPointF(f.x + 1, f.y - f.r * 0.1), f.r * 0.9, f.r * 0.72);
   }
-  // Flat base.
-  p.setBrush(QColor(206, 218, 238));
-  p.drawRoundedRect(QRectF(cx - size * 1.05, cy + size * 0.08, size * 2.1, size * 0.14), 3, 3);
+  // Soft flat underside.
+  QLinearGradient base(QPointF(0, cy), QPointF(0, cy + size * 0.3));
+  base.setColorAt(0, QColor(214, 224, 242, 0));
+  base.setColorAt(0.5, QColor(214, 224, 242, 200));
+  base.setColorAt(1, QColor(214, 224, 242, 0));
+  p.setBrush(base);
+  p.drawEllipse(QRectF(cx - size * 1.1, cy - size * 0.02, size * 2.2, size * 0.3));
 }
 
 // Ridge row of a layer of hills; place-specific shape only right of the angler.

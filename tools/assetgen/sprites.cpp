@@ -289,19 +289,19 @@ Sprite riseFrame(int frame) {
     // Head thrown up out of the water, shaking.
     p.save();
     p.translate(40, 16);
-    p.rotate(-22);
+    p.rotate(26);
     p.translate(-40, -16);
-    s.bend = 0.45;
-    drawBass(p, QRectF(12, 2, 56, 22), s);
+    s.bend = 0.55;
+    drawBass(p, QRectF(14, 3, 54, 21), s);
     p.restore();
     drawSplash(p, 46, 28, 52, 12, 31);
   } else {
     p.save();
     p.translate(40, 16);
-    p.rotate(12);
+    p.rotate(-12);
     p.translate(-40, -16);
-    s.bend = -0.5;
-    drawBass(p, QRectF(10, 4, 60, 20), s);
+    s.bend = -0.6;
+    drawBass(p, QRectF(10, 2, 58, 21), s);
     p.restore();
     drawSplash(p, 34, 28, 60, 16, 32);
   }
@@ -394,11 +394,11 @@ Sprite hangingBass(int frame) {
   QPainter p(&art);
   smooth(p);
   p.translate(65, 175);
-  p.rotate(frame == 1 ? 88 : 93);
+  p.rotate(frame == 1 ? 87 : 93);
   p.translate(-175, -65);
   BassStyle s;
-  s.open = 0.9;
-  s.bend = frame == 1 ? 0.18 : -0.22;
+  s.open = frame == 1 ? 0.9 : 0.6;
+  s.bend = frame == 1 ? 0.42 : -0.42;
   drawBass(p, QRectF(2, 12, 346, 106), s);
   p.end();
   return spriteFrom(art);
