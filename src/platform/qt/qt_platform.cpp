@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QAbstractButton>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QScreen>
@@ -199,6 +201,17 @@ class QtPlatformImpl final : public QtPlatform, public Host {
                     qs(text), QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setIcon(QIcon());
+    // QMessageBox breaks lines at half the screen's width; the game's short
+    // messages stay on one line, as on the game's home system.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+      const int width = label->fontMetrics().horizontalAdvance(qs(text)) + 2;
+      label->setMinimumWidth(std::min(width, screenArea().width() - 160));
+    }
+    // Where Qt cannot paint (a 256-colour X display) the box is an empty
+    // rectangle: say it on the terminal too.
+    if (colorDepth() <= 8)
+      std::fprintf(stderr, "tomiro: %s\n", qPrintable(box.windowTitle() + QStringLiteral(": ") + qs(text)));
     // There may be no window manager to hand the box the keyboard.
     QMetaObject::invokeMethod(
         &box,

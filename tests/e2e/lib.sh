@@ -1,0 +1,211 @@
+# Helpers of the end-to-end tests: a private X server, a private copy of the
+# program, screenshots, pixel reads, and polling with time limits.
+# Sourced by the test scripts; every test runs as
+#   bash <test>.sh <path of tomiro> <artefact folder>
+
+set -uo pipefail
+
+E2E_TOMIRO=${1:?path of the tomiro program}
+E2E_ARTEFACTS_ROOT=${2:?artefact folder}
+E2E_NAME=$(basename "$0" .sh)
+E2E_ARTEFACTS="$E2E_ARTEFACTS_ROOT/$E2E_NAME"
+E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/tomiro-e2e.XXXXXX")
+E2E_XVFB_PID=""
+E2E_PIDS=()
+E2E_STATUS=0  # exit status of the last process waited for
+
+rm -rf "$E2E_ARTEFACTS"
+mkdir -p "$E2E_ARTEFACTS"
+
+log() { printf '[%s] %s\n' "$E2E_NAME" "$*"; }
+
+fail() {
+  log "FAIL: $*"
+  shot "failure" >/dev/null 2>&1 || true
+  exit 1
+}
+
+cleanup() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  if [ -n "$E2E_XVFB_PID" ]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+  fi
+  # The games' output stays with the screenshots.
+  cp "$E2E_WORK"/*.log "$E2E_ARTEFACTS"/ 2>/dev/null
+  rm -rf "$E2E_WORK"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+for tool in Xvfb xdpyinfo xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "missing tool: $tool"; exit 1; }
+done
+
+# start_x WIDTHxHEIGHTxDEPTH: an X server of our own on a free display,
+# exported as DISPLAY once it answers.
+start_x() {
+  local screen=$1 n deadline
+  for n in $(seq 90 160); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 "$screen" -dpi 96 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    deadline=$((SECONDS + 20))
+    while [ $SECONDS -lt $deadline ]; do
+      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        log "X server :$n ($screen)"
+        return 0
+      fi
+      # Lost a race for this display to someone else: try the next one.
+      kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+    E2E_XVFB_PID=""
+  done
+  fail "no X server could be started"
+}
+
+# install_copy FOLDER: the program copied into a private folder, so that its
+# ranking file lies there and no player's file is touched.
+install_copy() {
+  mkdir -p "$1"
+  cp "$E2E_TOMIRO" "$1/tomiro"
+}
+
+# start_game FOLDER LOGNAME: runs FOLDER/tomiro in the background with a
+# private temporary folder (the single-instance lock lies there); its process
+# id is left in GAME_PID.
+start_game() {
+  local folder=$1 name=$2
+  mkdir -p "$E2E_WORK/tmp" "$E2E_WORK/runtime"
+  chmod 700 "$E2E_WORK/runtime"
+  (
+    cd "$folder" || exit 1
+    unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
+    exec env QT_QPA_PLATFORM=xcb TMPDIR="$E2E_WORK/tmp" XDG_RUNTIME_DIR="$E2E_WORK/runtime" \
+      ./tomiro >"$E2E_WORK/$name.log" 2>&1
+  ) &
+  GAME_PID=$!
+  E2E_PIDS+=("$GAME_PID")
+  log "started $name (pid $GAME_PID)"
+}
+
+running() { kill -0 "$1" 2>/dev/null; }
+
+# wait_exit PID SECONDS: true once the process has ended (its status in
+# E2E_STATUS), false if it still runs at the time limit.
+wait_exit() {
+  local pid=$1 deadline=$((SECONDS + $2))
+  while running "$pid"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+  wait "$pid" 2>/dev/null
+  E2E_STATUS=$?
+  return 0
+}
+
+# shot_name LABEL: the next numbered artefact path for a screenshot.
+shot_name() {
+  local n
+  n=$(find "$E2E_ARTEFACTS" -maxdepth 1 -name '*.png' | wc -l)
+  printf '%s/%02d-%s.png' "$E2E_ARTEFACTS" $((n + 1)) "$1"
+}
+
+# shot LABEL: a screenshot of the whole screen kept as an artefact; prints its path.
+shot() {
+  local file
+  file=$(shot_name "$1")
+  import -window root "$file" 2>/dev/null || return 1
+  echo "$file"
+}
+
+# pixel FILE X Y: the colour there as RRGGBB.
+pixel() {
+  local hex
+  hex=$(convert "$1" -format "%[hex:p{$2,$3}]" info: 2>/dev/null) || return 1
+  echo "${hex:0:6}"
+}
+
+# pixels_are FILE RRGGBB X1 Y1 [X2 Y2 …]: every point has that colour.
+pixels_are() {
+  local file=$1 want=$2
+  shift 2
+  while [ $# -ge 2 ]; do
+    [ "$(pixel "$file" "$1" "$2")" = "$want" ] || return 1
+    shift 2
+  done
+}
+
+# wait_pixels LABEL SECONDS RRGGBB X1 Y1 …: polls screenshots until every
+# point has the colour; the last screenshot stays as the artefact.
+wait_pixels() {
+  local label=$1 deadline=$((SECONDS + $2)) file
+  shift 2
+  while :; do
+    file=$(import_probe) || true
+    if [ -n "$file" ] && pixels_are "$file" "$@"; then
+      mv "$file" "$(shot_name "$label")"
+      return 0
+    fi
+    if [ $SECONDS -ge $deadline ]; then
+      [ -n "$file" ] && mv "$file" "$(shot_name "$label-timeout")"
+      return 1
+    fi
+    sleep 0.2
+  done
+}
+
+import_probe() {
+  local file="$E2E_WORK/probe.png"
+  import -window root "$file" 2>/dev/null || return 1
+  echo "$file"
+}
+
+
+# wait_window TITLE SECONDS: polls until a mapped window has this title and
+# prints its id.
+wait_window() {
+  local title=$1 deadline=$((SECONDS + $2)) id
+  while [ $SECONDS -lt $deadline ]; do
+    id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# focus_window TITLE: gives that window the keyboard, as the player would by
+# clicking it under a window manager (the test's X server has none).
+focus_window() {
+  local id
+  id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+  [ -n "$id" ] && xdotool windowfocus --sync "$id" 2>/dev/null
+}
+
+window_shown() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
+
+# press_until_gone PID KEY SECONDS: presses the key (to whatever window has
+# the keyboard) until the process ends; the box may take the keyboard only a
+# moment after it appears.
+press_until_gone() {
+  local pid=$1 key=$2 deadline=$((SECONDS + $3))
+  while [ $SECONDS -lt $deadline ]; do
+    xdotool key "$key" 2>/dev/null
+    wait_exit "$pid" 2 && return 0
+  done
+  return 1
+}
+
+# Screen places of the 1024×768 layout: the play area starts at (112, 109).
+ORG_X=112
+ORG_Y=109
