@@ -14,7 +14,7 @@ void drawLure(QPainter& p, int n) {
   const QColor dark(25, 25, 30);
   const QPen outline(dark, 0.7);
   auto hook = [&](double x, double y) {
-    p.setPen(QPen(QColor(60, 60, 70), 0.6));
+    p.setPen(QPen(QColor(50, 50, 60), 1.0));
     p.setBrush(Qt::NoBrush);
     QPainterPath h;
     h.moveTo(x, y);
@@ -54,14 +54,14 @@ void drawLure(QPainter& p, int n) {
       hook(12, 8.2);
       break;
     }
-    case 1: {  // popper: short and chunky, yellow with a red cupped face
+    case 1: {  // popper: short and chunky, pearl white with a red cupped face
       QPainterPath b;
       b.moveTo(3, 3);
       b.cubicTo(10, 1.6, 16, 3.0, 20, 5.5);
       b.lineTo(20, 6.5);
       b.cubicTo(16, 9.0, 10, 10.4, 3, 9);
       b.closeSubpath();
-      body(b, QColor(250, 215, 20), QColor(255, 250, 200), 2, 10);
+      body(b, QColor(236, 236, 250), QColor(255, 255, 240), 2, 10);
       p.setPen(outline);
       p.setBrush(QColor(220, 30, 30));
       p.drawEllipse(QRectF(1.6, 3, 2.8, 6));
@@ -102,13 +102,13 @@ void drawLure(QPainter& p, int n) {
       hook(13, 9.6);
       break;
     }
-    case 4: {  // vibration lure: flat, chrome with a black back
+    case 4: {  // vibration lure: flat, gold with an orange belly
       QPainterPath b;
       b.moveTo(3, 7);
       b.cubicTo(4, 1.2, 12, 0.8, 21, 5);
       b.lineTo(21.5, 6.5);
       b.cubicTo(14, 10.5, 6, 10.5, 3, 7);
-      body(b, QColor(30, 30, 40), QColor(230, 235, 245), 1.5, 10);
+      body(b, QColor(196, 140, 10), QColor(255, 150, 40), 1.5, 10);
       p.setPen(QPen(QColor(255, 255, 255, 200), 0.8));
       p.drawLine(QPointF(7, 6.2), QPointF(17, 6.0));
       eye(5.5, 5.2, 1.1);
@@ -164,9 +164,9 @@ void drawLure(QPainter& p, int n) {
       b.cubicTo(6, 2.0, 16, 2.5, 21, 5.6);
       b.cubicTo(16, 9.8, 6, 10.0, 2, 6);
       QLinearGradient g(0, 2.5, 0, 10);
-      g.setColorAt(0, QColor(70, 74, 90));
-      g.setColorAt(0.45, QColor(200, 205, 220));
-      g.setColorAt(1, QColor(40, 42, 52));
+      g.setColorAt(0, QColor(44, 48, 64));
+      g.setColorAt(0.45, QColor(150, 156, 176));
+      g.setColorAt(1, QColor(26, 28, 36));
       p.setPen(outline);
       p.setBrush(g);
       p.drawPath(b);
