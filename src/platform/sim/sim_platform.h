@@ -4,6 +4,14 @@
 //
 // Time only moves in sleep() and when the event loop (run, a modal window or
 // a message box) waits for the next scripted event or timer tick.
+//
+// Event order: everything due is served in time order; at the same instant in
+// the order it was scheduled (a script entry when it was scripted, a timer
+// tick when its timer was started or last ticked). One pump serves each timer
+// at most once. Timers follow Qt's precise timers: after a tick the next is
+// due one interval after the previous due time, or one interval from now if
+// that is already reached; a tick that falls due inside its own handler is
+// skipped.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +34,38 @@ struct Stalled {
   std::string what;
 };
 
+// A control of the simulation, with the properties the interface only sets.
+class SimControl : public platform::Control {
+ public:
+  virtual const std::string& qualifiedName() const = 0;  // "Form1.picP"
+  virtual platform::Window& window() const = 0;
+  virtual SimControl* parent() const = 0;  // nullptr: the window's client area
+  virtual std::optional<platform::Rgb> foreground() const = 0;
+  virtual platform::Align align() const = 0;
+  virtual bool border() const = 0;
+  virtual platform::PictureRef picture() const = 0;
+  virtual int maxLength() const = 0;  // 32767 until set, as a line edit has
+  virtual platform::Point lineFrom() const = 0;
+  virtual platform::Point lineTo() const = 0;
+  virtual platform::Rgb lineColor() const = 0;
+  // Whether input would reach it now: it, its parents and its window visible
+  // and enabled, and no modal window or message box above its window.
+  virtual bool reachable() const = 0;
+};
+
+class SimWindow : public platform::Window {
+ public:
+  virtual platform::WindowKind kind() const = 0;
+  virtual const std::string& title() const = 0;
+  virtual platform::Window* owner() const = 0;
+  virtual platform::Size clientSize() const = 0;
+  virtual platform::Rgb background() const = 0;
+  virtual platform::Font font() const = 0;
+  // The control that has (or gets, when the window is active) the keyboard focus.
+  virtual platform::Control* focusedControl() const = 0;
+  virtual bool inModalLoop() const = 0;
+};
+
 class SimPlatform : public platform::Platform {
  public:
   struct Options {
@@ -34,46 +74,72 @@ class SimPlatform : public platform::Platform {
     int depth = 32;
     bool otherCopyRunning = false;
     std::uint64_t seed = 1;
-    // Real folder that stands for the program's folder (files are real there).
+    // Real folder that stands for the program's folder (files are real
+    // there). Empty: a private temporary folder, removed with the platform.
     std::string folder;
     // Virtual milliseconds a message box stays open before its OK is pressed.
     int messageBoxDelay = 500;
+    // A modal window kept alive only by timers, with nothing left in the
+    // script, stalls after this many virtual milliseconds.
+    std::int64_t modalIdleLimit = 60000;
   };
 
   explicit SimPlatform(Options options);
   ~SimPlatform() override;
+  SimPlatform(const SimPlatform&) = delete;
+  SimPlatform& operator=(const SimPlatform&) = delete;
 
   // ------------------------------------------------------------ script
   // Controls are named "Window.control" ("Form1.picP", "Form4.txtNAME");
   // windows by their name ("Form1"). Input reaches a control only when it and
   // its window are visible and enabled and no other modal window is on top;
-  // otherwise it is dropped, as the window system would.
+  // otherwise it is dropped, as the window system would, and noted in
+  // dropped(). Names are looked up when the event is served.
   std::int64_t now() const;
+  // A press focuses buttons, text boxes and text areas (as a click does).
   void mouseDown(std::int64_t t, const std::string& control, MouseButton button);
+  // Goes to the control that got the matching press (the mouse grab), wherever
+  // the release happens; the named control is where the pointer is. A left
+  // release over the pressed button or toggle also toggles a toggle (before
+  // the handlers run) and clicks; onClick fires for any control on a left
+  // press and release over it.
   void mouseUp(std::int64_t t, const std::string& control, MouseButton button);
   // Press and release at the same instant.
   void click(std::int64_t t, const std::string& control,
              MouseButton button = MouseButton::Left);
-  // A key press delivered to the active window (and through it to the
-  // focused control). Enter is 13, Esc 27.
+  // A key press delivered to the active window (its onKeyDown first) and then
+  // to its focused control. Enter is 13, Esc 27. In a text box Backspace (8),
+  // Delete (46), Home (36), End (35), Left (37) and Right (39) edit as in a
+  // line edit.
   void key(std::int64_t t, int keyCode);
-  // Typing into the focused text box, one character at a time.
+  // Typing into the focused text box, one character at a time: each character
+  // is a key press (ASCII letters as their upper-case code), then an insertion
+  // at the caret. Enter ('\r' or '\n') only presses the key; '\b' erases.
+  // Characters beyond the length limit are lost; the input filter may change
+  // the text and caret; onTextChanged follows a change.
   void type(std::int64_t t, const std::string& utf8);
-  // Pasting a whole text into the focused text box at its caret.
+  // Pasting a whole text into the focused text box at its caret; what does
+  // not fit the length limit is cut off.
   void paste(std::int64_t t, const std::string& utf8);
-  // The window system's close request for a window.
+  // The window system's close request for a window: onCloseRequest, else a
+  // dialog ignores it and other windows hide.
   void closeWindow(std::int64_t t, const std::string& window);
-  // Any action at a virtual time (for tests that adapt to what they see).
+  // Any action at a virtual time (for tests that adapt to what they see); it
+  // runs as a handler.
   void at(std::int64_t t, std::function<void()> action);
 
   // ------------------------------------------------------------ running
   // Runs `entry` (e.g. the start-up) as the program's first handler.
   void start(const std::function<void()>& entry);
-  // The main event loop: serves every event and tick up to time t.
+  // The main event loop: serves every event and tick up to time t; the clock
+  // then reads at least t (handlers that sleep may carry it further).
   void runUntil(std::int64_t t);
   // Serves scripted events until none is left (timers keep running until
-  // then); returns false if the program is still running at `limit`.
+  // then); returns false if the program is still running at `limit` with
+  // script left.
   bool runScript(std::int64_t limit);
+  // Script entries not served yet.
+  std::size_t pendingScript() const;
 
   // ------------------------------------------------------------ observe
   struct MessageRecord {
@@ -87,21 +153,61 @@ class SimPlatform : public platform::Platform {
   enum class SoundOp { Play, Loop, Stop };
   struct SoundRecord {
     SoundOp op = SoundOp::Stop;
-    int slot = 0;
+    int slot = 0;  // 0 for Stop
     std::int64_t time = 0;
   };
+  // play() of a prepared slot and every stop().
   const std::vector<SoundRecord>& sounds() const;
   void failSoundSlot(int slot);  // prepare() of that slot fails
+  std::vector<int> preparedSounds() const;  // slots prepared and not released
+  std::optional<int> playingSound() const;  // what plays now (a loop or a sound)
+  int soundReleases() const;                // calls of Audio::release()
 
-  platform::Window* window(const std::string& name) const;
-  platform::Control* control(const std::string& qualifiedName) const;
+  // Input that reached nothing, with why.
+  struct DroppedEvent {
+    std::int64_t time = 0;
+    std::string what;
+  };
+  const std::vector<DroppedEvent>& dropped() const;
+
+  SimWindow* window(const std::string& name) const;
+  SimControl* control(const std::string& qualifiedName) const;
   platform::Timer* timer(const std::string& name) const;
+  // The window that gets key presses: the top modal window, else the main
+  // window; nullptr while a message box is open.
+  SimWindow* activeWindow() const;
   // Windows created so far, by name, with how often each was shown modally.
   int modalCount(const std::string& window) const;
   std::optional<int> exitStatus() const;
 
   // The next values random() returns, before the generator takes over again.
   void queueRandom(const std::vector<double>& values);
+
+  // ------------------------------------------------------------ files
+  enum class FileOp {
+    Exists,  // a failing exists() answers false
+    Marks,
+    ClearMarks,
+    SetReadOnly,
+    Write,
+    Append,
+    Read,
+    ModificationTime,
+    SetModificationTime,
+    Replace,
+    Remove,
+  };
+  // The nth call of `op` from now on (1: the next one) fails with this
+  // description and leaves the disk untouched. Several faults may wait.
+  void failFileOperation(FileOp op, int nth, std::string description);
+  struct FileCall {
+    FileOp op;
+    std::string path;
+    std::string error;  // empty: it succeeded
+    std::int64_t time = 0;
+  };
+  // Every file operation the program made, in order.
+  const std::vector<FileCall>& fileCalls() const;
 
   // ------------------------------------------------------------ Platform
   std::unique_ptr<platform::Window> createWindow(const platform::WindowSpec& spec,
@@ -120,6 +226,8 @@ class SimPlatform : public platform::Platform {
   platform::Audio& audio() override;
   platform::FileSystem& files() override;
   std::string programFolder() override;
+  std::string fromCodePage932(const platform::Bytes& bytes) override;
+  platform::Bytes toCodePage932(const std::string& utf8) override;
   double random() override;
   void reseedFromClock() override;
   void quit(int status) override;
