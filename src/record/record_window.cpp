@@ -7,6 +7,7 @@
 #include "record/ranking_file.h"
 #include "record/text_forms.h"
 #include "scene/compose.h"
+#include "scene/pictures.h"
 #include "shell/game.h"
 #include "shell/startup.h"
 
@@ -91,7 +92,7 @@ void RecordWindow::Impl::build() {
   lblGET->setText(weightText(0) + " Kg");
 
   Image1 = &w.add(ControlKind::PictureBox, "Image1", box(160, 128, 110, 120));
-  Image1->setPicture(g.p.picture("form4/Image1"));
+  Image1->setPicture(scene::loadPicture(g.p, "form4/Image1", {110, 120}));
 
   ControlStyle frame;
   frame.background = kBackground;
