@@ -394,12 +394,12 @@ Sprite hangingBass(int frame) {
   QPainter p(&art);
   smooth(p);
   p.translate(65, 175);
-  p.rotate(frame == 1 ? 87 : 93);
+  p.rotate(frame == 1 ? 93 : 87);
   p.translate(-175, -65);
   BassStyle s;
   s.open = frame == 1 ? 0.9 : 0.6;
-  s.bend = frame == 1 ? 0.42 : -0.42;
-  drawBass(p, QRectF(2, 12, 346, 106), s);
+  s.bend = frame == 1 ? 0.75 : -0.75;
+  drawBass(p, QRectF(2, 18, 346, 94), s);
   p.end();
   return spriteFrom(art);
 }
