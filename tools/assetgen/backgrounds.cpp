@@ -282,6 +282,21 @@ QImage landscape(int place) {
     drawCloud(p, clouds[place][i][0], clouds[place][i][1], clouds[place][i][2],
               std::uint32_t(10 + place * 3 + i));
 
+  // A few birds gliding far off, right of the angler.
+  {
+    Rng birds(60 + place);
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 4; ++i) {
+      const double x = 220 + birds.uniform() * 520, y = 40 + birds.uniform() * 80;
+      const double w = birds.range(3, 5.5);
+      QPainterPath b;
+      b.moveTo(x - w, y - w * 0.35);
+      b.quadTo(x - w * 0.45, y - w * 0.6, x, y);
+      b.quadTo(x + w * 0.45, y - w * 0.6, x + w, y - w * 0.35);
+      p.setPen(QPen(QColor(50, 60, 80), 1.0, Qt::SolidLine, Qt::RoundCap));
+      p.drawPath(b);
+    }
+  }
   // Far mountains in haze, wooded hills, and the far shore's tree line.
   fillBelowRidge(p, 0, place, QColor(128, 150, 196), QColor(170, 196, 222), kWaterRow);
   // Snow caps on the highest ridges.
@@ -382,12 +397,20 @@ QImage background(int place) {
         p.setPen(QPen(c, rng.range(1.4, 2.6), Qt::SolidLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
         p.drawPath(stem);
-        for (double t = 0.25; t < 0.95; t += 0.2) {
+        // Narrow leaves along the stem, alternating sides.
+        int k = 0;
+        for (double t = 0.18; t < 0.95; t += 0.14, ++k) {
           const QPointF at = stem.pointAtPercent(t);
-          const double side = (int(t * 10) % 2) ? 1 : -1;
-          p.setPen(QPen(shade(c, 1.15), 1.2, Qt::SolidLine, Qt::RoundCap));
-          p.drawLine(at, at + QPointF(side * 4, -3));
+          const double side = (k % 2) ? 1 : -1;
+          QPainterPath leaf;
+          leaf.moveTo(at);
+          leaf.quadTo(at + QPointF(side * 3, -1), at + QPointF(side * 6, -5));
+          leaf.quadTo(at + QPointF(side * 2, -3), at);
+          p.setPen(QPen(shade(c, 0.8), 0.6));
+          p.setBrush(shade(c, 1.15));
+          p.drawPath(leaf);
         }
+        p.setBrush(Qt::NoBrush);
       }
     } else if (place == 1) {
       // A sunken branch on the deep level bottom.
