@@ -1,0 +1,219 @@
+// The help window on the simulation: pages, page buttons, focus, and what is
+// kept between openings.
+#include "help/help_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace tomiro {
+namespace {
+
+using platform::Control;
+using platform::Rect;
+using platform::rgb;
+using testing::GameHarness;
+
+constexpr platform::Rgb kSelected = rgb(255, 255, 0);
+constexpr platform::Rgb kPage = rgb(192, 192, 255);
+const std::vector<std::string> kPageButtons = {"cmdRURU", "cmdCAST", "cmdRUAR", "cmdHIT", "cmdOTHER"};
+
+int lineCount(const std::string& text) {
+  int n = 0;
+  for (std::size_t i = text.find("\r\n"); i != std::string::npos; i = text.find("\r\n", i + 2)) ++n;
+  return n;
+}
+
+class HelpTest : public ::testing::Test {
+ protected:
+  void SetUp() override { h.newGame(); }
+  sim::SimControl& c(const std::string& name) { return *h.sim.control("Form6." + name); }
+  help::HelpWindow& hw() { return *h.game.form6; }
+
+  // Exactly `page`'s button is selected: yellow and disabled; the others are
+  // blue and enabled; the page is shown from its first line.
+  void expectSelected(int page) {
+    for (int i = 1; i <= 5; ++i) {
+      Control& b = c(kPageButtons[i - 1]);
+      EXPECT_EQ(b.enabled(), i != page) << b.name();
+      EXPECT_EQ(b.background(), i == page ? kSelected : kPage) << b.name();
+    }
+    EXPECT_EQ(hw().page(), page);
+    EXPECT_EQ(c("txtHELP").text(), hw().pageContent(page));
+  }
+
+  // Opens the help with the command bar at t; returns t.
+  std::int64_t open(std::int64_t t) {
+    h.sim.click(t, "Form1.cmdHELP");
+    return t;
+  }
+
+  GameHarness h;
+};
+
+TEST_F(HelpTest, IsCreatedHiddenWithItsLayoutAndPageOneSelected) {
+  auto* w = h.sim.window("Form6");
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->visible());
+  EXPECT_EQ(w->owner(), h.game.f1.form.get());
+  EXPECT_EQ(w->clientSize(), (platform::Size{498, 443}));
+  EXPECT_EQ(w->background(), rgb(192, 192, 0));
+
+  struct Button {
+    const char* name;
+    Rect rect;
+    const char* caption;
+  };
+  const std::vector<Button> buttons = {
+      {"cmdRURU", {8, 8, 65, 25}, "ルール"},       {"cmdCAST", {72, 8, 89, 25}, "キャスト操作"},
+      {"cmdRUAR", {160, 8, 81, 25}, "ルアー操作"}, {"cmdHIT", {240, 8, 73, 25}, "ヒット操作"},
+      {"cmdOTHER", {312, 8, 65, 25}, "その他"},     {"cmdHIDE", {392, 8, 97, 25}, "閉じる"},
+  };
+  for (const auto& b : buttons) {
+    EXPECT_EQ(c(b.name).geometry(), b.rect) << b.name;
+    EXPECT_EQ(c(b.name).text(), b.caption) << b.name;
+    EXPECT_EQ(c(b.name).font().pointSize, h.st().FONT_9) << b.name;
+    EXPECT_EQ(c(b.name).font().family, "") << b.name;
+  }
+  EXPECT_EQ(c("cmdHIDE").background(), rgb(255, 128, 255));
+  EXPECT_EQ(c("txtHELP").geometry(), (Rect{8, 40, 481, 393}));
+  EXPECT_EQ(c("txtHELP").kind(), platform::ControlKind::TextArea);
+  EXPECT_EQ(c("txtHELP").background(), rgb(255, 255, 192));
+  EXPECT_EQ(c("txtHELP").foreground(), rgb(0, 0, 255));
+  EXPECT_EQ(c("txtHELP").font().pointSize, h.st().FONT_12);
+  EXPECT_EQ(c("txtHELP").font().family, platform::kFaceProportional);
+  expectSelected(1);
+  EXPECT_EQ(c("txtHELP").scrollPosition(), 0);
+}
+
+TEST_F(HelpTest, LoadsFivePagesOfTheirLengthsWithoutThePadding) {
+  struct Page {
+    int lines;
+    const char* firstLine;
+  };
+  const std::vector<Page> pages = {
+      {30, "＜ルール　及び　仕様＞"}, {34, "＜キャスティング操作＞"}, {30, "＜ルアー操作＞"},
+      {37, "＜ヒット操作＞"},         {73, "＜その他＞"},
+  };
+  bool anyPadded = false;
+  for (int i = 1; i <= 5; ++i) {
+    const std::string& text = hw().pageContent(i);
+    EXPECT_EQ(lineCount(text), pages[i - 1].lines) << "page " << i;
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), pages[i - 1].firstLine) << "page " << i;
+    EXPECT_EQ(text.find('\0'), std::string::npos) << "page " << i;
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << "page " << i << " ends with its last line";
+    auto raw = h.sim.resource("text", 106 + i);
+    ASSERT_TRUE(raw);
+    if (!raw->empty() && raw->back() == 0) anyPadded = true;
+    EXPECT_EQ(help::pageText(h.sim, 106 + i), text);
+  }
+  // The padding is really there to be dropped (in at least one resource).
+  EXPECT_TRUE(anyPadded);
+}
+
+TEST_F(HelpTest, APageButtonShowsItsPageAndReleasesThePreviousOne) {
+  const std::int64_t t = open(h.now());
+  const std::vector<int> order = {5, 2, 4, 1, 3, 5};
+  int checks = 0;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const int page = order[k];
+    const std::int64_t at = t + 100 + 100 * static_cast<std::int64_t>(k);
+    h.sim.at(at - 10, [this] { c("txtHELP").setScrollPosition(12); });
+    h.sim.click(at, "Form6." + kPageButtons[page - 1]);
+    h.sim.at(at + 50, [this, page, &checks] {
+      SCOPED_TRACE(page);
+      expectSelected(page);
+      EXPECT_EQ(c("txtHELP").scrollPosition(), 0) << "a new page starts at its first line";
+      EXPECT_TRUE(c("cmdHIDE").hasFocus());
+      ++checks;
+    });
+  }
+  // The selected page's own button takes no click.
+  h.sim.click(t + 900, "Form6.cmdOTHER");
+  h.sim.at(t + 950, [this, &checks] {
+    expectSelected(5);
+    ++checks;
+  });
+  h.sim.click(t + 1000, "Form6.cmdHIDE");
+  h.run(1100);
+  EXPECT_EQ(checks, 7);
+  EXPECT_FALSE(h.sim.window("Form6")->visible());
+  EXPECT_EQ(h.prompt(), "キャスティング");
+}
+
+TEST_F(HelpTest, TheCloseButtonKeepsTheFocusSoNoCaretShowsInTheText) {
+  const std::int64_t t = open(h.now());
+  int checks = 0;
+  h.sim.at(t + 50, [this, &checks] {
+    EXPECT_TRUE(h.sim.window("Form6")->visible());
+    EXPECT_EQ(h.sim.window("Form6")->focusedControl(), &c("cmdHIDE"));
+    ++checks;
+  });
+  h.sim.mouseDown(t + 100, "Form6.txtHELP", platform::MouseButton::Left);
+  h.sim.mouseUp(t + 120, "Form6.txtHELP", platform::MouseButton::Left);
+  h.sim.at(t + 150, [this, &checks] {
+    EXPECT_EQ(h.sim.window("Form6")->focusedControl(), &c("cmdHIDE"));
+    EXPECT_FALSE(c("txtHELP").hasFocus());
+    ++checks;
+  });
+  h.sim.key(t + 200, platform::kKeyEscape);  // Esc in a dialog does nothing
+  h.sim.at(t + 250, [this, &checks] {
+    EXPECT_TRUE(h.sim.window("Form6")->visible());
+    EXPECT_FALSE(h.sim.closing());
+    ++checks;
+  });
+  h.sim.click(t + 400, "Form6.cmdHIDE");
+  h.run(500);
+  EXPECT_EQ(checks, 3);
+  EXPECT_FALSE(h.sim.window("Form6")->visible());
+}
+
+TEST_F(HelpTest, ThePageAndTheScrollPositionAreKeptBetweenOpenings) {
+  std::int64_t t = open(h.now());
+  h.sim.click(t + 100, "Form6.cmdOTHER");
+  h.sim.at(t + 200, [this] { c("txtHELP").setScrollPosition(40); });
+  h.sim.click(t + 300, "Form6.cmdHIDE");
+  h.run(400);
+  ASSERT_FALSE(h.sim.window("Form6")->visible());
+
+  t = open(h.now() + 100);
+  int checks = 0;
+  h.sim.at(t + 50, [this, &checks] {
+    EXPECT_TRUE(h.sim.window("Form6")->visible());
+    expectSelected(5);
+    EXPECT_EQ(c("txtHELP").scrollPosition(), 40);
+    EXPECT_TRUE(c("cmdHIDE").hasFocus());
+    ++checks;
+  });
+  h.sim.click(t + 100, "Form6.cmdHIDE");
+  h.run(300);
+  EXPECT_EQ(checks, 1);
+  EXPECT_EQ(h.sim.modalCount("Form6"), 2);
+}
+
+TEST_F(HelpTest, TheSystemsCloseCommandStartsTheNextOpeningAfresh) {
+  std::int64_t t = open(h.now());
+  h.sim.click(t + 100, "Form6.cmdHIT");
+  h.sim.closeWindow(t + 200, "Form6");
+  h.run(300);
+  ASSERT_FALSE(h.sim.window("Form6")->visible());
+  EXPECT_EQ(h.prompt(), "キャスティング");
+
+  t = open(h.now() + 100);
+  int checks = 0;
+  h.sim.at(t + 50, [this, &checks] {
+    expectSelected(1);
+    EXPECT_EQ(c("txtHELP").scrollPosition(), 0);
+    ++checks;
+  });
+  h.sim.click(t + 100, "Form6.cmdHIDE");
+  h.run(300);
+  EXPECT_EQ(checks, 1);
+}
+
+}  // namespace
+}  // namespace tomiro
