@@ -46,22 +46,25 @@ for tool in Xvfb xdpyinfo xdotool import convert; do
 done
 
 # start_x WIDTHxHEIGHTxDEPTH: an X server of our own on a free display,
-# exported as DISPLAY once it answers.
+# exported as DISPLAY once it answers. Tests run side by side: a display
+# counts as ours only when its lock file names our server's process.
 start_x() {
-  local screen=$1 n deadline
-  for n in $(seq 90 160); do
+  local screen=$1 first=$((90 + RANDOM % 60)) i n deadline owner
+  for i in $(seq 0 69); do
+    n=$((90 + (first - 90 + i) % 70))
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     Xvfb ":$n" -screen 0 "$screen" -dpi 96 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     deadline=$((SECONDS + 20))
-    while [ $SECONDS -lt $deadline ]; do
-      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+    while [ $SECONDS -lt $deadline ] && running "$E2E_XVFB_PID"; do
+      owner=$(tr -dc '0-9' <"/tmp/.X$n-lock" 2>/dev/null)
+      if [ "$owner" = "$E2E_XVFB_PID" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
         export DISPLAY=":$n"
         log "X server :$n ($screen)"
         return 0
       fi
-      # Lost a race for this display to someone else: try the next one.
-      kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+      # Another server holds this display: try the next one.
+      [ -n "$owner" ] && [ "$owner" != "$E2E_XVFB_PID" ] && break
       sleep 0.1
     done
     kill "$E2E_XVFB_PID" 2>/dev/null
