@@ -12,7 +12,7 @@
 namespace tomiro::bass {
 namespace {
 
-TEST(Stages, BigGetChoosesTheStockOfTheLake) {
+TEST(StageRules, BigGetChoosesTheStockOfTheLake) {
   struct Case {
     int bigGet;
     std::multiset<int> classes;  // spots 1 to 4
@@ -31,7 +31,7 @@ TEST(Stages, BigGetChoosesTheStockOfTheLake) {
   }
 }
 
-TEST(Stages, EveryZoneStaysBetweenX200AndX800AndBelowY24) {
+TEST(StageRules, EveryZoneStaysBetweenX200AndX800AndBelowY24) {
   for (int stage = 0; stage < 3; ++stage) {
     for (const SpotRule& rule : stageRules(stage)) {
       SCOPED_TRACE(rule.cm);
@@ -42,7 +42,7 @@ TEST(Stages, EveryZoneStaysBetweenX200AndX800AndBelowY24) {
   }
 }
 
-TEST(Markers, OneMarkerPerClassCentredOnItsZone) {
+TEST(MarkerRules, OneMarkerPerClassCentredOnItsZone) {
   struct Case {
     int cm, marker;
     platform::Point offset;
@@ -60,7 +60,7 @@ TEST(Markers, OneMarkerPerClassCentredOnItsZone) {
   }
 }
 
-TEST(Fight, IntervalAfterTheFirstTickByClass) {
+TEST(FightRules, IntervalAfterTheFirstTickByClass) {
   EXPECT_EQ(fightInterval(30), 500);
   EXPECT_EQ(fightInterval(40), 500);
   EXPECT_EQ(fightInterval(50), 500);
@@ -68,7 +68,7 @@ TEST(Fight, IntervalAfterTheFirstTickByClass) {
   EXPECT_EQ(fightInterval(70), 300);
 }
 
-TEST(Fight, RandomDrawGivesLightBlueOnceYellowTwiceRedTwiceInFive) {
+TEST(FightRules, RandomDrawGivesLightBlueOnceYellowTwiceRedTwiceInFive) {
   struct Case {
     double r;
     platform::Rgb color;
@@ -88,7 +88,7 @@ TEST(Fight, RandomDrawGivesLightBlueOnceYellowTwiceRedTwiceInFive) {
   }
 }
 
-TEST(Fight, RiseAndLandingSpritesEndFourBelowTheWaterLine) {
+TEST(FightRules, RiseAndLandingSpritesEndFourBelowTheWaterLine) {
   struct Case {
     int cm;
     SurfaceSprites s;
@@ -112,7 +112,7 @@ TEST(Fight, RiseAndLandingSpritesEndFourBelowTheWaterLine) {
   }
 }
 
-TEST(Loss, LureLostByClassAndFightTick) {
+TEST(LossRules, LureLostByClassAndFightTick) {
   // Rows: class; columns: FIGHT_TICK 0, 1, 2, 3.
   struct Row {
     int cm;
@@ -128,7 +128,7 @@ TEST(Loss, LureLostByClassAndFightTick) {
       EXPECT_EQ(lureLostBy(row.cm, tick), row.lost[tick]) << row.cm << " cm, tick " << tick;
 }
 
-TEST(Loss, SlackLineRisesToTheTopAndEndsFartherForBiggerBass) {
+TEST(LossRules, SlackLineRisesToTheTopAndEndsFartherForBiggerBass) {
   struct Case {
     int cm;
     BezierPoints pt;
@@ -147,7 +147,7 @@ TEST(Loss, SlackLineRisesToTheTopAndEndsFartherForBiggerBass) {
   }
 }
 
-TEST(Catch, MeasuredSizeIsTheClassPlusZeroToNine) {
+TEST(CatchRules, MeasuredSizeIsTheClassPlusZeroToNine) {
   for (int cm : {30, 40, 50, 60, 70}) {
     SCOPED_TRACE(cm);
     EXPECT_EQ(landedCmFor(cm, 0.0), cm);
@@ -157,13 +157,13 @@ TEST(Catch, MeasuredSizeIsTheClassPlusZeroToNine) {
   }
 }
 
-TEST(Catch, SizeTextHasNoBlankBeforeTheUnit) {
+TEST(CatchRules, SizeTextHasNoBlankBeforeTheUnit) {
   EXPECT_EQ(sizeText(30), "30cm!");
   EXPECT_EQ(sizeText(47), "47cm!");
   EXPECT_EQ(sizeText(79), "79cm!");
 }
 
-TEST(Catch, PhotoGrowsWithTheSizeAroundColumn110) {
+TEST(CatchRules, PhotoGrowsWithTheSizeAroundColumn110) {
   EXPECT_EQ(photoGeometry(30), (platform::Rect{78, 34, 65, 175}));
   EXPECT_EQ(photoGeometry(65), (platform::Rect{43, 34, 135, 350}));
   EXPECT_EQ(photoGeometry(79), (platform::Rect{29, 34, 163, 420}));
@@ -172,7 +172,7 @@ TEST(Catch, PhotoGrowsWithTheSizeAroundColumn110) {
   EXPECT_GT(34 + photoGeometry(69).h, 400);
 }
 
-TEST(Catch, BigGetCountsBigClassesAndReachesFiveOnlyFromCast16) {
+TEST(CatchRules, BigGetCountsBigClassesAndReachesFiveOnlyFromCast16) {
   struct Case {
     std::int16_t bigGet;
     int cm, cast;
