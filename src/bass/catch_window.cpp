@@ -89,8 +89,9 @@ class CatchWindow {
                          okStyle);
     cmdOK_->setText("OK");
     cmdOK_->onClick = [this] { onOk(); };
-    // No close box: the window ends only by OK.
+    // No close box: the window ends only by OK, which holds the focus.
     form_->onCloseRequest = [] {};
+    form_->onActivate = [this] { cmdOK_->setFocus(); };
     form_->centerOn(g_.f1.form.get());
 
     Timer1_ = g_.p.createTimer("Form3.Timer1", kWriggleMs);

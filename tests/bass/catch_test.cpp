@@ -166,6 +166,20 @@ TEST_F(Catches, SizeTextIsYellowWithADarkShadowBelowRight) {
   EXPECT_GT(shadowed, yellow * 9 / 10);
 }
 
+TEST_F(Catches, WindowIsCentredOverTheMainWindowWithTheFocusOnOk) {
+  platform::Rect form3, form1;
+  bool okFocused = false;
+  landBass(50, 0.0, 200, [&] {
+    form3 = h.sim.window("Form3")->geometry();
+    form1 = g.f1.form->geometry();
+    okFocused = h.sim.control("Form3.cmdOK")->hasFocus();
+  });
+  ASSERT_TRUE(runUntil([&] { return ready(); }));
+  EXPECT_NEAR(form3.x + form3.w / 2.0, form1.x + form1.w / 2.0, 1);
+  EXPECT_NEAR(form3.y + form3.h / 2.0, form1.y + form1.h / 2.0, 1);
+  EXPECT_TRUE(okFocused);
+}
+
 struct BigGetCase {
   std::int16_t cast;
   int cm;

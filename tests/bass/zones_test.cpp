@@ -193,6 +193,17 @@ TEST_F(Zones, LaterZonesCoverEarlierOnesAndSpotZeroCoversAll) {
   EXPECT_EQ(at(250, -170), kZone40);
 }
 
+TEST_F(Zones, EachPlacementReseedsFromTheClock) {
+  SET_BASS(g);
+  const auto first = st.BASS_SPOT;
+  for (int i = 0; i < 7; ++i) g.p.random();  // whatever drew in between
+  SET_BASS(g);  // the same moment: the same seed
+  for (int spot = 0; spot < 5; ++spot) {
+    EXPECT_EQ(st.BASS_SPOT[spot].x, first[spot].x);
+    EXPECT_EQ(st.BASS_SPOT[spot].y, first[spot].y);
+  }
+}
+
 TEST_F(Zones, PlacingNeverServesEvents) {
   bool served = false;
   h.sim.at(h.now(), [&] { served = true; });
