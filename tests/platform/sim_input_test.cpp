@@ -158,46 +158,47 @@ TEST_F(SimInputTest, AWindowOwnedByTheModalWindowStaysReachable) {
   EXPECT_EQ(events, (std::vector<std::string>{"sub"}));
 }
 
-TEST_F(SimInputTest, AToggleFlipsOnALeftClickBeforeItsHandlersRun) {
+// As a tool button: the release handler sees the old state, the click the
+// new one. The prompt shows a pressed state only when the program says so.
+TEST_F(SimInputTest, APictureToggleFlipsBetweenReleaseAndClick) {
   auto& box = main->add(ControlKind::PictureToggle, "chkBOX", {0, 0, 49, 25});
   auto& prompt = main->add(ControlKind::ToggleButton, "chkPROMPT", {0, 30, 100, 25});
-  std::vector<bool> seenInUp;
-  box.onMouseUp = [&](MouseButton) { seenInUp.push_back(box.checked()); };
-  box.onClick = [&] { seenInUp.push_back(box.checked()); };
+  std::vector<std::string> seen;
+  box.onMouseUp = [&](MouseButton) { seen.push_back(box.checked() ? "up:on" : "up:off"); };
+  box.onClick = [&] { seen.push_back(box.checked() ? "click:on" : "click:off"); };
+  int promptClicks = 0;
+  prompt.onClick = [&] { ++promptClicks; };
   sim.click(10, "Main.chkBOX");
-  sim.click(20, "Main.chkBOX", MouseButton::Right);  // no toggle
+  sim.click(20, "Main.chkBOX", MouseButton::Right);  // no click, no flip
   sim.click(30, "Main.chkBOX");
-  sim.click(40, "Main.chkPROMPT");
-  sim.runUntil(40);
-  EXPECT_EQ(seenInUp, (std::vector<bool>{true, true, true, false, false}));
+  sim.mouseDown(40, "Main.chkBOX", MouseButton::Left);
+  sim.mouseUp(41, "Main.chkPROMPT", MouseButton::Left);  // released elsewhere
+  sim.click(50, "Main.chkPROMPT");
+  sim.runUntil(50);
+  EXPECT_EQ(seen, (std::vector<std::string>{"up:off", "click:on", "up:on", "up:on", "click:off",
+                                            "up:off"}));
   EXPECT_FALSE(box.checked());
-  EXPECT_TRUE(prompt.checked());
+  EXPECT_FALSE(prompt.checked());
+  EXPECT_EQ(promptClicks, 1);
 }
 
-// The lure window's radio group: a press remembers a re-press, the release
-// makes sure the box stays pressed.
+// The lure window's radio group: the press picks the lure, the click shows
+// exactly the picked box pressed, whatever the toggle did to itself.
 TEST_F(SimInputTest, ToggleBoxesCanBeKeptPressedAsARadioGroup) {
   std::vector<platform::Control*> boxes;
-  bool repress = false;
+  int choice = 0;
   for (int i = 0; i < 3; ++i) {
     auto& b = main->add(ControlKind::PictureToggle, "chkRUAR" + std::to_string(i),
                         {i * 60, 0, 49, 25});
     boxes.push_back(&b);
   }
   boxes[0]->setChecked(true);
-  for (auto* b : boxes) {
-    b->onMouseDown = [&, b](MouseButton) {
-      if (b->checked()) {
-        repress = true;
-        return;
-      }
-      for (auto* o : boxes)
-        if (o != b) o->setChecked(false);
-    };
-    b->onMouseUp = [&, b](MouseButton) {
-      if (repress) b->setChecked(true);
-      repress = false;
-    };
+  auto showChoice = [&] {
+    for (int i = 0; i < 3; ++i) boxes[static_cast<std::size_t>(i)]->setChecked(i == choice);
+  };
+  for (int i = 0; i < 3; ++i) {
+    boxes[static_cast<std::size_t>(i)]->onMouseDown = [&, i](MouseButton) { choice = i; };
+    boxes[static_cast<std::size_t>(i)]->onClick = showChoice;
   }
   auto pressed = [&] {
     std::string s;
@@ -213,6 +214,17 @@ TEST_F(SimInputTest, ToggleBoxesCanBeKeptPressedAsARadioGroup) {
   sim.click(30, "Main.chkRUAR0");
   sim.runUntil(30);
   EXPECT_EQ(pressed(), "100");
+}
+
+TEST_F(SimInputTest, ADisabledControlForgetsThePressAndGetsNoRelease) {
+  sim.mouseDown(10, "Main.cmdGO", MouseButton::Left);
+  sim.at(15, [&] {
+    button->setEnabled(false);
+    button->setEnabled(true);
+  });
+  sim.mouseUp(20, "Main.cmdGO", MouseButton::Left);
+  sim.runUntil(20);
+  EXPECT_EQ(events, (std::vector<std::string>{"down cmdGO L"}));
 }
 
 TEST_F(SimInputTest, AHandlerThatPumpsServesTheReleaseInside) {
@@ -254,6 +266,27 @@ TEST_F(SimInputTest, KeysGoToTheActiveWindowFirstThenToItsFocusedControl) {
   sim.runUntil(30);
   EXPECT_EQ(events, (std::vector<std::string>{"dlg 27"}));
   EXPECT_FALSE(dlg->visible());
+}
+
+TEST_F(SimInputTest, SpaceClicksTheFocusedButtonAndEnterOnlyInADialog) {
+  button->setFocus();
+  sim.key(10, 32);
+  sim.key(20, platform::kKeyEnter);  // the main window has no default button
+  sim.runUntil(20);
+  EXPECT_EQ(events, (std::vector<std::string>{"click cmdGO"}));
+
+  events.clear();
+  auto dlg = dialog("Dlg");
+  auto& ok = dlg->add(ControlKind::Button, "cmdOK", {10, 10, 50, 20});
+  ok.onClick = [&] {
+    log("ok");
+    dlg->hide();
+  };
+  dlg->onActivate = [&] { ok.setFocus(); };
+  sim.at(30, [&] { dlg->showModal(); });
+  sim.key(40, platform::kKeyEnter);
+  sim.runUntil(40);
+  EXPECT_EQ(events, (std::vector<std::string>{"ok"}));
 }
 
 TEST_F(SimInputTest, FocusSkipsHiddenAndDisabledControlsAndFollowsAPress) {
@@ -343,7 +376,7 @@ TEST_F(SimTextBoxTest, EnterIsAKeyPressButNeverText) {
   sim.type(10, "ab\r");
   sim.runUntil(10);
   EXPECT_EQ(box->text(), "ab");
-  EXPECT_EQ(keys.back(), platform::kKeyEnter);
+  EXPECT_EQ(keys, (std::vector<int>{'A', 'B', platform::kKeyEnter}));
 }
 
 TEST_F(SimTextBoxTest, PastingCutsWhatDoesNotFit) {
@@ -366,13 +399,21 @@ TEST_F(SimTextBoxTest, BackspaceAndCaretKeysEdit) {
   EXPECT_EQ(box->text(), "bcz");
 }
 
-TEST_F(SimTextBoxTest, SetTextCutsToTheLimitAndPutsTheCaretAtTheEnd) {
+TEST_F(SimTextBoxTest, SetTextCutsToTheLimitFiltersAndPutsTheCaretAtTheEnd) {
   box->setText("abcdefg");
   EXPECT_EQ(box->text(), "abcde");
   EXPECT_EQ(box->cursorPosition(), 5);
   EXPECT_EQ(changes, (std::vector<std::string>{"abcde"}));
   box->setText("abcde");  // unchanged: no event
   EXPECT_EQ(changes.size(), 1u);
+  upperCaseFilter();  // a line edit validates what the program sets too
+  box->setText("xy");
+  EXPECT_EQ(box->text(), "XY");
+  EXPECT_EQ(box->cursorPosition(), 2);
+  box->setMaxLength(1);
+  EXPECT_EQ(box->text(), "X");
+  box->setMaxLength(0);  // no limit
+  EXPECT_EQ(sim.control("Main.txtNAME")->maxLength(), 32767);
 }
 
 TEST_F(SimTextBoxTest, AFilterMayMoveTheCaret) {
@@ -392,6 +433,15 @@ TEST_F(SimTextBoxTest, FullWidthTextCountsCharactersNotBytes) {
   sim.runUntil(10);
   EXPECT_EQ(box->text(), "ＡＢＣＤＥ");
   EXPECT_EQ(box->cursorPosition(), 5);
+  EXPECT_TRUE(keys.empty());  // characters without a key number
+}
+
+TEST_F(SimTextBoxTest, TypedPunctuationHasTheKeyNumbersOfTheQtSide) {
+  box->setMaxLength(20);
+  sim.type(10, "a1 ,-./\"!");
+  sim.runUntil(10);
+  EXPECT_EQ(box->text(), "a1 ,-./\"!");
+  EXPECT_EQ(keys, (std::vector<int>{'A', '1', ' ', 188, 189, 190, 191}));
 }
 
 TEST_F(SimTextBoxTest, TypingWithoutAFocusedTextBoxIsDropped) {

@@ -216,7 +216,7 @@ TEST_F(SimLoopTest, RunLoopsCannotBeEnteredFromAHandler) {
   EXPECT_THROW(sim.runUntil(10), std::logic_error);
 }
 
-TEST_F(SimLoopTest, CloseRequestsGoToTheHandlerElseDialogsIgnoreThem) {
+TEST_F(SimLoopTest, CloseRequestsGoToTheHandlerElseOnlyTheMainWindowCloses) {
   int requests = 0;
   main->onCloseRequest = [&] { ++requests; };
   auto dlg = dialog("Form4");
@@ -229,10 +229,29 @@ TEST_F(SimLoopTest, CloseRequestsGoToTheHandlerElseDialogsIgnoreThem) {
   sim.runUntil(30);
   EXPECT_EQ(requests, 1);
   EXPECT_TRUE(dlg->visible());
-  EXPECT_FALSE(splash->visible());
-  // close() from the program raises the same request.
+  EXPECT_TRUE(splash->visible());
+  // close() from the program raises the same request; without a handler the
+  // window hides.
   main->close();
   EXPECT_EQ(requests, 2);
+  splash->close();
+  EXPECT_FALSE(splash->visible());
+  EXPECT_FALSE(sim.closing());
+  main->onCloseRequest = nullptr;
+  sim.closeWindow(40, "Form1");
+  sim.runUntil(40);
+  EXPECT_EQ(sim.exitStatus(), 0);
+}
+
+TEST_F(SimLoopTest, DestroyingTheMainWindowEndsTheProgram) {
+  sim.quit(2);  // the first status stands
+  main.reset();
+  EXPECT_EQ(sim.exitStatus(), 2);
+  SimPlatform other{SimPlatform::Options{}};
+  auto w = other.createWindow(spec("Form1", WindowKind::Main, {800, 600}), nullptr);
+  w.reset();
+  EXPECT_TRUE(other.closing());
+  EXPECT_EQ(other.exitStatus(), 0);
 }
 
 TEST_F(SimLoopTest, ControlsAndWindowsKeepTheirProperties) {

@@ -153,11 +153,15 @@ TEST_F(SimTimerTest, SleepAdvancesTheClockAndServesNothing) {
   EXPECT_TRUE(ticks.empty());
 }
 
-TEST_F(SimTimerTest, AZeroIntervalTimerStillLetsTimeMove) {
+TEST_F(SimTimerTest, ATimerWithoutAPositiveIntervalIsOnButNeverTicks) {
   auto t = recordingTimer("tmr", 0);
   t->start();
-  sim.runUntil(5);
-  EXPECT_EQ(ticks, (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
+  sim.runUntil(500);
+  EXPECT_TRUE(t->running());
+  EXPECT_TRUE(ticks.empty());
+  t->setInterval(100);  // a period starts now
+  sim.runUntil(700);
+  EXPECT_EQ(ticks, (std::vector<std::int64_t>{600, 700}));
 }
 
 }  // namespace

@@ -49,13 +49,6 @@ void guarded(F&& f) {
   }
 }
 
-// Copies the handler first: it may destroy its own control or window.
-template <typename... A>
-void callHandler(const std::function<void(A...)>& handler, A... args) {
-  if (!handler) return;
-  auto copy = handler;
-  guarded([&] { copy(args...); });
-}
 
 std::u32string toU32(const std::string& s) {
   std::u32string out;
@@ -323,7 +316,6 @@ struct SimPlatform::Impl {
   std::unordered_map<std::string, WindowImpl*> windowsByName;
   std::unordered_map<std::string, TimerCore*> timersByName;
   std::unordered_map<std::string, int> modalCounts;
-  std::vector<WindowImpl*> shownOrder;  // least recently shown first
   WindowImpl* mainWindow = nullptr;
   WindowImpl* active = nullptr;
   std::vector<Layer*> layers;
@@ -338,6 +330,15 @@ struct SimPlatform::Impl {
   raster::UniformRandom rng;
   std::deque<double> queuedRandom;
   std::unordered_map<std::string, PictureRef> pictures;
+
+  // Calls a handler of the program, never once it is ending. Copies the
+  // handler first: it may destroy its own control or window.
+  template <typename... A>
+  void call(const std::function<void(A...)>& handler, A... args) {
+    if (closing || !handler) return;
+    auto copy = handler;
+    guarded([&] { copy(args...); });
+  }
 
   // ---- queue
   void push(std::int64_t time, Entry::Kind kind, std::uint64_t ref,
@@ -362,11 +363,21 @@ struct SimPlatform::Impl {
     core.due = due;
     push(due, Entry::Tick, ++core.gen, shared);
   }
-  static int period(int interval) { return std::max(1, interval); }
+  // A timer without a positive interval is on but never ticks, as in Qt.
+  void arm(TimerCore& core, const std::shared_ptr<TimerCore>& shared) {
+    ++core.gen;
+    if (core.running && core.interval > 0) schedule(core, shared, now + core.interval);
+  }
 
   // ---- script items
   void serveScript(std::uint64_t index);
   void drop(const std::string& what) { dropped.push_back({now, what}); }
+  // quit(): the first status stands.
+  void endProgram(int status) {
+    if (closing) return;
+    closing = true;
+    exitStatus = status;
+  }
   ControlImpl* resolve(const std::string& qualified) const;
   ControlImpl* control(std::uint64_t id) const {
     auto it = controlsById.find(id);
@@ -377,6 +388,9 @@ struct SimPlatform::Impl {
     return it == windowsById.end() ? nullptr : it->second;
   }
   void mouseDown(const ScriptItem& item);
+  void clickControl(ControlImpl* c);
+  // A control that is disabled or hidden forgets the buttons pressed on it.
+  void releaseGrabs(const ControlImpl* c);
   void mouseUp(const ScriptItem& item);
   void keyPress(int code, const char* what);
   void typeText(const std::string& text);
@@ -392,8 +406,11 @@ struct SimPlatform::Impl {
   }
   // Why input cannot reach this window now; nullptr when it can.
   const char* blockedBy(const WindowImpl* w) const;
-  WindowImpl* computeActive() const;
-  void updateActive();
+  // The window with the keyboard, as the Qt side hands it on: a window that
+  // is shown takes it unless a modal window blocks it; when a window or box
+  // goes away it goes to the top modal window, else the main window.
+  void activate(WindowImpl* w);
+  void activateNext();
   void windowShown(WindowImpl* w);
   void windowDestroyed(WindowImpl* w);
   void runModal(WindowImpl* w);
@@ -474,8 +491,9 @@ class ControlImpl final : public SimControl {
            kind_ == ControlKind::PictureToggle || kind_ == ControlKind::TextBox ||
            kind_ == ControlKind::TextArea;
   }
-  bool togglesOnClick() const {
-    return kind_ == ControlKind::ToggleButton || kind_ == ControlKind::PictureToggle;
+  bool isPushKind() const {
+    return kind_ == ControlKind::Button || kind_ == ControlKind::ToggleButton ||
+           kind_ == ControlKind::PictureToggle;
   }
   // Text box edits: what an edit would make of the text, then the filter,
   // the limit and onTextChanged.
@@ -538,7 +556,7 @@ class WindowImpl final : public SimWindow {
                     : Rect{0, 0, clientSize_.w, clientSize_.h};
     impl.windowsById[id_] = this;
     impl.windowsByName[name_] = this;
-    if (kind_ == WindowKind::Main) impl.mainWindow = this;
+    if (kind_ == WindowKind::Main && !impl.mainWindow) impl.mainWindow = this;
   }
   ~WindowImpl() override {
     impl_.windowDestroyed(this);
@@ -595,19 +613,21 @@ class WindowImpl final : public SimWindow {
   void hide() override {
     visible_ = false;
     if (layer) layer->ended = true;
-    impl_.updateActive();
+    impl_.activateNext();
   }
   bool visible() const override { return visible_; }
   void showModal() override { impl_.runModal(this); }
   void setEnabled(bool enabled) override { enabled_ = enabled; }
   bool enabled() const override { return enabled_; }
+  // Without a handler the window hides; the main window's close ends the program.
   void close() override {
     if (onCloseRequest) {
       auto handler = onCloseRequest;  // it may destroy this window
       handler();
-    } else {
-      hide();
+      return;
     }
+    hide();
+    if (kind_ == WindowKind::Main) impl_.endProgram(0);
   }
 
   // Topmost first is the last added.
@@ -678,12 +698,16 @@ void ControlImpl::dropFocusIfInside() {
 
 void ControlImpl::setEnabled(bool enabled) {
   enabled_ = enabled;
-  if (!enabled) dropFocusIfInside();
+  if (enabled) return;
+  dropFocusIfInside();
+  impl_.releaseGrabs(this);
 }
 
 void ControlImpl::setVisible(bool visible) {
   visible_ = visible;
-  if (!visible) dropFocusIfInside();
+  if (visible) return;
+  dropFocusIfInside();
+  impl_.releaseGrabs(this);
 }
 
 bool ControlImpl::shownAndEnabled() const {
@@ -704,27 +728,16 @@ const char* ControlImpl::whyUnreachable() const {
 
 void ControlImpl::setText(const std::string& utf8) {
   if (kind_ == ControlKind::TextBox) {
+    // A line edit cuts to its limit, puts the caret at the end and runs its
+    // validator, the input filter, on what the program set too.
     std::u32string t = toU32(utf8);
     if (static_cast<int>(t.size()) > maxLength_) t.resize(maxLength_);
-    std::string kept = toUtf8(t);
-    const bool changed = kept != text_;
-    text_ = std::move(kept);
-    caret_ = static_cast<int>(t.size());  // a line edit puts the caret at the end
-    if (changed && onTextChanged) {
-      auto handler = onTextChanged;
-      handler();
-    }
+    const int end = static_cast<int>(t.size());
+    applyEdit(std::move(t), end);
     return;
   }
-  const bool changed = utf8 != text_;
   text_ = utf8;
-  if (kind_ == ControlKind::TextArea) {
-    scroll_ = 0;
-    if (changed && onTextChanged) {
-      auto handler = onTextChanged;
-      handler();
-    }
-  }
+  if (kind_ == ControlKind::TextArea) scroll_ = 0;
 }
 
 void ControlImpl::setFocus() {
@@ -738,17 +751,8 @@ bool ControlImpl::hasFocus() const {
 }
 
 void ControlImpl::setMaxLength(int length) {
-  maxLength_ = std::clamp(length, 0, kLineEditMaxLength);
-  std::u32string t = toU32(text_);
-  if (static_cast<int>(t.size()) > maxLength_) {
-    t.resize(maxLength_);
-    text_ = toUtf8(t);
-    caret_ = std::min(caret_, maxLength_);
-    if (onTextChanged) {
-      auto handler = onTextChanged;
-      handler();
-    }
-  }
+  maxLength_ = length > 0 ? std::min(length, kLineEditMaxLength) : kLineEditMaxLength;
+  if (static_cast<int>(toU32(text_).size()) > maxLength_) setText(text_);
 }
 
 void ControlImpl::setScrollPosition(int line) {
@@ -843,7 +847,7 @@ void ControlImpl::applyEdit(std::u32string text, int caret) {
   const bool changed = kept != text_;
   text_ = std::move(kept);
   caret_ = caret;
-  if (changed) callHandler(onTextChanged);
+  if (changed) impl_.call(onTextChanged);
 }
 
 void ControlImpl::insert(const std::u32string& piece) {
@@ -909,14 +913,14 @@ class TimerImpl final : public platform::Timer {
   }
   void setInterval(int ms) override {
     core_->interval = ms;
-    if (core_->running) impl_.schedule(*core_, core_, impl_.now + SimPlatform::Impl::period(ms));
+    if (core_->running) impl_.arm(*core_, core_);
   }
   int interval() const override { return core_->interval; }
   void start() override {
     if (core_->running) return;
     core_->running = true;
     ++impl_.runningTimers;
-    impl_.schedule(*core_, core_, impl_.now + SimPlatform::Impl::period(core_->interval));
+    impl_.arm(*core_, core_);
   }
   void stop() override {
     if (!core_->running) return;
@@ -1021,7 +1025,7 @@ void SimPlatform::Impl::dispatch(const Entry& e) {
       break;
     case Entry::Activate: {
       WindowImpl* w = window(e.ref);
-      if (w && w == active) callHandler(w->onActivate);
+      if (w && w == active) call(w->onActivate);
       break;
     }
   }
@@ -1029,7 +1033,8 @@ void SimPlatform::Impl::dispatch(const Entry& e) {
 
 void SimPlatform::Impl::tick(const std::shared_ptr<TimerCore>& core) {
   // As Qt's precise timers: the next tick is set before the handler runs.
-  const int p = period(core->interval);
+  const int p = core->interval;
+  if (p <= 0) return;
   std::int64_t next = core->due + p;
   if (next <= now) next = now + p;
   schedule(*core, core, next);
@@ -1085,7 +1090,7 @@ void SimPlatform::Impl::mouseDown(const ScriptItem& item) {
   if (const char* why = c->whyUnreachable()) return drop(what + ": " + why);
   grabs[static_cast<int>(item.button)] = c->id();
   if (c->takesClickFocus()) c->windowImpl().focus = c;
-  callHandler(c->onMouseDown, item.button);
+  call(c->onMouseDown, item.button);
 }
 
 void SimPlatform::Impl::mouseUp(const ScriptItem& item) {
@@ -1096,13 +1101,25 @@ void SimPlatform::Impl::mouseUp(const ScriptItem& item) {
   ControlImpl* c = control(id);
   if (!c) return drop(what + ": no press reached a control before");
   if (const char* why = c->whyUnreachable()) return drop(what + ": the pressed control is " + why);
-  const bool over = resolve(item.target) == c;
-  const bool click = item.button == MouseButton::Left && over;
-  if (click && c->togglesOnClick()) c->setChecked(!c->checked());
-  callHandler(c->onMouseUp, item.button);
+  const bool click = item.button == MouseButton::Left && resolve(item.target) == c;
+  call(c->onMouseUp, item.button);
   if (!click || closing) return;
   c = control(id);
-  if (c && c->reachable()) callHandler(c->onClick);
+  if (c && c->reachable()) clickControl(c);
+}
+
+// As a button's own click: a picture toggle flips first (the prompt, a push
+// button that shows a pressed state, only when the program says so).
+void SimPlatform::Impl::clickControl(ControlImpl* c) {
+  if (c->kind() == ControlKind::PictureToggle) c->setChecked(!c->checked());
+  call(c->onClick);
+}
+
+void SimPlatform::Impl::releaseGrabs(const ControlImpl* c) {
+  for (auto& g : grabs) {
+    const ControlImpl* held = control(g);
+    if (held && held->isDescendantOf(c)) g = 0;
+  }
 }
 
 ControlImpl* SimPlatform::Impl::focusedTextBox(const char* what) {
@@ -1128,41 +1145,67 @@ void SimPlatform::Impl::keyPress(int code, const char* what) {
   const std::string desc = std::string(what) + " " + std::to_string(code);
   if (!w) return drop(desc + ": no active window");
   if (!w->visible() || !w->enabled()) return drop(desc + ": " + w->name() + " takes no input");
+  if (code == 0) return;  // a key without a number reaches no handler
   const std::uint64_t wid = w->id();
-  callHandler(w->onKeyDown, code);
+  call(w->onKeyDown, code);
   if (closing) return;
   w = window(wid);
   if (!w || w != active) return;
   ControlImpl* f = w->focus;
   if (!f || !f->reachable()) return;
   const std::uint64_t fid = f->id();
-  callHandler(f->onKeyDown, code);
+  call(f->onKeyDown, code);
   if (closing) return;
   f = control(fid);
-  if (f && f->kind() == ControlKind::TextBox && f->reachable()) f->editKey(code);
+  if (!f || !f->reachable()) return;
+  if (f->kind() == ControlKind::TextBox) return f->editKey(code);
+  // Space presses the focused button; Enter too in a dialog, where every
+  // push button is a default button while it has the focus.
+  const bool enterPresses = code == platform::kKeyEnter && w->kind() != WindowKind::Main &&
+                            f->kind() != ControlKind::PictureToggle;
+  if (f->isPushKind() && (code == 32 || enterPresses)) clickControl(f);
 }
+
+namespace {
+// Key numbers as the Qt side reports them for typed characters.
+int keyCodeOf(char32_t ch) {
+  if (ch >= U'a' && ch <= U'z') return static_cast<int>(ch - U'a' + U'A');
+  if ((ch >= U'A' && ch <= U'Z') || (ch >= U'0' && ch <= U'9') || ch == U' ')
+    return static_cast<int>(ch);
+  switch (ch) {
+    case U'\r':
+    case U'\n':
+      return platform::kKeyEnter;
+    case U'\b':
+      return 8;
+    case U'\t':
+      return 9;
+    case U',':
+      return 188;
+    case U'-':
+      return 189;
+    case U'.':
+      return 190;
+    case U'/':
+      return 191;
+    default:
+      return 0;
+  }
+}
+}  // namespace
 
 void SimPlatform::Impl::typeText(const std::string& text) {
   for (char32_t ch : toU32(text)) {
     if (closing) return;
-    if (ch == U'\r' || ch == U'\n') {
-      keyPress(platform::kKeyEnter, "typed Enter");
-      continue;
-    }
-    if (ch == U'\b') {
-      keyPress(8, "typed Backspace");
-      continue;
-    }
-    int code = 0;
-    if (ch >= U'a' && ch <= U'z') code = static_cast<int>(ch - U'a' + U'A');
-    else if (ch >= 0x20 && ch < 0x7f) code = static_cast<int>(ch);
     const std::string piece = toUtf8(std::u32string(1, ch));
     if (!active) {
       drop("typed " + piece + ": no active window");
       continue;
     }
-    if (code) keyPress(code, "typed key");
-    if (closing) return;
+    const int code = keyCodeOf(ch);
+    keyPress(code, "typed key");
+    // Enter, Backspace and Tab are keys only.
+    if (closing || code == platform::kKeyEnter || code == 8 || code == 9) continue;
     if (ControlImpl* f = focusedTextBox(("typed " + piece).c_str())) f->insert(std::u32string(1, ch));
   }
 }
@@ -1178,9 +1221,10 @@ void SimPlatform::Impl::closeRequest(const std::string& name) {
   WindowImpl* w = it->second;
   if (!w->visible()) return drop(what + ": it is hidden");
   if (const char* why = blockedBy(w)) return drop(what + ": " + why);
-  if (w->onCloseRequest) return callHandler(w->onCloseRequest);
-  if (w->kind() == WindowKind::Dialog) return drop(what + ": a dialog ignores it");
-  w->hide();
+  if (w->onCloseRequest) return call(w->onCloseRequest);
+  // Without a handler only the main window closes, and that ends the program.
+  if (w->kind() == WindowKind::Main) return endProgram(0);
+  drop(what + ": the window has no close handler");
 }
 
 const char* SimPlatform::Impl::blockedBy(const WindowImpl* w) const {
@@ -1192,25 +1236,21 @@ const char* SimPlatform::Impl::blockedBy(const WindowImpl* w) const {
   return "under a modal window";
 }
 
-WindowImpl* SimPlatform::Impl::computeActive() const {
-  if (const Layer* top = topLayer()) return top->window;
-  if (mainWindow && mainWindow->visible()) return mainWindow;
-  for (auto it = shownOrder.rbegin(); it != shownOrder.rend(); ++it)
-    if ((*it)->visible()) return *it;
-  return nullptr;
+void SimPlatform::Impl::activate(WindowImpl* w) {
+  if (w == active) return;
+  active = w;
+  // Delivered at the next pump, like the window system's activation event.
+  if (w) push(now, Entry::Activate, w->id());
 }
 
-void SimPlatform::Impl::updateActive() {
-  WindowImpl* a = computeActive();
-  if (a == active) return;
-  active = a;
-  if (a) push(now, Entry::Activate, a->id());
+void SimPlatform::Impl::activateNext() {
+  if (const Layer* top = topLayer()) return activate(top->window);
+  if (mainWindow && mainWindow->visible()) return activate(mainWindow);
+  if (active && !active->visible()) activate(nullptr);
 }
 
 void SimPlatform::Impl::windowShown(WindowImpl* w) {
-  std::erase(shownOrder, w);
-  shownOrder.push_back(w);
-  updateActive();
+  if (!blockedBy(w)) activate(w);
 }
 
 void SimPlatform::Impl::windowDestroyed(WindowImpl* w) {
@@ -1226,10 +1266,12 @@ void SimPlatform::Impl::windowDestroyed(WindowImpl* w) {
   windowsById.erase(w->id());
   auto it = windowsByName.find(w->name());
   if (it != windowsByName.end() && it->second == w) windowsByName.erase(it);
-  std::erase(shownOrder, w);
-  if (mainWindow == w) mainWindow = nullptr;
   if (active == w) active = nullptr;
-  updateActive();
+  const bool wasMain = mainWindow == w;
+  if (wasMain) mainWindow = nullptr;
+  activateNext();
+  // The main window gone is the program gone.
+  if (wasMain) endProgram(0);
 }
 
 std::string SimPlatform::Impl::describeWait(const Layer& layer) const {
@@ -1257,11 +1299,11 @@ void SimPlatform::Impl::runModal(WindowImpl* w) {
     ~Pop() {
       std::erase(impl.layers, &layer);
       if (layer.window) layer.window->layer = nullptr;
-      impl.updateActive();
+      impl.activateNext();
     }
   } pop{*this, layer};
   w->markVisible();
-  windowShown(w);
+  activate(w);
   while (true) {
     if (closing) throw Closing{};
     if (layer.ended) return;
@@ -1290,10 +1332,10 @@ void SimPlatform::Impl::runMessageBox(const std::string& text, const std::string
     Layer& layer;
     ~Pop() {
       std::erase(impl.layers, &layer);
-      impl.updateActive();
+      impl.activateNext();
     }
   } pop{*this, layer};
-  updateActive();
+  activate(nullptr);
   const std::int64_t end = now + std::max(0, opts.messageBoxDelay);
   while (true) {
     if (closing) throw Closing{};
@@ -1566,10 +1608,7 @@ void SimPlatform::reseedFromClock() {
   impl_->rng.seed(raster::mixSeed(impl_->opts.seed, static_cast<std::uint64_t>(impl_->now)));
 }
 
-void SimPlatform::quit(int status) {
-  impl_->closing = true;
-  impl_->exitStatus = status;
-}
+void SimPlatform::quit(int status) { impl_->endProgram(status); }
 
 bool SimPlatform::closing() const { return impl_->closing; }
 

@@ -11,7 +11,11 @@
 // at most once. Timers follow Qt's precise timers: after a tick the next is
 // due one interval after the previous due time, or one interval from now if
 // that is already reached; a tick that falls due inside its own handler is
-// skipped.
+// skipped; a timer whose interval is 0 or less is on but never ticks.
+//
+// Handlers are never called once the program is ending (quit(), or the main
+// window destroyed); platform::Closing thrown by a handler ends at the
+// simulation. Other exceptions go through to the test.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +48,7 @@ class SimControl : public platform::Control {
   virtual platform::Align align() const = 0;
   virtual bool border() const = 0;
   virtual platform::PictureRef picture() const = 0;
-  virtual int maxLength() const = 0;  // 32767 until set, as a line edit has
+  virtual int maxLength() const = 0;  // 32767 unless set above 0, as a line edit has
   virtual platform::Point lineFrom() const = 0;
   virtual platform::Point lineTo() const = 0;
   virtual platform::Rgb lineColor() const = 0;
@@ -99,30 +103,35 @@ class SimPlatform : public platform::Platform {
   // A press focuses buttons, text boxes and text areas (as a click does).
   void mouseDown(std::int64_t t, const std::string& control, MouseButton button);
   // Goes to the control that got the matching press (the mouse grab), wherever
-  // the release happens; the named control is where the pointer is. A left
-  // release over the pressed button or toggle also toggles a toggle (before
-  // the handlers run) and clicks; onClick fires for any control on a left
-  // press and release over it.
+  // the release happens; the named control is where the pointer is. A
+  // control that was disabled or hidden since the press gets no release.
+  // After onMouseUp, a left release over the pressed control clicks it: a
+  // picture toggle flips its checked state, then onClick runs (any kind of
+  // control). The prompt (ToggleButton) shows a pressed state only when the
+  // program sets it.
   void mouseUp(std::int64_t t, const std::string& control, MouseButton button);
   // Press and release at the same instant.
   void click(std::int64_t t, const std::string& control,
              MouseButton button = MouseButton::Left);
   // A key press delivered to the active window (its onKeyDown first) and then
-  // to its focused control. Enter is 13, Esc 27. In a text box Backspace (8),
-  // Delete (46), Home (36), End (35), Left (37) and Right (39) edit as in a
-  // line edit.
+  // to its focused control. Enter is 13, Esc 27; code 0 reaches no handler.
+  // In a text box Backspace (8), Delete (46), Home (36), End (35), Left (37)
+  // and Right (39) edit as in a line edit. Space (32) clicks a focused
+  // button or toggle, Enter (13) a focused button in a dialog or splash.
   void key(std::int64_t t, int keyCode);
   // Typing into the focused text box, one character at a time: each character
-  // is a key press (ASCII letters as their upper-case code), then an insertion
-  // at the caret. Enter ('\r' or '\n') only presses the key; '\b' erases.
-  // Characters beyond the length limit are lost; the input filter may change
-  // the text and caret; onTextChanged follows a change.
+  // is a key press (letters as their upper-case code, digits, space, and
+  // , - . / as 188 to 191; other characters have no key number), then an
+  // insertion at the caret. Enter ('\r' or '\n'), Backspace ('\b') and Tab
+  // are keys only. Characters beyond the length limit are lost; the input
+  // filter may change the text and caret; onTextChanged follows a change.
   void type(std::int64_t t, const std::string& utf8);
   // Pasting a whole text into the focused text box at its caret; what does
   // not fit the length limit is cut off.
   void paste(std::int64_t t, const std::string& utf8);
-  // The window system's close request for a window: onCloseRequest, else a
-  // dialog ignores it and other windows hide.
+  // The window system's close request for a window: onCloseRequest; without
+  // one the main window's request ends the program (status 0) and other
+  // windows ignore it.
   void closeWindow(std::int64_t t, const std::string& window);
   // Any action at a virtual time (for tests that adapt to what they see); it
   // runs as a handler.
@@ -173,8 +182,10 @@ class SimPlatform : public platform::Platform {
   SimWindow* window(const std::string& name) const;
   SimControl* control(const std::string& qualifiedName) const;
   platform::Timer* timer(const std::string& name) const;
-  // The window that gets key presses: the top modal window, else the main
-  // window; nullptr while a message box is open.
+  // The window that gets key presses: a window takes it when shown (unless a
+  // modal window blocks it) or shown modally; when a window or message box
+  // goes away it passes to the top modal window, else the main window.
+  // nullptr while a message box is open.
   SimWindow* activeWindow() const;
   // Windows created so far, by name, with how often each was shown modally.
   int modalCount(const std::string& window) const;
