@@ -79,6 +79,7 @@ void HelpWindow::Impl::build() {
     const auto& b = kButtons[i];
     ControlStyle style;
     style.background = b.page == 0 ? rgb(255, 128, 255) : kPageFace;
+    style.align = platform::Align::Center;
     Control& c = form->add(ControlKind::Button, b.name, {dip(b.x), dip(8), dip(b.width), dip(25)}, style);
     c.setText(b.caption);
     buttons[i] = &c;

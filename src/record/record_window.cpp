@@ -102,6 +102,7 @@ void RecordWindow::Impl::build() {
 
   ControlStyle closeStyle;
   closeStyle.background = kButtonFace;
+  closeStyle.align = Align::Center;
   cmdCLOSE = &w.add(ControlKind::Button, "cmdCLOSE", box(168, 256, 337, 41), closeStyle);
   cmdCLOSE->setText("閉じる");
 
@@ -134,6 +135,7 @@ void RecordWindow::Impl::build() {
 
   ControlStyle regist;
   regist.background = kButtonFace;
+  regist.align = Align::Center;
   cmdREGIST = &w.add(ControlKind::Button, "cmdREGIST", box(80, 200, 137, 33), regist, Frame1);
   cmdREGIST->setText("登録");
   cmdREGIST->setVisible(false);

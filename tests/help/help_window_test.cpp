@@ -77,6 +77,7 @@ TEST_F(HelpTest, IsCreatedHiddenWithItsLayoutAndPageOneSelected) {
     EXPECT_EQ(c(b.name).text(), b.caption) << b.name;
     EXPECT_EQ(c(b.name).font().pointSize, h.st().FONT_9) << b.name;
     EXPECT_EQ(c(b.name).font().family, "") << b.name;
+    EXPECT_EQ(c(b.name).align(), platform::Align::Center) << b.name;
   }
   EXPECT_EQ(c("cmdHIDE").background(), rgb(255, 128, 255));
   EXPECT_EQ(c("txtHELP").geometry(), (Rect{8, 40, 481, 393}));

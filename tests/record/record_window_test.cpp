@@ -71,6 +71,8 @@ TEST_F(RecordTest, IsCreatedHiddenWithItsLayoutFontsAndRanking) {
   EXPECT_EQ(h.sim.control("Form4.lblKG2")->align(), platform::Align::Right);
   EXPECT_EQ(h.sim.control("Form4.lblNAME2")->align(), platform::Align::Left);
   EXPECT_EQ(h.sim.control("Form4.lblGET")->align(), platform::Align::Center);
+  EXPECT_EQ(h.sim.control("Form4.cmdCLOSE")->align(), platform::Align::Center);
+  EXPECT_EQ(h.sim.control("Form4.cmdREGIST")->align(), platform::Align::Center);
 
   EXPECT_EQ(c("lblLOGO").text(), "釣果");
   EXPECT_EQ(c("lblGET").text(), "0．0 Kg");
