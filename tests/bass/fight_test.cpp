@@ -184,6 +184,13 @@ TEST_F(Fight, SurfacingSetsTheRiseAndLandingSpritesOfTheClass) {
   EXPECT_EQ(st.GET_W, 64);
   EXPECT_EQ(st.GET_H, 20);
   EXPECT_EQ(st.BASS_W, 0);
+  if (!st.SOUND_ON) GTEST_SKIP() << "no sounds in this build";
+  // The fight loop stops and the splash of the rise plays once.
+  const auto& sounds = h.sim.sounds();
+  ASSERT_GE(sounds.size(), 2u);
+  EXPECT_EQ(sounds[sounds.size() - 2].op, sim::SimPlatform::SoundOp::Stop);
+  EXPECT_EQ(sounds.back().op, sim::SimPlatform::SoundOp::Play);
+  EXPECT_EQ(sounds.back().slot, 105);
 }
 
 TEST_F(Fight, RiseShowsFiveFramesThenTheBassIsDrawnInEvery200Ms) {
