@@ -66,6 +66,23 @@ class Trouble {
   std::string description_;
 };
 
+// The game whose swing routine is running. A right press that finds no armed
+// swing cancels to the ready state only when no swing is under way: nested in
+// the routine it would put the ready prompt up over a cast that goes on (and
+// may still land its lure), so it is ignored there.
+const Game* swingUnderWay = nullptr;
+
+class SwingUnderWay {
+ public:
+  explicit SwingUnderWay(const Game& g) : previous_(swingUnderWay) { swingUnderWay = &g; }
+  ~SwingUnderWay() { swingUnderWay = previous_; }
+  SwingUnderWay(const SwingUnderWay&) = delete;
+  SwingUnderWay& operator=(const SwingUnderWay&) = delete;
+
+ private:
+  const Game* previous_;
+};
+
 bool sane(double v) { return std::isfinite(v) && std::fabs(v) < kSaneCoordinate; }
 
 // Draws angler pose k straight onto the playfield; a missing pose is a
@@ -236,7 +253,7 @@ void onPlayfieldDown(Game& g, MouseButton button) {
     s.LINE_RELEASE = true;
     flow::SET_CAST_COUNT(g);
     shell::playOnce(g, Wave::W101);
-  } else {
+  } else if (swingUnderWay != &g) {
     flow::SET_READY(g);
   }
 }
@@ -282,6 +299,7 @@ void onPlayfieldUp(Game& g, MouseButton button) {
 
 void SET_CAST(Game& g) {
   auto& s = g.st;
+  const SwingUnderWay underWay(g);
   Trouble trouble;
   bool launched = false;
   double t = 0, x = 0, y = 0;
@@ -334,8 +352,10 @@ void SET_CAST(Game& g) {
       failCast(g, kLatePress);
       return;
     }
-    // A swing without a throw; CAST_ARMED stays as it is.
+    // A swing without a throw; CAST_ARMED stays as it is. A line released
+    // and let go at once still used a cast: after the twentieth the game ends.
     clearSwingFlags(g);
+    if (s.CAST_NUM >= 20) flow::runGameOver(g);
     return;
   }
 

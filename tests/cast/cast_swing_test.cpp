@@ -252,6 +252,52 @@ TEST(Swing, SecondLeftClickDuringASwingDoesNotDisturbIt) {
   EXPECT_FALSE(h.st().CAST_SWING);
 }
 
+// A right press that finds no armed swing while the swing routine still runs
+// would put the ready prompt over a cast that goes on: it is ignored there.
+TEST(Swing, RightPressDuringADropDoesNotCancelTheCast) {
+  GameHarness h;
+  readyToCast(h);
+  Swing swing = startSwing(h, h.now() + 100);
+  swing.rightDown(swing.frameMiddle(11));  // row 12
+  swing.rightUp(swing.beforeFlightPoint(10));
+  swing.rightDown(swing.flightPoint(10) + 75);  // while the lure drops
+  h.sim.runUntil(swing.t0 + 5000);
+  ASSERT_TRUE(h.st().LURE_IN_WATER);
+  EXPECT_NEAR(h.st().LURE_X, arcPoint(12, 1.5).x, 0.01);
+  EXPECT_FALSE(h.game.f1.chkCOMENT->visible());
+  EXPECT_FALSE(h.st().INPUT_LOCK);
+  EXPECT_FALSE(h.game.f1.cmdRUAR->enabled());
+  EXPECT_TRUE(h.game.f1.tmrDOWN->running());
+}
+
+TEST(Swing, SecondRightPressAfterLettingGoStillFailsAsAnEarlyRelease) {
+  GameHarness h;
+  readyToCast(h);
+  Swing swing = startSwing(h, h.now() + 100);
+  swing.rightDown(swing.frameMiddle(10));
+  swing.rightUp(swing.frameMiddle(12));
+  swing.rightDown(swing.frameMiddle(12) + 30);
+  h.sim.runUntil(swing.t0 + 3000);
+  expectFailure(h, flow::kPromptEarlyRelease, kEarlyReleaseLog);
+  EXPECT_FALSE(h.game.f1.cmdRUAR->enabled()) << "no ready state came in between";
+}
+
+TEST(Swing, ACastUsedWithoutAThrowOnTheTwentiethEndsTheGame) {
+  GameHarness h;
+  readyToCast(h);
+  h.st().CAST_NUM = 19;
+  Swing swing = startSwing(h, h.now() + 100);
+  h.sim.click(swing.frameMiddle(11), kPlayfield, MouseButton::Right);
+  // The record window opens by itself at game over: register if asked, close.
+  h.sim.click(swing.t0 + 3000, "Form4.cmdREGIST");
+  h.sim.click(swing.t0 + 3500, "Form4.cmdCLOSE");
+  h.sim.runUntil(swing.t0 + 5000);
+  EXPECT_EQ(h.st().CAST_NUM, 20);
+  EXPECT_EQ(h.sim.modalCount("Form4"), 1);
+  EXPECT_EQ(h.prompt(), flow::kPromptNewGame);
+  EXPECT_TRUE(h.st().INPUT_LOCK);
+}
+
 TEST(Swing, AfterAFailureThePlayfieldIgnoresEveryButton) {
   GameHarness h;
   readyToCast(h);
