@@ -382,7 +382,13 @@ QtControl::QtControl(Host& host, std::string name, ControlKind kind, QWidget* pa
   hook_ = new ControlHook(w);
   hook_->control = this;
   w->installEventFilter(hook_);
-  if (auto* area = as<QPlainTextEdit>(w)) area->viewport()->installEventFilter(hook_);
+  if (auto* area = as<QPlainTextEdit>(w)) {
+    area->viewport()->installEventFilter(hook_);
+    area->viewport()->setAttribute(Qt::WA_NoMousePropagation);
+  }
+  // Qt's own edit menu would come up untranslated on a right click.
+  if (kind == ControlKind::TextBox || kind == ControlKind::TextArea)
+    w->setContextMenuPolicy(Qt::NoContextMenu);
 
   ControlHook* hook = hook_;
   if (auto* button = as<QAbstractButton>(w)) {
@@ -632,7 +638,11 @@ platform::Rgb QtControl::visiblePixel(int x, int y) const {
   // Over a bare surface the player sees the surface itself (its drawings
   // reach the screen at the next pump); elsewhere, what the widgets paint.
   if (surface_ && widget_->childAt(x, y) == nullptr) return surface_->pixel(x, y);
-  const QImage image = widget_->grab(QRect(x, y, 1, 1)).toImage();
+  // Rendered from the window down, so that a transparent control shows what
+  // lies beneath it.
+  QWidget* top = widget_->window();
+  const QPoint at = widget_->mapTo(top, QPoint(x, y));
+  const QImage image = top->grab(QRect(at, QSize(1, 1))).toImage();
   if (image.isNull()) return 0;
   return fromQRgb(image.pixel(0, 0));
 }

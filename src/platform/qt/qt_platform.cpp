@@ -268,11 +268,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
 
   void windowDestroyed(QtWindow* window) override {
     windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
-    if (window == main_) {
-      main_ = nullptr;
-      // The main window gone is the program gone.
-      quit(0);
-    }
+    if (window == main_) main_ = nullptr;
   }
 
   void activateNext() override {
