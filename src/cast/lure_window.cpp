@@ -38,10 +38,12 @@ struct RowLabel {
   const char* text;
   Rect rect;
 };
+// All three as wide as the first two: at 33 pixels the Gothic faces we ship
+// wrap "ヘビー" onto a second line.
 constexpr std::array<RowLabel, 3> kRowLabels{{
     {"Label1", "ライト", {24, 40, 41, 17}},
     {"Label2", "ミドル", {24, 80, 41, 17}},
-    {"Label3", "ヘビー", {24, 120, 33, 17}},
+    {"Label3", "ヘビー", {24, 120, 41, 17}},
 }};
 
 struct RowLine {
@@ -83,6 +85,10 @@ std::string lureBoxName(int lure) { return "chkRUAR(" + std::to_string(lure) + "
 
 void showLureWindow(Game& g) {
   const GameState& s = g.st;
+  // Declared before the window, so that they outlive every handler of it.
+  LureChoice choice;
+  std::array<Control*, 8> boxes{};
+
   platform::WindowSpec spec;
   spec.name = "Form2";
   spec.kind = platform::WindowKind::Dialog;
@@ -110,12 +116,10 @@ void showLureWindow(Game& g) {
     line.setLine(scaled(g, row.from), scaled(g, row.to), kBlue);
   }
 
-  LureChoice choice;
   const int current = s.LURE_NUM >= 0 && s.LURE_NUM <= 7 ? s.LURE_NUM : 0;
   choice.lure = current;
   choice.sinkSpeed = sinkSpeedOf(current);
 
-  std::array<Control*, 8> boxes{};
   for (int i = 0; i < 8; ++i) {
     const platform::Point corner = kBoxCorner[static_cast<std::size_t>(i)];
     Control& box = form2->add(ControlKind::PictureToggle, lureBoxName(i),

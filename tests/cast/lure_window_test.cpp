@@ -186,7 +186,7 @@ TEST_P(LureWindowLayout, PlacesEveryControlScaledByTheDensity) {
       {"Frame1", {8, 8, 305, 169}, "ルアー選択 （沈速別）"},
       {"Label1", {24, 40, 41, 17}, "ライト"},
       {"Label2", {24, 80, 41, 17}, "ミドル"},
-      {"Label3", {24, 120, 33, 17}, "ヘビー"},
+      {"Label3", {24, 120, 41, 17}, "ヘビー"},  // widened so that it does not wrap
       {"chkRUAR(0)", {80, 32, 49, 25}, ""},
       {"chkRUAR(2)", {224, 32, 49, 25}, ""},
       {"chkRUAR(4)", {152, 72, 49, 25}, ""},
