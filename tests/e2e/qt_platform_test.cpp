@@ -10,10 +10,12 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <cctype>
 #include <functional>
@@ -69,6 +71,32 @@ const char* buttonName(MouseButton b) {
 
 // Runs `action` once the event loop runs again (inside a modal window).
 void soon(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
+
+// A RIFF WAVE image of 8-bit mono PCM at 11025 Hz: a loud square wave.
+platform::Bytes squareWave(std::uint32_t samples) {
+  platform::Bytes wave;
+  auto put32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) wave.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  auto put16 = [&](std::uint16_t v) {
+    wave.push_back(static_cast<std::uint8_t>(v));
+    wave.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  wave.insert(wave.end(), {'R', 'I', 'F', 'F'});
+  put32(36 + samples);
+  wave.insert(wave.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  put32(16);
+  put16(1);      // PCM
+  put16(1);      // mono
+  put32(11025);  // samples per second
+  put32(11025);  // bytes per second
+  put16(1);      // block size
+  put16(8);      // bits per sample
+  wave.insert(wave.end(), {'d', 'a', 't', 'a'});
+  put32(samples);
+  for (std::uint32_t i = 0; i < samples; ++i) wave.push_back((i / 20) % 2 ? 220 : 36);
+  return wave;
+}
 
 class QtPlatformTest : public ::testing::Test {
  protected:
@@ -425,29 +453,7 @@ TEST_F(QtPlatformTest, SoundsMustBeWaveImagesAndPlayingNeverHangs) {
   EXPECT_FALSE(QtAudio::isWave(garbage));
   EXPECT_FALSE(P->audio().prepare(101, garbage));
 
-  // 8-bit mono PCM at 11025 Hz, a short square wave.
-  platform::Bytes wave;
-  auto put32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) wave.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  };
-  auto put16 = [&](std::uint16_t v) {
-    wave.push_back(static_cast<std::uint8_t>(v));
-    wave.push_back(static_cast<std::uint8_t>(v >> 8));
-  };
-  const std::uint32_t samples = 1103;
-  wave.insert(wave.end(), {'R', 'I', 'F', 'F'});
-  put32(36 + samples);
-  wave.insert(wave.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  put32(16);
-  put16(1);
-  put16(1);
-  put32(11025);
-  put32(11025);
-  put16(1);
-  put16(8);
-  wave.insert(wave.end(), {'d', 'a', 't', 'a'});
-  put32(samples);
-  for (std::uint32_t i = 0; i < samples; ++i) wave.push_back((i / 20) % 2 ? 200 : 56);
+  const platform::Bytes wave = squareWave(1103);
   ASSERT_TRUE(QtAudio::isWave(wave));
   platform::Bytes truncated(wave.begin(), wave.begin() + 50);
   EXPECT_FALSE(QtAudio::isWave(truncated));
@@ -577,6 +583,75 @@ TEST_F(QtPlatformEnds, SecondCopyIsRefusedAndALockLeftByACrashIsTakenOver) {
     std::exit(P->acquireSingleInstance() ? 0 : 1);
   };
   EXPECT_EXIT(takenOver(), ::testing::ExitedWithCode(0), "");
+}
+
+// A private sound server with a null sink: what the game plays can be
+// recorded from the sink's monitor.
+int quietly(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.start(program, arguments);
+  if (!process.waitForFinished(10000)) return -1;
+  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+[[noreturn]] void playIntoNullSink() {
+  QTemporaryDir runtime;
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+  qunsetenv("PULSE_SERVER");
+  if (quietly("pulseaudio", {"--daemonize=yes", "--exit-idle-time=-1", "-n",
+                                       "--load=module-null-sink sink_name=nullsink",
+                                       "--load=module-native-protocol-unix"}) != 0)
+    std::_Exit(90);
+  bool up = false;
+  for (int i = 0; i < 100 && !up; ++i) {
+    up = quietly("pactl", {"info"}) == 0;
+    if (!up) QThread::msleep(100);
+  }
+  if (!up) std::_Exit(91);
+
+  QProcess recorder;
+  recorder.start("parec", {"-d", "nullsink.monitor", "--format=s16le", "--rate=44100",
+                           "--channels=1"});
+  if (!recorder.waitForStarted(5000)) std::_Exit(92);
+  // Counts loud samples over a stretch of pumping.
+  auto loudSamples = [&recorder](int pumps) {
+    QByteArray heard;
+    for (int i = 0; i < pumps; ++i) {
+      P->sleep(10);
+      P->pumpEvents();
+      heard += recorder.readAllStandardOutput();
+    }
+    int loud = 0;
+    for (qsizetype i = 0; i + 1 < heard.size(); i += 2) {
+      const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(heard[i]) |
+                                                    (static_cast<std::uint8_t>(heard[i + 1]) << 8));
+      if (sample > 3000 || sample < -3000) ++loud;
+    }
+    return loud;
+  };
+
+  platform::Audio& audio = P->audio();
+  if (!audio.prepare(902, squareWave(11025))) std::_Exit(93);
+  loudSamples(50);  // the effect loads
+  audio.play(902, true);
+  int playing = 0;
+  for (int round = 0; round < 10 && playing < 4410; ++round) playing += loudSamples(50);
+  audio.stop();
+  loudSamples(50);  // what was under way fades out
+  const int stopped = loudSamples(100);
+  recorder.kill();
+  recorder.waitForFinished(2000);
+  quietly("pulseaudio", {"--kill"});
+  std::fprintf(stderr, "loud samples while playing %d, after stop %d\n", playing, stopped);
+  std::_Exit(playing >= 4410 && stopped < 100 ? 0 : 1);
+}
+
+TEST_F(QtPlatformEnds, SoundsReallyComeOutAndStopWhenTold) {
+  for (const char* tool : {"pulseaudio", "pactl", "parec"})
+    if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed";
+  EXPECT_EXIT(playIntoNullSink(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
