@@ -553,7 +553,6 @@ void QtControl::setForeground(platform::Rgb color) {
   foreground_ = color;
   if (auto* line = as<LineWidget>(widget_)) {
     line->color = toQColor(color);
-    lineColor_ = color;
     line->update();
     return;
   }
@@ -627,7 +626,6 @@ void QtControl::setLine(platform::Point from, platform::Point to, platform::Rgb 
   line->from = QPoint(from.x - left, from.y - top);
   line->to = QPoint(to.x - left, to.y - top);
   line->color = toQColor(color);
-  lineColor_ = color;
   line->update();
 }
 

@@ -94,7 +94,6 @@ class QtControl final : public platform::Control {
   bool border_ = false;
   bool enabled_ = true;
   int pressedButtons_ = 0;
-  platform::Rgb lineColor_ = 0;
   std::unique_ptr<raster::RasterSurface> surface_;
   platform::PictureRef picture_;
   // Expires when the wrapper dies; handlers check it before touching `this`.

@@ -38,9 +38,9 @@ namespace {
 
 // Sees every event first: blocks input to disabled windows and lets a window
 // hear a key press before the control that has the focus.
-class InputFilter final : public QObject {
+class InputGate final : public QObject {
  public:
-  explicit InputFilter(std::function<bool(QObject*, QEvent*)> handler)
+  explicit InputGate(std::function<bool(QObject*, QEvent*)> handler)
       : handler_(std::move(handler)) {}
   bool eventFilter(QObject* watched, QEvent* event) override { return handler_(watched, event); }
 
@@ -93,7 +93,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     QApplication::setFont(QFont(QString::fromUtf8(platform::kFaceProportional), 9));
     const QString icon = QStringLiteral(":/pictures/app/icon.png");
     if (QFile::exists(icon)) QApplication::setWindowIcon(QIcon(icon));
-    filter_ = std::make_unique<InputFilter>(
+    filter_ = std::make_unique<InputGate>(
         [this](QObject* watched, QEvent* event) { return filterInput(watched, event); });
     app_->installEventFilter(filter_.get());
     random_.seed(clockSeed());
@@ -329,7 +329,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   }
 
   std::unique_ptr<QApplication> app_;
-  std::unique_ptr<InputFilter> filter_;
+  std::unique_ptr<InputGate> filter_;
   bool closing_ = false;
   int status_ = 0;
   std::vector<QtWindow*> windows_;
