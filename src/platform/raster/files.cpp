@@ -57,11 +57,11 @@ std::string writeAll(int fd, const platform::Bytes& data) {
   return {};
 }
 
-std::string writeSynced(const std::string& path, const platform::Bytes& data, int mode) {
+std::string writeFile(const std::string& path, const platform::Bytes& data, int mode, bool sync) {
   Fd fd(openRetrying(path.c_str(), O_WRONLY | O_CREAT | mode, 0644));
   if (!fd.ok()) return lastError();
   if (std::string e = writeAll(fd.get(), data); !e.empty()) return e;
-  if (::fsync(fd.get()) != 0) return lastError();
+  if (sync && ::fsync(fd.get()) != 0) return lastError();
   return fd.close();
 }
 
@@ -96,11 +96,11 @@ std::string RealFileSystem::setReadOnly(const std::string& path) {
 }
 
 std::string RealFileSystem::write(const std::string& path, const platform::Bytes& data) {
-  return writeSynced(path, data, O_TRUNC);
+  return writeFile(path, data, O_TRUNC, sync_);
 }
 
 std::string RealFileSystem::append(const std::string& path, const platform::Bytes& data) {
-  return writeSynced(path, data, O_APPEND);
+  return writeFile(path, data, O_APPEND, sync_);
 }
 
 std::string RealFileSystem::read(const std::string& path, std::size_t limit, platform::Bytes& out) {
@@ -149,6 +149,7 @@ std::string RealFileSystem::setModificationTime(const std::string& path, std::in
 
 std::string RealFileSystem::replace(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return lastError();
+  if (!sync_) return {};
   Fd dir(openRetrying(folderOf(to).c_str(), O_RDONLY | O_DIRECTORY));
   if (!dir.ok()) return lastError();
   // Some file systems cannot sync a folder; the rename itself has happened.

@@ -15,6 +15,10 @@ namespace tomiro::raster {
 // or an empty string.
 class RealFileSystem : public platform::FileSystem {
  public:
+  // sync = false skips the fsync calls (the simulation, where no crash can
+  // lose anything and tests write thousands of files).
+  explicit RealFileSystem(bool sync = true) : sync_(sync) {}
+
   bool exists(const std::string& path) override;
   std::string marks(const std::string& path, platform::FileMarks& out) override;
   // Owner read and write, group and others read (0644).
@@ -35,6 +39,9 @@ class RealFileSystem : public platform::FileSystem {
   std::string remove(const std::string& path) override;
   // "YYYY/MM/DD hh:mm:ss" in local time.
   std::string formatTime(std::int64_t seconds) override;
+
+ private:
+  bool sync_;
 };
 
 }  // namespace tomiro::raster

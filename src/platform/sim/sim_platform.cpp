@@ -2,6 +2,7 @@
 // timer ticks and window activations; controls as plain data; real pixels.
 #include "platform/sim/sim_platform.h"
 
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <queue>
 #include <set>
 #include <stdexcept>
@@ -132,6 +134,14 @@ bool onSegment(Point a, Point b, int x, int y) {
 }
 
 void ensureApplication() {
+  static const bool tuned = [] {
+    // Frames are copied through big short-lived images: keep such blocks in
+    // the heap instead of mapping and faulting in fresh pages every time.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    return true;
+  }();
+  (void)tuned;
   if (QCoreApplication::instance()) return;
   // Kept for the whole process: fonts and images need it, and Qt allows one.
   static int argc = 3;
@@ -287,7 +297,7 @@ class SimFiles final : public platform::FileSystem {
   void log(Op op, const std::string& path, const std::string& error);
 
   SimPlatform::Impl& impl_;
-  raster::RealFileSystem real_;
+  raster::RealFileSystem real_{false};  // no crash can happen here: no fsync
 };
 
 struct SimPlatform::Impl {
@@ -329,7 +339,6 @@ struct SimPlatform::Impl {
 
   raster::UniformRandom rng;
   std::deque<double> queuedRandom;
-  std::unordered_map<std::string, PictureRef> pictures;
 
   // Calls a handler of the program, never once it is ending. Copies the
   // handler first: it may destroy its own control or window.
@@ -1552,7 +1561,12 @@ std::unique_ptr<platform::Surface> SimPlatform::createSurface(platform::Size siz
 }
 
 platform::PictureRef SimPlatform::picture(const std::string& name) {
-  auto [it, fresh] = impl_->pictures.try_emplace(name);
+  // Pictures never change: decoded once per process, shared by every
+  // simulation (a test suite boots the game hundreds of times).
+  static std::mutex mutex;
+  static std::unordered_map<std::string, PictureRef> cache;
+  std::lock_guard lock(mutex);
+  auto [it, fresh] = cache.try_emplace(name);
   if (fresh) it->second = raster::loadPicture(name);
   return it->second;
 }
