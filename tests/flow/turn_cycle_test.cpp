@@ -3,7 +3,7 @@
 
 #include "flow/command_bar.h"
 #include "flow/turn_cycle.h"
-#include "harness.h"
+#include "support/harness.h"
 #include "record/record_window.h"
 
 namespace tomiro {

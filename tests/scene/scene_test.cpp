@@ -1,7 +1,7 @@
 // Scene coordinates, sprites and read-back on the playfield surfaces.
 #include <gtest/gtest.h>
 
-#include "harness.h"
+#include "support/harness.h"
 #include "scene/compose.h"
 #include "scene/scene.h"
 

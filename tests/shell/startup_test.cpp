@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "harness.h"
+#include "support/harness.h"
 #include "shell/startup.h"
 
 namespace tomiro {
@@ -26,18 +26,32 @@ sim::SimPlatform::Options with(void (*tweak)(sim::SimPlatform::Options&)) {
   return o;
 }
 
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
 class StartupRefusal : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(StartupRefusal, ShowsItsBoxThenEndsWithoutFarewellOrChangingTheRanking) {
-  GameHarness h(GetParam().options);
-  // A ranking the player already has must survive a refused start untouched.
-  const std::string file = h.dir.path() + "/tomiro.dat";
+  testing::TempDir folder;
   {
-    std::ofstream out(file, std::ios::binary);
-    out << "precious";
+    // A normal first start leaves the player a ranking file.
+    sim::SimPlatform::Options normal;
+    normal.folder = folder.path();
+    GameHarness first(normal);
+    first.boot();
+    ASSERT_TRUE(first.sim.messages().empty());
   }
-  const auto before = std::filesystem::last_write_time(file);
+  const std::string file = folder.path() + "/tomiro.dat";
+  auto read = [&file] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string before = read();
+  const auto stamp = std::filesystem::last_write_time(file);
+  ASSERT_FALSE(before.empty());
 
+  sim::SimPlatform::Options options = GetParam().options;
+  options.folder = folder.path();
+  GameHarness h(options);
   h.boot();
   h.run(5000);
 
@@ -49,10 +63,8 @@ TEST_P(StartupRefusal, ShowsItsBoxThenEndsWithoutFarewellOrChangingTheRanking) {
   EXPECT_NE(*h.sim.exitStatus(), 0);
   EXPECT_EQ(h.sim.modalCount("Form5"), 0);
   EXPECT_EQ(h.game.form7, nullptr) << "the splash must be gone";
-  std::ifstream in(file, std::ios::binary);
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(content, "precious");
-  EXPECT_EQ(std::filesystem::last_write_time(file), before);
+  EXPECT_EQ(read(), before);
+  EXPECT_EQ(std::filesystem::last_write_time(file), stamp);
 }
 
 INSTANTIATE_TEST_SUITE_P(
