@@ -25,8 +25,6 @@ inline constexpr double kLightBlue = 0.1;  // k = 1
 inline constexpr double kYellow = 0.3;     // k = 2
 inline constexpr double kRed = 0.5;        // k = 3
 
-inline Rgb zoneColorOf(int cm) { return zoneColor(cm); }
-
 // Share of a sprite's covered pixels (black in its mask) at which the surface
 // shows the sprite's own colour, with its top-left corner at pixel (px, py).
 inline double spriteMatch(const platform::Surface& surface, const platform::Picture& mask,
@@ -81,7 +79,7 @@ class BassGame : public ::testing::Test {
   // a zone of class cm, and the strike by a right press. Returns the strike time.
   std::int64_t hook(int cm, float x, float y) {
     h.startCasting();
-    paintZoneMap(zoneColorOf(cm));
+    paintZoneMap(zoneColor(cm));
     st.LURE_IN_WATER = true;
     st.LURE_X = x;
     st.LURE_Y = y;
@@ -159,17 +157,6 @@ class BassGame : public ::testing::Test {
     h.sim.runUntil(t);
   }
 
-  bool running(const std::unique_ptr<platform::Timer>& timer) const { return timer->running(); }
-
- private:
-  std::function<void()> catchPoll_;
-
- protected:
-
-  // Colour of the playfield (what the player sees) at a scene point.
-  Rgb playAt(double x, double y) const { return g.f1.play.raw().pixel(g.f1.play.column(x), g.f1.play.row(y)); }
-  Rgb stageAt(double x, double y) const { return g.f1.back.raw().pixel(g.f1.back.column(x), g.f1.back.row(y)); }
-
   // Whether a colour shows within one pixel of a scene point of the playfield.
   bool playShowsNear(double x, double y, Rgb color) const {
     const int c = g.f1.play.column(x), r = g.f1.play.row(y);
@@ -178,6 +165,9 @@ class BassGame : public ::testing::Test {
         if (g.f1.play.raw().pixel(c + dx, r + dy) == color) return true;
     return false;
   }
+
+ private:
+  std::function<void()> catchPoll_;
 };
 
 }  // namespace tomiro::bass::testing
