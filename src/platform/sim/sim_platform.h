@@ -39,6 +39,8 @@ struct Stalled {
 };
 
 // A control of the simulation, with the properties the interface only sets.
+// visible() is the control's own flag, whatever its parents and window show,
+// as on the Qt side.
 class SimControl : public platform::Control {
  public:
   virtual const std::string& qualifiedName() const = 0;  // "Form1.picP"
@@ -221,6 +223,7 @@ class SimPlatform : public platform::Platform {
   const std::vector<FileCall>& fileCalls() const;
 
   // ------------------------------------------------------------ Platform
+  // Windows and timers must not outlive the platform that made them.
   std::unique_ptr<platform::Window> createWindow(const platform::WindowSpec& spec,
                                                  platform::Window* owner) override;
   std::unique_ptr<platform::Timer> createTimer(const std::string& name, int intervalMs) override;
