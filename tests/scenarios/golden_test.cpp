@@ -1,0 +1,179 @@
+// The golden scenario: a whole scripted game on the simulation whose log,
+// ranking file, final state and transcript must match the expected files in
+// this folder byte for byte.
+//
+// After an intended change of behaviour, rewrite the expected files with
+//   TOMIRO_UPDATE_GOLDEN=1 ./test_scenarios
+// and read the diff before committing it. In the expected files the log and
+// the ranking file have one line per line (their CR LF ends are checked here,
+// not stored), and the ranking file's stamp line, which depends on the real
+// file time, stands as its shape "<YYYY/MM/DD hh:mm:ss>".
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+#include "whole_game.h"
+
+namespace tomiro::scenario {
+namespace {
+
+constexpr std::uint64_t kSeed = 20240611;
+
+std::string expectedPath(const std::string& name) {
+  return std::string(TOMIRO_SCENARIO_DIR) + "/" + name;
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool updating() {
+  const char* v = std::getenv("TOMIRO_UPDATE_GOLDEN");
+  return v && std::string(v) == "1";
+}
+
+// Compares with the expected file, or rewrites it when asked to.
+void matchesExpected(const std::string& name, const std::string& actual) {
+  const std::string path = expectedPath(name);
+  if (updating()) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << actual;
+    std::cout << "rewrote " << path << "\n";
+    return;
+  }
+  const std::string expected = readText(path);
+  ASSERT_FALSE(expected.empty()) << path << " is missing; TOMIRO_UPDATE_GOLDEN=1 writes it";
+  if (expected == actual) return;
+  // The lines that differ, and the whole actual text beside the test for a diff.
+  std::filesystem::create_directories("golden-actual");
+  const std::string kept = std::filesystem::absolute("golden-actual/" + name).string();
+  std::ofstream(kept, std::ios::binary | std::ios::trunc) << actual;
+  std::istringstream e(expected), a(actual);
+  std::string le, la, report;
+  int differences = 0;
+  for (int n = 1; (std::getline(e, le) ? 1 : 0) | (std::getline(a, la) ? 1 : 0); ++n) {
+    if (le != la && ++differences <= 8)
+      report += "  line " + std::to_string(n) + ":\n    expected: " + le + "\n    actual:   " + la +
+                "\n";
+    le.clear();
+    la.clear();
+  }
+  ADD_FAILURE() << path << " differs in " << differences << " lines:\n"
+                << report << "whole actual text: " << kept;
+}
+
+// CR LF lines as plain lines; fails on a lone CR or LF.
+std::vector<std::string> splitCrLf(const std::string& text, bool lastHasEnd) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t end = text.find("\r\n", from);
+    if (end == std::string::npos) {
+      EXPECT_FALSE(lastHasEnd) << "the last line has no CR LF: " << text.substr(from);
+      lines.push_back(text.substr(from));
+      break;
+    }
+    lines.push_back(text.substr(from, end - from));
+    from = end + 2;
+  }
+  for (const std::string& line : lines)
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "a lone CR or LF in: " << line;
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+class WholeGame : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new testing::TempDir();
+    result_ = new WholeGameResult(playWholeGame(dir_->path(), kSeed));
+  }
+  static void TearDownTestSuite() {
+    delete result_;
+    delete dir_;
+  }
+  static testing::TempDir* dir_;
+  static WholeGameResult* result_;
+  const WholeGameResult& r() const { return *result_; }
+  static bool transcriptHas(const std::string& part) {
+    for (const std::string& line : result_->transcript)
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  }
+};
+testing::TempDir* WholeGame::dir_ = nullptr;
+WholeGameResult* WholeGame::result_ = nullptr;
+
+TEST_F(WholeGame, LogMatchesTheExpectedFile) {
+  // Cast lines end in CR LF, the summary after the empty line does not.
+  const std::vector<std::string> lines = splitCrLf(r().log, false);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_LE(lines.size(), 22u) << "at most 20 cast lines, the empty line and the summary";
+  EXPECT_EQ(lines[lines.size() - 2], "");
+  EXPECT_EQ(lines.back().rfind("　計　", 0), 0u) << lines.back();
+  matchesExpected("whole_game_log.txt", joined(lines));
+}
+
+TEST_F(WholeGame, RankingFileMatchesTheExpectedFile) {
+  std::vector<std::string> lines = splitCrLf(r().rankingFile, true);
+  ASSERT_EQ(lines.size(), 6u);
+  static const std::regex stamp(R"("\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}")");
+  EXPECT_TRUE(std::regex_match(lines[5], stamp)) << lines[5];
+  lines[5] = "\"<YYYY/MM/DD hh:mm:ss>\"";
+  matchesExpected("whole_game_ranking.txt", joined(lines));
+}
+
+TEST_F(WholeGame, FinalStateMatchesTheExpectedFile) {
+  matchesExpected("whole_game_state.txt", joined(r().state));
+}
+
+TEST_F(WholeGame, TranscriptMatchesTheExpectedFile) {
+  matchesExpected("whole_game_transcript.txt", joined(r().transcript));
+}
+
+// What the script must have gone through, whatever the expected files say:
+// a rewritten golden cannot quietly lose a stage of the game.
+TEST_F(WholeGame, WentThroughEveryStageOfAGame) {
+  for (const char* stage : {"new game: prompt キャスティング", "help ルール: ＜ルール　及び　仕様＞",
+                            "help その他: ＜その他＞", "record: ", "lure change: lure 4",
+                            "change of place: place 1", "search: ", "cast 20: ", "strike: ",
+                            "landed: ", "name entry: box \"GOLDE\", close button disabled",
+                            "game over: prompt 新規ゲーム？, record \"投了！\"",
+                            "farewell: お疲れさま．．．終了します。"})
+    EXPECT_TRUE(transcriptHas(stage)) << "no step with \"" << stage << "\"";
+  const auto& s = r().state;
+  auto has = [&](const std::string& line) {
+    return std::find(s.begin(), s.end(), line) != s.end();
+  };
+  EXPECT_TRUE(has("CAST_NUM=20"));
+  EXPECT_TRUE(has("exitStatus=0"));
+  EXPECT_TRUE(has("RANK_NAME(1)=GOLDE")) << "the only total of a fresh ranking takes place 1";
+  EXPECT_TRUE(has("secondStart.messageBoxes=0"));
+  EXPECT_TRUE(has("secondStart.Form4.lblNAME1=GOLDE"));
+}
+
+TEST(WholeGameRepeat, TheSameSeedPlaysTheSameGame) {
+  testing::TempDir a, b;
+  const WholeGameResult first = playWholeGame(a.path(), kSeed);
+  const WholeGameResult second = playWholeGame(b.path(), kSeed);
+  EXPECT_EQ(first.transcript, second.transcript);
+  EXPECT_EQ(first.log, second.log);
+  EXPECT_EQ(first.state, second.state);
+  EXPECT_EQ(first.virtualMs, second.virtualMs);
+}
+
+}  // namespace
+}  // namespace tomiro::scenario

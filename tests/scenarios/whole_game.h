@@ -1,0 +1,26 @@
+// A whole game played by a scripted player on the simulation: every command,
+// twenty casts with timed swings, strikes and fights decided by the line's
+// colour on the playfield, the name entry and the exit, then a second start.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tomiro::scenario {
+
+struct WholeGameResult {
+  std::string log;                      // the record window's log at game over (CR LF lines)
+  std::string rankingFile;              // tomiro.dat after the registration
+  std::vector<std::string> state;       // "name=value", the final state
+  std::vector<std::string> transcript;  // what the player did and saw, one step a line
+  std::int64_t virtualMs = 0;           // virtual time of the first run, start to exit
+};
+
+// Plays the scripted game in `folder` (which must exist and be empty) with
+// the simulation's random generator seeded by `seed`. Throws
+// std::runtime_error when the game does not behave as a player can go on
+// with (a window that never opens, a cast that never ends).
+WholeGameResult playWholeGame(const std::string& folder, std::uint64_t seed);
+
+}  // namespace tomiro::scenario
