@@ -169,6 +169,52 @@ class PictureButton final : public QToolButton {
 
 // A frame with a caption: an etched rectangle broken by its caption. Without
 // a caption it is a plain panel without border (the command bar).
+// A label whose text of several lines is set at the font's own pixel size,
+// as the classic system did: the default line spacing of the shipped Gothic
+// faces is a pixel or two taller and would push the end of a full game's log
+// out of its box. When the text still does not fit, its last lines are kept.
+class TextLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!text().contains(QLatin1Char('\n'))) {
+      QLabel::paintEvent(event);
+      return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect area = contentsRect().adjusted(1, 1, -1, -1);
+    const QFontMetrics metrics(font());
+    const int pitch = std::max(1, QFontInfo(font()).pixelSize());
+    QStringList lines;
+    for (const QString& paragraph : text().split(QLatin1Char('\n'))) {
+      QString line;
+      for (const QChar c : paragraph) {
+        if (c == QLatin1Char('\r')) continue;
+        if (!line.isEmpty() && metrics.horizontalAdvance(line + c) > area.width()) {
+          lines << line;
+          line.clear();
+        }
+        line += c;
+      }
+      lines << line;
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    const int fitting = std::max(1, area.height() / pitch);
+    const int first = std::max<int>(0, static_cast<int>(lines.size()) - fitting);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    int y = area.top();
+    for (int i = first; i < lines.size(); ++i, y += pitch)
+      painter.drawText(QRect(area.left(), y, area.width(), pitch),
+                       static_cast<int>(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop |
+                           Qt::TextDontClip,
+                       lines[i]);
+  }
+};
+
 class CaptionFrame final : public QGroupBox {
  public:
   explicit CaptionFrame(QWidget* parent) : QGroupBox(parent) {}
@@ -317,7 +363,7 @@ QtControl::QtControl(Host& host, std::string name, ControlKind kind, QWidget* pa
       w = new PictureButton(parent);
       break;
     case ControlKind::Label: {
-      auto* l = new QLabel(parent);
+      auto* l = new TextLabel(parent);
       l->setTextFormat(Qt::PlainText);
       l->setWordWrap(true);
       l->setAlignment(horizontal(align_) | Qt::AlignTop);
