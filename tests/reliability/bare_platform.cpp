@@ -1,0 +1,152 @@
+// Files without a screen: the memory file system and the bare platform.
+#include "bare_platform.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+
+#include "platform/raster/shared.h"
+
+namespace tomiro::reliability {
+
+using platform::Bytes;
+
+namespace {
+
+std::string missing() { return std::strerror(ENOENT); }
+std::string denied() { return std::strerror(EACCES); }
+
+class SilentAudio : public platform::Audio {
+ public:
+  bool prepare(int, const Bytes&) override { return true; }
+  void play(int, bool) override {}
+  void stop() override {}
+  void release() override {}
+};
+
+}  // namespace
+
+bool MemoryFileSystem::exists(const std::string& path) { return files.count(path) != 0; }
+
+std::string MemoryFileSystem::marks(const std::string& path, platform::FileMarks& out) {
+  auto it = files.find(path);
+  if (it == files.end()) return missing();
+  out = it->second.marks;
+  return {};
+}
+
+std::string MemoryFileSystem::clearMarks(const std::string& path) {
+  auto it = files.find(path);
+  if (it == files.end()) return missing();
+  it->second.marks = {};
+  return {};
+}
+
+std::string MemoryFileSystem::setReadOnly(const std::string& path) {
+  auto it = files.find(path);
+  if (it == files.end()) return missing();
+  it->second.marks = {true, false};
+  return {};
+}
+
+std::string MemoryFileSystem::write(const std::string& path, const Bytes& data) {
+  auto it = files.find(path);
+  if (it != files.end() && it->second.marks.readOnly) return denied();
+  File& f = files[path];
+  f.data = data;
+  f.mtime = clock;
+  return {};
+}
+
+std::string MemoryFileSystem::append(const std::string& path, const Bytes& data) {
+  auto it = files.find(path);
+  if (it != files.end() && it->second.marks.readOnly) return denied();
+  File& f = files[path];
+  f.data.insert(f.data.end(), data.begin(), data.end());
+  // Appending lands in the next second: the writer must set the time back.
+  f.mtime = clock + 1;
+  return {};
+}
+
+std::string MemoryFileSystem::read(const std::string& path, std::size_t limit, Bytes& out) {
+  out.clear();
+  auto it = files.find(path);
+  if (it == files.end()) return missing();
+  if (it->second.data.size() > limit) return std::strerror(EFBIG);
+  out = it->second.data;
+  return {};
+}
+
+std::string MemoryFileSystem::modificationTime(const std::string& path, std::int64_t& out) {
+  auto it = files.find(path);
+  if (it == files.end()) return missing();
+  out = it->second.mtime;
+  return {};
+}
+
+std::string MemoryFileSystem::setModificationTime(const std::string& path, std::int64_t seconds) {
+  auto it = files.find(path);
+  if (it == files.end()) return missing();
+  it->second.mtime = seconds;
+  return {};
+}
+
+std::string MemoryFileSystem::replace(const std::string& from, const std::string& to) {
+  auto it = files.find(from);
+  if (it == files.end()) return missing();
+  File moved = std::move(it->second);
+  files.erase(it);
+  files[to] = std::move(moved);
+  return {};
+}
+
+std::string MemoryFileSystem::remove(const std::string& path) {
+  if (files.erase(path) == 0) return missing();
+  return {};
+}
+
+std::string MemoryFileSystem::formatTime(std::int64_t seconds) {
+  const time_t t = static_cast<time_t>(seconds);
+  struct tm utc;
+  if (!::gmtime_r(&t, &utc)) return {};
+  char text[32];
+  const std::size_t n = std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &utc);
+  return std::string(text, n);
+}
+
+BarePlatform::BarePlatform(platform::FileSystem& files, std::string folder)
+    : files_(files), folder_(std::move(folder)) {}
+
+std::unique_ptr<platform::Window> BarePlatform::createWindow(const platform::WindowSpec& spec,
+                                                             platform::Window*) {
+  throw std::logic_error("no windows on the bare platform: " + spec.name);
+}
+
+std::unique_ptr<platform::Timer> BarePlatform::createTimer(const std::string& name, int) {
+  throw std::logic_error("no timers on the bare platform: " + name);
+}
+
+std::unique_ptr<platform::Surface> BarePlatform::createSurface(platform::Size) {
+  throw std::logic_error("no surfaces on the bare platform");
+}
+
+platform::PictureRef BarePlatform::picture(const std::string&) { return nullptr; }
+
+std::optional<Bytes> BarePlatform::resource(const std::string&, int) { return std::nullopt; }
+
+void BarePlatform::messageBox(const std::string& text, const std::string& title,
+                              platform::Icon icon) {
+  messages.push_back({text, title, icon});
+}
+
+platform::Audio& BarePlatform::audio() {
+  static SilentAudio silent;
+  return silent;
+}
+
+std::string BarePlatform::fromCodePage932(const Bytes& bytes) { return raster::fromCp932(bytes); }
+
+Bytes BarePlatform::toCodePage932(const std::string& utf8) { return raster::toCp932(utf8); }
+
+}  // namespace tomiro::reliability

@@ -1,0 +1,82 @@
+// A platform with files and nothing on screen: enough for the ranking file's
+// own procedures (LOAD_SCORE, SAVE_SCORE, INIT_SCORE) outside the simulation,
+// on the real file code or on files kept in memory.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace tomiro::reliability {
+
+// Files in memory, with marks, whole-second times and one fixed clock, so
+// that a fuzzer can run the loader a million times without touching a disk.
+class MemoryFileSystem : public platform::FileSystem {
+ public:
+  struct File {
+    platform::Bytes data;
+    platform::FileMarks marks;
+    std::int64_t mtime = 0;
+  };
+  std::map<std::string, File> files;
+  std::int64_t clock = 1700000000;  // what a write stamps
+
+  bool exists(const std::string& path) override;
+  std::string marks(const std::string& path, platform::FileMarks& out) override;
+  std::string clearMarks(const std::string& path) override;
+  std::string setReadOnly(const std::string& path) override;
+  std::string write(const std::string& path, const platform::Bytes& data) override;
+  std::string append(const std::string& path, const platform::Bytes& data) override;
+  std::string read(const std::string& path, std::size_t limit, platform::Bytes& out) override;
+  std::string modificationTime(const std::string& path, std::int64_t& out) override;
+  std::string setModificationTime(const std::string& path, std::int64_t seconds) override;
+  std::string replace(const std::string& from, const std::string& to) override;
+  std::string remove(const std::string& path) override;
+  // UTC, "YYYY/MM/DD hh:mm:ss", as the real one writes local time.
+  std::string formatTime(std::int64_t seconds) override;
+};
+
+class BarePlatform : public platform::Platform {
+ public:
+  struct Message {
+    std::string text;
+    std::string title;
+    platform::Icon icon;
+  };
+  // `folder` ends in '/'.
+  BarePlatform(platform::FileSystem& files, std::string folder);
+  std::vector<Message> messages;
+
+  std::unique_ptr<platform::Window> createWindow(const platform::WindowSpec& spec,
+                                                 platform::Window* owner) override;
+  std::unique_ptr<platform::Timer> createTimer(const std::string& name, int intervalMs) override;
+  std::unique_ptr<platform::Surface> createSurface(platform::Size size) override;
+  platform::PictureRef picture(const std::string& name) override;
+  std::optional<platform::Bytes> resource(const std::string& type, int id) override;
+  void pumpEvents() override {}
+  void sleep(int) override {}
+  platform::Size screenSize() override { return {1024, 768}; }
+  int screenDpi() override { return 96; }
+  int colorDepth() override { return 32; }
+  bool acquireSingleInstance() override { return true; }
+  void messageBox(const std::string& text, const std::string& title, platform::Icon icon) override;
+  platform::Audio& audio() override;
+  platform::FileSystem& files() override { return files_; }
+  std::string programFolder() override { return folder_; }
+  std::string fromCodePage932(const platform::Bytes& bytes) override;
+  platform::Bytes toCodePage932(const std::string& utf8) override;
+  double random() override { return 0.5; }
+  void reseedFromClock() override {}
+  void quit(int) override { closing_ = true; }
+  bool closing() const override { return closing_; }
+
+ private:
+  platform::FileSystem& files_;
+  std::string folder_;
+  bool closing_ = false;
+};
+
+}  // namespace tomiro::reliability
