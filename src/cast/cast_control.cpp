@@ -240,7 +240,9 @@ void onPlayfieldDown(Game& g, MouseButton button) {
   }
 
   if (left) {
-    if (s.CAST_SWING) {
+    // The drop clears CAST_SWING while the swing routine still runs: a press
+    // then must not arm a second swing inside the first (a cast too many).
+    if (s.CAST_SWING || swingUnderWay == &g) {
       s.EXTRA_PRESS = true;
     } else {
       s.CAST_SWING = true;
@@ -254,7 +256,12 @@ void onPlayfieldDown(Game& g, MouseButton button) {
     flow::SET_CAST_COUNT(g);
     shell::playOnce(g, Wave::W101);
   } else if (swingUnderWay != &g) {
-    flow::SET_READY(g);
+    // A line released from a pending swing counted the cast without a
+    // throw; after the twentieth there is no ready state to return to.
+    if (s.CAST_NUM >= 20)
+      flow::runGameOver(g);
+    else
+      flow::SET_READY(g);
   }
 }
 

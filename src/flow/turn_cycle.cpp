@@ -26,13 +26,17 @@ void SET_INIT(Game& g) {
   g.f1.tmrRIZE->setInterval(100);
   s.LINE_RELEASE = s.CAST_SWING = s.CAST_ARMED = s.EXTRA_PRESS = false;
   s.LURE_IN_WATER = s.REELING_IN = s.BASS_RISING = s.BASS_LANDED = false;
-  s.INPUT_LOCK = false;
   s.PULL_TYPE = 0;
   for (auto* c : {g.f1.cmdHELP, g.f1.cmdSERCH, g.f1.cmdRUAR, g.f1.cmdPLACE, g.f1.cmdING})
     c->setEnabled(false);
   s.BITE_SEEN = s.BASS_HOOKED = s.LURE_ON_BOTTOM = false;
   scene::presentStandingAngler(g);
+  // The playfield stays shut through this pump: most callers lock it again
+  // as soon as this returns, and a click served here would start a swing
+  // inside their return to the ready state (a cast counted behind the prompt).
+  s.INPUT_LOCK = true;
   g.pump();
+  s.INPUT_LOCK = false;
 }
 
 void SET_READY(Game& g) {
@@ -54,6 +58,9 @@ void SET_OVER(Game& g) {
 void SET_NEW_GAME(Game& g) {
   GameState& s = g.st;
   s.BASS_CM = s.GET_NUM = s.CAST_NUM = s.PLACE_NUM = s.LURE_NUM = 0;
+  // No class is taken yet: a class left by the last game's retrieve would
+  // hook a bass of BASS_CM 0 and land it at a few centimetres.
+  s.BASS_W = s.BASS_H = 0;
   s.TOTAL_KG = 0;
   s.MAX_CM = 0;
   s.BIG_GET = 0;

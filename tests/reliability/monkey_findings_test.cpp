@@ -1,0 +1,129 @@
+// What the monkey found, each as the shortest script that shows it.
+#include <gtest/gtest.h>
+
+#include "bass/zones.h"
+#include "flow/turn_cycle.h"
+#include "shell/game.h"
+#include "support/harness.h"
+
+namespace tomiro {
+namespace {
+
+using platform::MouseButton;
+using testing::GameHarness;
+
+bool anyPlayTimer(const Game& g) {
+  for (const auto* t : {g.f1.tmrGET.get(), g.f1.tmrRIZE.get(), g.f1.tmrRETURN.get(),
+                        g.f1.tmrDOWN.get(), g.f1.tmrBASS.get(), g.f1.tmrRUAR.get()})
+    if (t->running()) return true;
+  return false;
+}
+
+// A line let go over the shore drops the lure; a left click while it falls
+// must not start a second swing inside the first.
+TEST(MonkeyFindings, ALeftClickWhileTheLureDropsStartsNoSecondCast) {
+  GameHarness h;
+  h.newGame();
+  h.st().CAST_NUM = 19;
+  h.startCasting();
+  const std::int64_t t0 = h.now() + 100;
+  h.sim.click(t0, "Form1.picP", MouseButton::Left);
+  h.sim.mouseDown(t0 + 950, "Form1.picP", MouseButton::Right);  // launch at frame 10
+  h.sim.mouseUp(t0 + 1760, "Form1.picP", MouseButton::Right);   // over the shore: a drop
+  h.sim.click(t0 + 1850, "Form1.picP", MouseButton::Left);      // while it falls
+  h.sim.mouseDown(t0 + 2800, "Form1.picP", MouseButton::Right);
+  h.sim.mouseUp(t0 + 6000, "Form1.picP", MouseButton::Right);
+  h.run(10000);
+  EXPECT_EQ(h.st().CAST_NUM, 20);
+  EXPECT_EQ(h.game.f1.lblNUM->text(), "0 投");
+  EXPECT_TRUE(h.game.f1.chkCOMENT->visible());
+  EXPECT_FALSE(anyPlayTimer(h.game)) << "a lure sinks behind the prompt \"" << h.prompt() << "\"";
+}
+
+// Holding the left button (a swing pending), a right click releases the line
+// and counts the cast, a second one cancels: on the twentieth cast that must
+// end the game, not offer a twenty-first.
+TEST(MonkeyFindings, ATwentiethCastCountedAndCancelledEndsTheGame) {
+  GameHarness h;
+  h.newGame();
+  h.st().CAST_NUM = 19;
+  h.startCasting();
+  const std::int64_t t0 = h.now() + 100;
+  h.sim.mouseDown(t0, "Form1.picP", MouseButton::Left);
+  h.sim.click(t0 + 100, "Form1.picP", MouseButton::Right);  // the line: cast 20
+  h.sim.click(t0 + 300, "Form1.picP", MouseButton::Right);  // no swing armed: cancel
+  h.sim.mouseUp(t0 + 500, "Form1.picP", MouseButton::Left);
+  h.sim.click(t0 + 3000, "Form4.cmdCLOSE");
+  h.run(4000);
+  EXPECT_EQ(h.st().CAST_NUM, 20);
+  EXPECT_EQ(h.prompt(), "新規ゲーム？");
+  EXPECT_EQ(h.sim.modalCount("Form4"), 1) << "the game-over record window";
+}
+
+// A cast that ends returns to the ready state after a 100 ms pause; a click
+// on the playfield within it was served by the pump of SET_INIT with the
+// playfield open, and started a swing inside the return to the ready state:
+// its cast was counted, and the ready prompt then covered its failure.
+TEST(MonkeyFindings, AClickWhileACastReturnsToReadyStartsNoSwing) {
+  GameHarness h;
+  h.newGame();
+  h.st().CAST_NUM = 19;
+  h.startCasting();
+  const std::int64_t t0 = h.now() + 10;
+  h.sim.at(t0, [&h] { flow::SET_READY(h.game); });  // as a lure back at the bank
+  h.sim.click(t0 + 50, "Form1.picP", MouseButton::Left);
+  h.sim.click(t0 + 250, "Form1.picP", MouseButton::Right);
+  h.sim.click(t0 + 2500, "Form4.cmdCLOSE");  // in case the game ended in there
+  h.run(3000);
+  EXPECT_EQ(h.st().CAST_NUM, 19);
+  EXPECT_EQ(h.prompt(), "キャスティング");
+  EXPECT_EQ(h.sim.control("Form4.lblMSG")->text(), "") << "no failed cast is logged";
+}
+
+// A retrieve through a zone takes the bass's class for the strike to come;
+// a new game must not inherit it (BASS_CM starts again from 0, so the strike
+// would hook a bass of no class and land it at 0 to 9 cm).
+TEST(MonkeyFindings, ANewGameTakesNoClassFromTheLastGamesRetrieve) {
+  GameHarness h;
+  auto& g = h.game;
+  auto paintZones = [&g](platform::Rgb color) {
+    g.f1.picWATER->setBackgroundPicture(nullptr);
+    g.f1.picWATER->setBackgroundColor(color);
+    g.f1.picWATER->clear();
+  };
+  auto lureInWater = [&h] {
+    h.st().LURE_IN_WATER = true;
+    h.st().LURE_X = 400;
+    h.st().LURE_Y = -60;
+  };
+  h.newGame();
+  h.startCasting();
+  paintZones(bass::kZone40);
+  lureInWater();
+  h.sim.mouseDown(h.now(), "Form1.picP", MouseButton::Left);  // retrieve
+  h.run(300);
+  h.sim.mouseUp(h.now(), "Form1.picP", MouseButton::Left);
+  h.run(10);
+  ASSERT_EQ(h.st().BASS_CM, 40) << "the retrieve took the zone's class";
+
+  // The game ends there (a total of 0 takes no place) and a new one starts.
+  h.sim.at(h.now(), [&g] { flow::runGameOver(g); });
+  h.sim.click(h.now() + 500, "Form4.cmdCLOSE");
+  h.run(600);
+  ASSERT_EQ(h.prompt(), "新規ゲーム？");
+  h.clickPrompt();
+  ASSERT_EQ(h.prompt(), "キャスティング");
+  EXPECT_EQ(h.st().BASS_CM, 0);
+
+  h.startCasting();
+  paintZones(bass::kZone60);
+  lureInWater();
+  h.sim.click(h.now(), "Form1.picP", MouseButton::Right);  // strike
+  h.run(50);
+  ASSERT_TRUE(h.st().BASS_HOOKED);
+  EXPECT_EQ(h.st().BASS_CM, 60);
+  EXPECT_EQ(h.st().BASS_W, 64);
+}
+
+}  // namespace
+}  // namespace tomiro
