@@ -1,0 +1,437 @@
+# Player actions of the whole-game test on the real program: the screen is
+# read through the fast probe (bench/xprobe.cpp), input goes only through
+# xdotool's mouse and keyboard. Every wait watches the screen with a time
+# limit, so that a busy machine only makes the game slower, not the test wrong.
+# Sourced after lib.sh; needs PROBE (the probe's path).
+
+: "${PROBE:?path of tomiro_xprobe}"
+
+# Places on the 1024×768 screen (play area at ORG_X, ORG_Y of lib.sh).
+PLAY=($ORG_X $ORG_Y 800 514)            # the visible playfield
+WATER=($ORG_X $((ORG_Y + 240)) 800 274) # its part under the water line
+SKY=($ORG_X $ORG_Y 800 250)             # where the flight trail shows
+PROMPT=($((ORG_X + 300)) $((ORG_Y + 190)) 297 33)
+PROMPT_FACE=($((ORG_X + 305)) $((ORG_Y + 195)) $((ORG_X + 588)) $((ORG_Y + 217)))
+PROMPT_CLICK=($((ORG_X + 448)) $((ORG_Y + 206)))
+# The pointer rests over the bank: on the playfield, clear of lure and prompt.
+REST=($((ORG_X + 60)) $((ORG_Y + 440)))
+# Scene x 140: the line leaves the rod tip left of it and crosses it on its
+# way out; no background shows a line colour in that column.
+LINE_AT=($((ORG_X + 140)) $ORG_Y 514)
+BAR_Y=$((ORG_Y + 514 + 16))
+declare -A BAR=([cmdING]=$((ORG_X + 316)) [cmdRUAR]=$((ORG_X + 404)) [cmdPLACE]=$((ORG_X + 492))
+                [cmdSERCH]=$((ORG_X + 580)) [cmdHELP]=$((ORG_X + 664)) [cmdEXIT]=$((ORG_X + 744)))
+LBLCAST=($((ORG_X + 40)) $((ORG_Y + 514 + 12)))
+# Landing x of each launch row with the right button held to the water.
+declare -A LANDING=([9]=155 [10]=340 [11]=575 [12]=730 [13]=642 [14]=499 [15]=341 [16]=230
+                    [17]=150)
+# The catch window (298×449, centred): red margins beside the photo, and OK.
+CATCH_RED=(368 170 656 170 368 590 656 590)
+CATCH_OK=(514 586)
+# The record window (525×317 with its frame, centred): its yellow-green face.
+RECORD_FACE=(256 232 768 536 256 536)
+FAREWELL_FACE=($((ORG_X + 290 + 20)) $((ORG_Y + 170 + 80)) $((ORG_X + 290 + 290)) $((ORG_Y + 170 + 84)))
+FAREWELL_OK=($((ORG_X + 290 + 80 + 92)) $((ORG_Y + 170 + 56 + 12)))
+
+CASTS=0     # right presses that released the line, plus casts a lost lure cost
+LANDED=0    # bass landed
+STRIKES=0
+LOST=0
+ZONES=()    # "x width top height cm" of each zone the last search showed
+
+# ---------------------------------------------------------------- screen
+
+colours_are() {  # RRGGBB X Y …: every point shows the colour
+  local want=$1
+  shift
+  [ "$($PROBE pixel "$@" | sort -u)" = "$want" ]
+}
+prompt_shown() { colours_are FF0000 "${PROMPT_FACE[@]}"; }
+remember_prompt() { $PROBE grab "$E2E_WORK/prompt-$1.img" "${PROMPT[@]}"; }
+prompt_is() { [ "$($PROBE diff "$E2E_WORK/prompt-$1.img" "${PROMPT[@]}")" = none ]; }
+ready() { prompt_shown && prompt_is casting; }
+catch_shown() { colours_are FF0000 "${CATCH_RED[@]}"; }
+record_shown() { colours_are C0C000 "${RECORD_FACE[@]}"; }
+line_colour() { $PROBE line "${LINE_AT[@]}"; }
+
+# until_true SECONDS CMD…: polls CMD until it succeeds; false at the limit.
+until_true() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
+
+# What differs from the reference frame on the playfield: "W H X Y" or nothing.
+lure_box() {
+  local box
+  box=$($PROBE diff "$E2E_WORK/ref.img" "${PLAY[@]}") || return 1
+  echo "$box"
+}
+
+# ---------------------------------------------------------------- input
+
+click_at() { xdotool mousemove "$1" "$2" click 1 mousemove "${REST[@]}"; }
+click_prompt() { click_at "${PROMPT_CLICK[@]}"; sleep 0.3; }
+click_bar() { click_at "${BAR[$1]}" "$BAR_Y"; }
+
+window_origin() {  # TITLE: "x y" of the window's client area
+  local id
+  id=$(wait_window "$1" 20) || return 1
+  xdotool getwindowgeometry "$id" | awk '/Position/ { split($2, p, ","); print p[1] + 3, p[2] + 3 }'
+}
+click_in() {  # TITLE X Y: a click at a point of the window's client area
+  local x y
+  read -r x y < <(window_origin "$1") || return 1
+  [ -n "$x" ] || return 1
+  click_at $((x + $2)) $((y + $3))
+}
+window_gone() { ! window_shown "$1"; }
+
+# ---------------------------------------------------------------- commands
+
+# Ready to cast: acknowledges whatever the prompt says; after a lost lure the
+# lure window opens and its OK is pressed. Fails at game over.
+to_ready() {
+  local deadline=$((SECONDS + 60))
+  while [ $SECONDS -lt $deadline ]; do
+    record_shown && return 1
+    if prompt_shown; then
+      prompt_is casting && return 0
+      prompt_is newgame && return 1
+      click_prompt
+      if wait_window "ルアー選択" 2 >/dev/null; then
+        CASTS=$((CASTS + 1))
+        shot lure-window-after-lost-lure >/dev/null
+        click_in "ルアー選択" 260 140
+        until_true 10 window_gone "ルアー選択" || fail "the lure window stayed open"
+      fi
+    fi
+    sleep 0.2
+  done
+  fail "the game did not get ready"
+}
+
+help_tour() {
+  click_bar cmdHELP
+  wait_window "ヘルプ" 20 >/dev/null || fail "the help window did not open"
+  sleep 0.5
+  shot help-rules >/dev/null
+  local page
+  for page in "116 cast" "204 lure" "280 hit" "348 other"; do
+    set -- $page
+    click_in "ヘルプ" "$1" 20
+    sleep 0.6
+    shot "help-$2" >/dev/null
+  done
+  click_in "ヘルプ" 440 20
+  until_true 10 window_gone "ヘルプ" || fail "the help window stayed open"
+  until_true 10 ready || fail "not ready after the help window"
+}
+
+record_look() {
+  click_bar cmdING
+  wait_window "釣果" 20 >/dev/null || fail "the record window did not open"
+  sleep 0.5
+  shot "record-$1" >/dev/null
+  click_in "釣果" 336 276
+  until_true 10 window_gone "釣果" || fail "the record window stayed open"
+  until_true 10 ready || fail "not ready after the record window"
+}
+
+change_lure() {  # LURE
+  # Box i's centre: the frame's corner (8, 8), the box's place in it, half its size.
+  local corner=([0]="112 52" [1]="184 52" [2]="256 52" [3]="112 92" [4]="184 92" [5]="256 92"
+                [6]="112 132" [7]="184 132")
+  click_bar cmdRUAR
+  wait_window "ルアー選択" 20 >/dev/null || fail "the lure window did not open"
+  sleep 0.3
+  click_in "ルアー選択" ${corner[$1]}
+  sleep 0.4
+  shot "lure-$1-chosen" >/dev/null
+  click_in "ルアー選択" 260 140
+  until_true 10 window_gone "ルアー選択" || fail "the lure window stayed open"
+  until_true 10 ready || fail "not ready after the lure window"
+}
+
+change_place() {
+  $PROBE grab "$E2E_WORK/place.img" "${WATER[@]}"
+  click_bar cmdPLACE
+  until_true 10 eval '[ "$($PROBE diff "$E2E_WORK/place.img" "${WATER[@]}")" != none ]' ||
+    fail "the change of place showed no other lake bottom"
+  until_true 10 ready || fail "not ready after the change of place"
+  shot place-changed >/dev/null
+}
+
+# The hidden grant: a right press on the label "キャスト ： あと".
+hidden_grant() {
+  xdotool mousemove "${LBLCAST[@]}" mousedown 3 mouseup 3 mousemove "${REST[@]}"
+  sleep 0.5
+  log "hidden grant: four bass searches"
+}
+
+# Spends a search and reads the zones off its markers; false when the button
+# gives none (no search left).
+search() {
+  ZONES=()
+  $PROBE grab "$E2E_WORK/search-ref.img" "${WATER[@]}"
+  click_bar cmdSERCH
+  if ! until_true 3 eval '! prompt_is casting'; then
+    log "no search left"
+    return 1
+  fi
+  until_true 10 prompt_shown || fail "the search display did not settle"
+  sleep 0.3
+  shot search >/dev/null
+  local x y w h colour cm zw zh
+  while read -r x y w h colour; do
+    case $colour in
+      FF00FF) cm=30 zw=64 zh=32 ;;
+      800000) cm=40 zw=56 zh=28 ;;
+      0000FF) cm=50 zw=48 zh=24 ;;
+      FFFF00) cm=60 zw=40 zh=20 ;;
+      *) continue ;;
+    esac
+    # A marker box larger than one marker holds several: no clear zone.
+    [ "$w" -le 66 ] && [ "$h" -le 34 ] || continue
+    # A marker cut by the command bar lies too deep anyway.
+    [ $((y + h)) -lt 272 ] || continue
+    # The marker is centred on its zone.
+    ZONES+=("$((x + w / 2 - zw / 2)) $zw $((-(y + h / 2 - zh / 2))) $zh $cm")
+  done < <($PROBE blobs "$E2E_WORK/search-ref.img" "${WATER[@]}" 4 | sort -n)
+  log "search shows zones (x width top height cm): ${ZONES[*]:-none}"
+  click_prompt
+  until_true 10 ready || fail "not ready after the search"
+  return 0
+}
+
+# The first bottom pixel under the surface at scene x, as the screen shows it.
+bottom_at() {
+  local r
+  r=$($PROBE first $((ORG_X + $1)) $((ORG_Y + 240)) 274 008080) || r=274
+  echo $((-r))
+}
+
+# Picks a zone the lure can sink into: "ROW DROP_AT X WIDTH TOP HEIGHT CM",
+# DROP_AT 0 for a throw held to the water, else the trail column at which
+# the right button is let go (the lure comes down about 18 further on).
+choose_aim() {
+  local zone x zw top zh cm row land bottom
+  for zone in "${ZONES[@]}"; do
+    read -r x zw top zh cm <<<"$zone"
+    for row in 16 10 15 14 11 13 12; do
+      land=${LANDING[$row]}
+      [ "$land" -ge $((x + 6)) ] && [ "$land" -le $((x + zw - 6)) ] || continue
+      bottom=$(bottom_at $((land + 9)))
+      [ $((top - 5)) -gt $((bottom + 16)) ] || continue
+      echo "$row 0 $zone"
+      return 0
+    done
+  done
+  for zone in "${ZONES[@]}"; do
+    read -r x zw top zh cm <<<"$zone"
+    land=$((x + zw / 2))
+    [ "$land" -ge 200 ] && [ "$land" -le 700 ] || continue
+    bottom=$(bottom_at $((land + 9)))
+    [ $((top - 5)) -gt $((bottom + 16)) ] || continue
+    echo "12 $((land - 18)) $zone"
+    return 0
+  done
+  return 1
+}
+
+# ---------------------------------------------------------------- casting
+
+start_casting() {
+  ready || fail "not ready to cast"
+  click_prompt
+  until_true 10 eval '! prompt_shown' || fail "the prompt stays while casting"
+  sleep 0.4
+  $PROBE grab "$E2E_WORK/ref.img" "${PLAY[@]}"
+}
+
+# throw ROW [DROP_AT]: the left click, the right button pressed in the middle
+# of swing frame ROW − 1 and held to the water, or let go once the trail has
+# reached column DROP_AT. Sets LURE to "x y" of the landed lure (playfield
+# pixels); false when the cast failed on its timing (the prompt shows).
+throw() {
+  local row=$1 drop=${2:-0} press deadline w h x y
+  press=$(awk -v r="$row" 'BEGIN { printf "%.2f", (r - 2) * 0.1 + 0.05 }')
+  xdotool mousemove "${REST[@]}" mousedown 1 mouseup 1 sleep "$press" mousedown 3
+  CASTS=$((CASTS + 1))
+  if [ "$drop" -gt 0 ]; then
+    $PROBE waitcolumn 12000 FFFF00 "${SKY[@]}" "$drop" >/dev/null
+    xdotool mouseup 3
+  fi
+  deadline=$((SECONDS + 30))
+  while [ $SECONDS -lt $deadline ]; do
+    if prompt_shown; then
+      xdotool mouseup 3
+      return 1
+    fi
+    read -r w h x y < <(lure_box)
+    if [[ ${w:-} =~ ^[0-9]+$ ]] && [ "$w" -le 26 ] && [ "$h" -le 14 ] && [ "$y" -ge 236 ]; then
+      xdotool mouseup 3
+      LURE="$x $y"
+      return 0
+    fi
+    sleep 0.1
+  done
+  xdotool mouseup 3
+  fail "the lure neither landed nor did the cast fail"
+}
+
+# A cast used up at once: the right button before the rod is up.
+burn_cast() {
+  xdotool mousemove "${REST[@]}" mousedown 1 mouseup 1 sleep 0.3 mousedown 3 sleep 0.1 mouseup 3
+  CASTS=$((CASTS + 1))
+  until_true 10 prompt_shown || fail "an early press did not fail the cast"
+}
+
+# After a right press in the water: 0 when a bass is hooked (a fight line),
+# 1 when the reel-in runs (a white line) or nothing shows.
+hooked() {
+  local deadline=$((SECONDS + 2)) c
+  while [ $SECONDS -lt $deadline ]; do
+    c=$(line_colour)
+    case $c in
+      yellow | cyan | red) return 0 ;;
+      white) return 1 ;;
+    esac
+    prompt_shown && return 1
+    sleep 0.05
+  done
+  return 1
+}
+
+# Pulls whenever the line is yellow or light blue, until the catch window or
+# a loss; the catch window's OK after a look at the photo.
+fight() {
+  local deadline=$((SECONDS + 150)) c pulls=0 seen="" shot_taken=0
+  STRIKES=$((STRIKES + 1))
+  while [ $SECONDS -lt $deadline ]; do
+    if catch_shown; then
+      sleep 1.2
+      shot catch-window >/dev/null
+      click_at "${CATCH_OK[@]}"
+      LANDED=$((LANDED + 1))
+      log "fight: $pulls pulls, line colours$seen; landed (bass $LANDED)"
+      until_true 60 eval 'ready || record_shown' || fail "no ready prompt after the catch"
+      return 0
+    fi
+    if prompt_shown; then
+      LOST=$((LOST + 1))
+      shot lost >/dev/null
+      log "fight: $pulls pulls, line colours$seen; the bass got away"
+      return 1
+    fi
+    c=$(line_colour)
+    [[ $seen == *" $c"* ]] || [ "$c" = none ] || seen+=" $c"
+    case $c in
+      yellow | cyan)
+        xdotool click 1
+        pulls=$((pulls + 1))
+        if [ $shot_taken = 0 ] && [ $pulls = 3 ]; then
+          shot fight >/dev/null
+          shot_taken=1
+        fi
+        ;;
+    esac
+    sleep 0.08
+  done
+  fail "the fight never ended"
+}
+
+# The right button held until the lure is back; inside a zone it strikes.
+reel_in() {
+  xdotool mousedown 3
+  if hooked; then
+    xdotool mouseup 3
+    fight
+    return
+  fi
+  until_true 90 eval 'prompt_shown || record_shown' || fail "the reeled-in lure never came back"
+  xdotool mouseup 3
+}
+
+# The left button held; a magenta line (a bite) is struck at once; a lure
+# that stops against the bottom is reeled in.
+retrieve() {
+  local last="" moved=$SECONDS box c
+  xdotool mousedown 1
+  while :; do
+    if prompt_shown || record_shown; then
+      xdotool mouseup 1
+      return 0
+    fi
+    c=$(line_colour)
+    if [ "$c" = magenta ]; then
+      xdotool mousedown 3
+      if hooked; then
+        xdotool mouseup 3 mouseup 1
+        log "bite struck"
+        fight
+        return
+      fi
+      # Too late: the reel-in started; back to the retrieve.
+      xdotool mouseup 3 mouseup 1 mousedown 1
+    fi
+    box=$(lure_box)
+    if [ "$box" != "$last" ]; then
+      last=$box
+      moved=$SECONDS
+    elif [ $((SECONDS - moved)) -ge 4 ]; then
+      xdotool mouseup 1
+      log "the lure is stuck; reeling in"
+      reel_in
+      return
+    fi
+    [ $((SECONDS - moved)) -lt 120 ] || fail "the retrieve never ended"
+    sleep 0.05
+  done
+}
+
+# A throw held to the water, some sinking, then the retrieve or the reel-in.
+plain_cast() {  # ROW SINK_SECONDS retrieve|reel
+  throw "$1" || { log "cast $CASTS failed on its timing"; return; }
+  log "cast $CASTS: row $1, landed at ${LURE%% *}"
+  [ "$CASTS" -le 3 ] && shot "cast$CASTS-landed" >/dev/null
+  sleep "$2"
+  if [ "$3" = reel ]; then reel_in; else retrieve; fi
+}
+
+# A throw over a zone of the last search; struck as the lure sinks into it.
+aimed_cast() {
+  local aim row drop x zw top zh cm w h lx ly deadline last="" moved
+  aim=$(choose_aim) || { log "no zone in reach"; plain_cast 12 3 retrieve; return; }
+  read -r row drop x zw top zh cm <<<"$aim"
+  log "aiming at the $cm cm zone x $x..$((x + zw)), y $top..$((top - zh)) (row $row, drop at $drop)"
+  throw "$row" "$drop" || { log "cast $CASTS failed on its timing"; return; }
+  read -r lx ly <<<"$LURE"
+  log "cast $CASTS: landed at $lx"
+  shot "cast$CASTS-aimed-landed" >/dev/null
+  if [ "$lx" -lt $((x + 1)) ] || [ "$lx" -gt $((x + zw - 2)) ]; then
+    log "the lure came down beside the zone; retrieving"
+    retrieve
+    return
+  fi
+  # The lure's top edge 5 rows into the zone (its corner may lie a little higher).
+  deadline=$((SECONDS + 60))
+  moved=$SECONDS
+  while [ $SECONDS -lt $deadline ]; do
+    read -r w h lx ly < <(lure_box)
+    [[ ${ly:-} =~ ^[0-9]+$ ]] || { sleep 0.05; continue; }
+    [ $((240 - ly)) -le $((top - 5)) ] && break
+    if [ "$ly" != "$last" ]; then
+      last=$ly
+      moved=$SECONDS
+    elif [ $((SECONDS - moved)) -ge 3 ]; then
+      break
+    fi
+    sleep 0.05
+  done
+  log "striking at depth $((240 - ly))"
+  reel_in
+}
