@@ -83,6 +83,13 @@ class SwingUnderWay {
   const Game* previous_;
 };
 
+// After a pump inside a handler of the lure in the water: the lure is still
+// there and nothing has ended the cast, hooked a bass or locked the playfield.
+bool castGoesOn(const Game& g) {
+  const auto& s = g.st;
+  return s.LURE_IN_WATER && !s.INPUT_LOCK && !s.BASS_HOOKED;
+}
+
 bool sane(double v) { return std::isfinite(v) && std::fabs(v) < kSaneCoordinate; }
 
 // Draws angler pose k straight onto the playfield; a missing pose is a
@@ -220,6 +227,8 @@ void onPlayfieldDown(Game& g, MouseButton button) {
     if (left) {
       g.f1.tmrDOWN->stop();
       g.pump();
+      // A retrieve tick in that pump may have ended the cast at the bank.
+      if (!castGoesOn(g)) return;
       g.f1.tmrRUAR->start();
       g.pump();
       return;
@@ -275,6 +284,7 @@ void onPlayfieldUp(Game& g, MouseButton button) {
     if (left) {
       g.f1.tmrRUAR->stop();
       g.pump();
+      if (!castGoesOn(g)) return;
       g.f1.tmrDOWN->start();
       g.pump();
       return;
@@ -287,6 +297,7 @@ void onPlayfieldUp(Game& g, MouseButton button) {
       s.REELING_IN = false;
       g.f1.tmrRETURN->stop();
       g.pump();
+      if (!castGoesOn(g)) return;
       shell::stopSound(g);
       g.f1.tmrDOWN->start();
       g.pump();

@@ -549,6 +549,8 @@ class Session {
   }
 
   const std::vector<Step>& steps() const { return steps_; }
+  // Where a replay stopped: its last step, or wherever it failed.
+  std::string replayState() const { return finalState_.empty() ? state() : finalState_; }
   std::string state() const {
     const Game& g = h_.game;
     const auto* active = h_.sim.activeWindow();
@@ -559,7 +561,14 @@ class Session {
       << ", CAST_NUM " << g.st.CAST_NUM << ", GET_NUM " << g.st.GET_NUM << ", TOTAL_KG "
       << g.st.TOTAL_KG << ", INPUT_LOCK " << g.st.INPUT_LOCK << ", CAST_SWING "
       << g.st.CAST_SWING << ", LURE_IN_WATER " << g.st.LURE_IN_WATER << ", BASS_HOOKED "
-      << g.st.BASS_HOOKED;
+      << g.st.BASS_HOOKED << ", lure at (" << g.st.LURE_X << ", " << g.st.LURE_Y
+      << "), timers running:";
+    const std::pair<const char*, const platform::Timer*> timers[] = {
+        {"GET", g.f1.tmrGET.get()},       {"RIZE", g.f1.tmrRIZE.get()},
+        {"RETURN", g.f1.tmrRETURN.get()}, {"DOWN", g.f1.tmrDOWN.get()},
+        {"BASS", g.f1.tmrBASS.get()},     {"RUAR", g.f1.tmrRUAR.get()}};
+    for (const auto& [name, timer] : timers)
+      if (timer && timer->running()) s << " " << name;
     return s.str();
   }
 
@@ -647,6 +656,7 @@ class Session {
     const auto& steps = *replaySteps_;
     if (k + 1 == steps.size()) {
       replayDone_ = true;
+      finalState_ = state();
       return;
     }
     for (const auto& e : steps[k + 1].events) deliver(e);
@@ -998,6 +1008,7 @@ class Session {
   std::vector<Step> steps_;
   const std::vector<Step>* replaySteps_ = nullptr;
   bool replayDone_ = false;
+  std::string finalState_;  // at the last step of a replay
   std::size_t messagesSeen_ = 0;
   std::int64_t lastStep_ = -1;
 
@@ -1064,6 +1075,10 @@ MonkeyReport runMonkey(const MonkeyOptions& options) {
   for (long index = 0; report.games < options.games; ++index) {
     const std::uint64_t seed = raster::mixSeed(options.seed, static_cast<std::uint64_t>(index));
     const long wanted = std::min<long>(options.games - report.games, 1 + sizes.below(8));
+    // Now and then the player deletes the ranking file, which is how a
+    // ranking is cleared: the start makes a fresh one without a word, and
+    // the games after it have places to take.
+    if (index % 8 == 7) restore(FileCopy{}, dataPath(folder));
     const FileCopy ranking = snapshot(dataPath(folder));
     Session session(folder, seed, report, options, wanted);
     std::string failure;
@@ -1131,7 +1146,7 @@ ReplayResult replayMonkey(const std::string& dir) {
   } catch (const std::exception& e) {
     result.failure = std::string("an exception: ") + e.what();
   }
-  result.state = session.state();
+  result.state = session.replayState();
   return result;
 }
 

@@ -80,6 +80,36 @@ TEST(MonkeyFindings, AClickWhileACastReturnsToReadyStartsNoSwing) {
   EXPECT_EQ(h.sim.control("Form4.lblMSG")->text(), "") << "no failed cast is logged";
 }
 
+// A quick left click on a lure in the water: the press pumps events before it
+// starts the retrieve, so the release served in that pump comes first and the
+// retrieve runs on after the click. A second press lets the retrieve bring
+// the lure to the bank inside its own pump: the cast ended, and the press then
+// started the retrieve again in the ready state, where the next tick ended
+// the same cast once more (a second log line, or a second game-over and a
+// second ranking entry on the twentieth cast).
+TEST(MonkeyFindings, APressWhoseRetrieveEndsTheCastStartsNoTimerInTheReadyState) {
+  GameHarness h;
+  h.newGame();
+  h.st().CAST_NUM = 5;
+  h.startCasting();
+  auto& g = h.game;
+  g.f1.picWATER->setBackgroundPicture(nullptr);
+  g.f1.picWATER->setBackgroundColor(bass::kZoneBackground);
+  g.f1.picWATER->clear();
+  h.st().LURE_IN_WATER = true;
+  h.st().LURE_X = 135;  // one retrieve step from the bank
+  h.st().LURE_Y = -5;
+  const std::int64_t t0 = h.now() + 10;
+  h.sim.click(t0, "Form1.picP", MouseButton::Left);
+  h.sim.mouseDown(t0 + 200, "Form1.picP", MouseButton::Left);  // with the retrieve's tick
+  h.sim.mouseUp(t0 + 2000, "Form1.picP", MouseButton::Left);
+  h.run(2500);
+  EXPECT_EQ(h.prompt(), "キャスティング");
+  EXPECT_TRUE(g.f1.chkCOMENT->visible());
+  EXPECT_FALSE(anyPlayTimer(g));
+  EXPECT_EQ(h.sim.control("Form4.lblMSG")->text(), "_5． - - -\r\n") << "one line for the cast";
+}
+
 // A retrieve through a zone takes the bass's class for the strike to come;
 // a new game must not inherit it (BASS_CM starts again from 0, so the strike
 // would hook a bass of no class and land it at 0 to 9 cm).
