@@ -74,13 +74,24 @@ void RasterSurface::setBackgroundPicture(platform::PictureRef picture) {
 }
 
 void RasterSurface::clear() {
-  // Rows the background picture covers are copied whole; only the rest is filled.
   const int w = image_.width(), h = image_.height();
+  // Every pixel is overwritten: an image still shared with another surface
+  // (see drawSurface) is replaced instead of copied first.
+  if (!image_.isDetached()) image_ = QImage(w, h, QImage::Format_RGB32);
   const int pw = std::min(w, backgroundPicture_.width());
   const int ph = std::min(h, backgroundPicture_.height());
   const QRgb fill = kOpaque | background_;
-  for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+  auto* bits = reinterpret_cast<QRgb*>(image_.bits());
+  const qsizetype stride = image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+  int y = 0;
+  if (pw == w && ph > 0 && backgroundPicture_.bytesPerLine() == image_.bytesPerLine()) {
+    // Rows the background picture covers whole are one block.
+    std::memcpy(bits, backgroundPicture_.constBits(),
+                static_cast<std::size_t>(image_.bytesPerLine()) * static_cast<std::size_t>(ph));
+    y = ph;
+  }
+  for (; y < h; ++y) {
+    QRgb* line = bits + y * stride;
     int x0 = 0;
     if (y < ph) {
       std::memcpy(line, backgroundPicture_.constScanLine(y), sizeof(QRgb) * pw);
@@ -140,7 +151,8 @@ void RasterSurface::drawPictureScaled(const platform::Picture& picture, int x, i
 void RasterSurface::drawSurface(const platform::Surface& source, int x, int y) {
   if (auto* raster = dynamic_cast<const RasterSurface*>(&source)) {
     if (x == 0 && y == 0 && raster->image_.size() == image_.size()) {
-      std::memcpy(image_.bits(), raster->image_.constBits(), image_.sizeInBytes());
+      // A whole copy shares the pixels until either surface draws again.
+      image_ = raster->image_;
       changed();
       return;
     }
