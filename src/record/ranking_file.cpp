@@ -172,6 +172,10 @@ std::optional<Ranking> parseFile(const Bytes& data, const NameDecoder& decode,
     r.kg[i] = *kg;
     r.name[i] = std::move(name);
   }
+  // The game only ever writes its places in order; a file out of order was
+  // made elsewhere, and would break the insertion of the next total.
+  for (int i = 2; i <= 5; ++i)
+    if (r.kg[i] > r.kg[i - 1]) return std::nullopt;
   const auto stored = quoted(lines[5]);
   if (!stored) return std::nullopt;
   for (unsigned char c : *stored)

@@ -47,7 +47,8 @@ platform::Bytes formatRows(const Ranking& ranking, const NameEncoder& encode);
 // The sixth line: the stamp in double quotes, CR LF.
 platform::Bytes formatStampLine(const std::string& stamp);
 // Parses a whole file; nullopt unless it is exactly the format: six CR LF
-// lines, 16-bit weights without blanks or leading zeros, names of at most five
+// lines, 16-bit weights without blanks or leading zeros and in non-increasing
+// order, names of at most five
 // characters that survive the round trip through code page 932, a quoted
 // stamp, nothing else and no more than kRankingFileLimit bytes.
 std::optional<Ranking> parseFile(const platform::Bytes& data, const NameDecoder& decode,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bass/zones.h"
+#include "record/record_fixture.h"
 #include "flow/turn_cycle.h"
 #include "shell/game.h"
 #include "support/harness.h"
@@ -153,6 +154,23 @@ TEST(MonkeyFindings, ANewGameTakesNoClassFromTheLastGamesRetrieve) {
   ASSERT_TRUE(h.st().BASS_HOOKED);
   EXPECT_EQ(h.st().BASS_CM, 60);
   EXPECT_EQ(h.st().BASS_W, 64);
+}
+
+// A ranking file that passes the stamp and mark tests but whose places are
+// out of order was loaded as it stood: the ranking the game then showed and
+// extended was unsorted. The game writes nothing but sorted rankings, so such
+// a file was made elsewhere: a read error, and a fresh ranking.
+TEST(MonkeyFindings, AnUnsortedRankingFileIsNotLoaded) {
+  testing::TempDir dir;
+  testing::seedRankingFile(dir.path(), testing::row(10, "LOW") + testing::row(500, "HIGH") +
+                                           testing::row(0, "- - -") + testing::row(0, "- - -") +
+                                           testing::row(0, "- - -"));
+  testing::BootedGame b(dir.path());
+  const auto messages = testing::fileMessages(b.h.sim);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "ファイル読み込みエラー！　初期化します　　　　");
+  EXPECT_EQ(b.h.st().RANK_KG[1], 0);
+  EXPECT_EQ(b.h.st().RANK_NAME[1], "- - -");
 }
 
 }  // namespace
