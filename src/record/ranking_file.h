@@ -48,9 +48,9 @@ platform::Bytes formatRows(const Ranking& ranking, const NameEncoder& encode);
 platform::Bytes formatStampLine(const std::string& stamp);
 // Parses a whole file; nullopt unless it is exactly the format: six CR LF
 // lines, 16-bit weights without blanks or leading zeros and in non-increasing
-// order, names of at most five
-// characters that survive the round trip through code page 932, a quoted
-// stamp, nothing else and no more than kRankingFileLimit bytes.
+// order, names of at most five characters that survive the round trip through
+// code page 932, a quoted stamp, nothing else and no more than
+// kRankingFileLimit bytes.
 std::optional<Ranking> parseFile(const platform::Bytes& data, const NameDecoder& decode,
                                  const NameEncoder& encode, std::string& stamp);
 
