@@ -1062,9 +1062,16 @@ std::string scriptTail(const std::vector<Session::Step>& steps, std::size_t coun
 
 }  // namespace
 
-MonkeyReport runMonkey(const MonkeyOptions& options) {
+MonkeyReport runMonkey(const MonkeyOptions& given) {
   MonkeyReport report;
   const auto started = std::chrono::steady_clock::now();
+  MonkeyOptions options = given;
+  if (given.progress)
+    options.progress = [&report, &given, started](const std::string&) {
+      report.seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      given.progress(report.summary());
+    };
   std::optional<testing::TempDir> own;
   std::string folder = options.folder;
   if (folder.empty()) {
