@@ -315,7 +315,7 @@ class FileSystem {
   // Replaces `to` by `from` in one step (same folder).
   virtual std::string replace(const std::string& from, const std::string& to) = 0;
   virtual std::string remove(const std::string& path) = 0;
-  // "YYYY/MM/DD hh:mm:ss" in local time.
+  // "YYYY/MM/DD hh:mm:ss" in universal time, whatever the local zone.
   virtual std::string formatTime(std::int64_t seconds) = 0;
 };
 

@@ -129,10 +129,10 @@ total=${BASH_REMATCH[1]}
 [ "$total" -ge $((30 * LANDED)) ] && [ "$total" -le $((79 * LANDED)) ] ||
   fail "a total of $total for $LANDED bass"
 printf '%s,"GOLDE"\r\n0,"- - -"\r\n0,"- - -"\r\n0,"- - -"\r\n0,"- - -"\r\n"%s"\r\n' \
-  "$total" "$(date -r "$dat" '+%Y/%m/%d %H:%M:%S')" >"$E2E_WORK/expected.dat"
+  "$total" "$(date -u -r "$dat" '+%Y/%m/%d %H:%M:%S')" >"$E2E_WORK/expected.dat"
 cmp "$E2E_WORK/expected.dat" "$dat" || fail "tomiro.dat differs from its format: $(od -c "$dat" | head -20)"
 [ $((8#$(stat -c %a "$dat") & 8#222)) = 0 ] || fail "tomiro.dat is writable: mode $(stat -c %a "$dat")"
-log "ranking file: ${total} (for $LANDED bass), GOLDE, stamped $(date -r "$dat" '+%Y/%m/%d %H:%M:%S')"
+log "ranking file: ${total} (for $LANDED bass), GOLDE, stamped $(date -u -r "$dat" '+%Y/%m/%d %H:%M:%S')"
 
 # ---------------------------------------------------------------- second start
 cp "$dat" "$E2E_WORK/before.dat"

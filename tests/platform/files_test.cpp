@@ -9,6 +9,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "platform/raster/files.h"
 #include "platform/sim/sim_platform.h"
@@ -141,25 +142,25 @@ TEST_F(RealFilesTest, StampsAreSetAndReadToTheSecond) {
   EXPECT_EQ(got, stamp);
 }
 
-TEST_F(RealFilesTest, FormatTimeIsDateBlankTimeInLocalTime) {
+TEST_F(RealFilesTest, FormatTimeIsDateBlankTimeInUniversalTimeWhateverTheZone) {
   const char* oldZone = std::getenv("TZ");
   const std::optional<std::string> saved = oldZone ? std::optional<std::string>(oldZone) : std::nullopt;
-  setenv("TZ", "UTC", 1);
-  tzset();
-  EXPECT_EQ(files.formatTime(0), "1970/01/01 00:00:00");
-  EXPECT_EQ(files.formatTime(1700000000), "2023/11/14 22:13:20");
-  setenv("TZ", "Asia/Tokyo", 1);
-  tzset();
-  const std::string tokyo = files.formatTime(1700000000);
+  std::vector<std::string> seen;
+  // A zone with summer time on both sides of its switch, and one far away.
+  for (const char* zone : {"UTC", "Europe/Berlin", "Asia/Tokyo", "America/New_York"}) {
+    setenv("TZ", zone, 1);
+    tzset();
+    seen.push_back(files.formatTime(1700000000));
+    seen.push_back(files.formatTime(1711846800));  // 2024-03-31 01:00 UTC, Berlin's switch
+  }
   if (saved) setenv("TZ", saved->c_str(), 1);
   else unsetenv("TZ");
   tzset();
-  // Without zone data the zone name falls back to UTC; check the form only then.
-  if (tokyo != "2023/11/14 22:13:20") {
-    EXPECT_EQ(tokyo, "2023/11/15 07:13:20");
+  for (std::size_t i = 0; i < seen.size(); i += 2) {
+    EXPECT_EQ(seen[i], "2023/11/14 22:13:20");
+    EXPECT_EQ(seen[i + 1], "2024/03/31 01:00:00");
   }
-  EXPECT_TRUE(std::regex_match(files.formatTime(1234567890),
-                               std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2})")));
+  EXPECT_EQ(files.formatTime(0), "1970/01/01 00:00:00");
 }
 
 TEST_F(RealFilesTest, ReplaceTakesThePlaceOfTheOldFileInOneStep) {

@@ -162,11 +162,13 @@ std::string RealFileSystem::remove(const std::string& path) {
 }
 
 std::string RealFileSystem::formatTime(std::int64_t seconds) {
+  // Universal time: a stamp in local time would no longer match its own file
+  // after a change to or from summer time, and the ranking would be thrown away.
   const time_t t = static_cast<time_t>(seconds);
-  struct tm local;
-  if (!::localtime_r(&t, &local)) return {};
+  struct tm utc;
+  if (!::gmtime_r(&t, &utc)) return {};
   char text[32];
-  const std::size_t n = std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &local);
+  const std::size_t n = std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &utc);
   return std::string(text, n);
 }
 
