@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "bass/fight.h"
 #include "platform/sim/sim_platform.h"
 #include "scene/compose.h"
 #include "shell/game.h"
@@ -62,6 +63,28 @@ void BM_FightFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FightFrame);
 
+// The same frame through the game's own fight tick: a hooked 50 cm bass and a
+// yellow line each time, so that it neither runs nor surfaces; the tick also
+// pumps events once.
+void BM_FightTick(benchmark::State& state) {
+  BootedGame& b = booted();
+  Game& g = b.game;
+  g.st.BASS_HOOKED = true;
+  g.st.BASS_CM = 50;
+  g.st.BASS_W = 60;
+  g.st.BASS_H = 25;
+  g.st.LURE_X = 400.0f;
+  g.st.LURE_Y = -120.0f;
+  g.f1.tmrBASS->setInterval(tomiro::bass::fightInterval(50));
+  for (auto _ : state) {
+    b.sim.queueRandom({0.3});  // k = 2: a yellow line
+    tomiro::bass::onFightTick(g);
+    benchmark::ClobberMemory();
+  }
+  g.st.BASS_HOOKED = false;
+}
+BENCHMARK(BM_FightTick);
+
 // Collects the mean time of each benchmark so that the ratio can be printed.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -75,6 +98,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (seconds_.count("BM_MemcpyFrame") && seconds_.count("BM_FightFrame"))
       std::cout << "fight frame / memcpy frame = "
                 << seconds_["BM_FightFrame"] / seconds_["BM_MemcpyFrame"] << " (goal <= 2.3)\n";
+    if (seconds_.count("BM_MemcpyFrame") && seconds_.count("BM_FightTick"))
+      std::cout << "fight tick / memcpy frame = "
+                << seconds_["BM_FightTick"] / seconds_["BM_MemcpyFrame"] << " (goal <= 2.3)\n";
   }
 
  private:

@@ -20,13 +20,14 @@
 //   xprobe first X Y H RRGGBB                the first row (from 0) of the column showing
 //                                            the colour, or "none"
 //   xprobe startup QUIET TIMEOUT X Y W H PX PY RRGGBB -- PROGRAM [ARGS]
-//       starts PROGRAM and prints its pid, when the point (PX, PY) first shows
-//       RRGGBB, and when the region last changed before it stayed quiet for
-//       QUIET ms (all in ms after the exec)
+//       starts PROGRAM and prints its pid, when the region first changed, when
+//       the point (PX, PY) first showed RRGGBB, and when the region last changed
+//       before it stayed quiet for QUIET ms (all in ms after the exec)
 //
 // Exit status: 0 done, 1 timed out or nothing found, 2 bad use or no display.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -216,29 +217,38 @@ int startup(int argc, char** argv) {
   const auto t0 = Clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
+    // The program's output must not hold the pipe of whoever reads ours.
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
     execvp(argv[sep + 1], argv + sep + 1);
     _exit(127);
   }
   if (pid < 0) return 2;
   std::printf("pid=%d\n", static_cast<int>(pid));
-  double firstShown = -1, lastChange = 0;
+  double firstShown = -1, firstChange = -1, lastChange = 0;
   for (;;) {
     const double t = msSince(t0);
     Image now = grab(x, y, w, h);
     if (now.px != last.px) {
+      if (firstChange < 0) firstChange = t;
       lastChange = t;
       last = std::move(now);
     }
     if (firstShown < 0 && last.at(px - x, py - y) == colour) firstShown = t;
     if (firstShown >= 0 && msSince(t0) - lastChange > quiet) break;
     if (t > limit || waitpid(pid, nullptr, WNOHANG) == pid) {
-      std::printf("shown_ms=%.1f\nsettled_ms=none\n", firstShown);
+      std::printf("first_change_ms=%.1f\nshown_ms=%.1f\nsettled_ms=none\n", firstChange, firstShown);
       std::fflush(stdout);
       return 1;
     }
     pause(2);
   }
-  std::printf("shown_ms=%.1f\nsettled_ms=%.1f\n", firstShown, lastChange);
+  std::printf("first_change_ms=%.1f\nshown_ms=%.1f\nsettled_ms=%.1f\n", firstChange, firstShown,
+              lastChange);
   std::fflush(stdout);
   return 0;
 }

@@ -102,7 +102,8 @@ to_ready() {
       prompt_is casting && return 0
       prompt_is newgame && return 1
       click_prompt
-      if wait_window "ルアー選択" 2 >/dev/null; then
+      until_true 5 eval 'ready || window_shown "ルアー選択" || record_shown' || true
+      if window_shown "ルアー選択"; then
         CASTS=$((CASTS + 1))
         shot lure-window-after-lost-lure >/dev/null
         click_in "ルアー選択" 260 140
