@@ -39,6 +39,7 @@ platform::Point markerOffset(int marker) {
 }
 
 void onSearchClick(Game& g) {
+  if (flow::commandUnderWay(g)) return;
   g.f1.Command1->setFocus();
   // The button is off without searches; a stray click must not show one free.
   if (g.st.SERCH_NUM <= 0) {

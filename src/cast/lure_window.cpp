@@ -185,6 +185,8 @@ void showLureWindow(Game& g) {
 }
 
 void onLureChangeClick(Game& g) {
+  if (flow::commandUnderWay(g)) return;
+  const flow::CommandUnderWay running(g);
   g.f1.Command1->setFocus();
   showLureWindow(g);
   g.pump();

@@ -39,7 +39,15 @@ void backToReady(Game& g) {
   g.pump();
 }
 
+const Game* commandRunning = nullptr;
+
 }  // namespace
+
+CommandUnderWay::CommandUnderWay(const Game& g) : previous_(commandRunning) {
+  commandRunning = &g;
+}
+CommandUnderWay::~CommandUnderWay() { commandRunning = previous_; }
+bool commandUnderWay(const Game& g) { return commandRunning == &g; }
 
 void SET_CMD_TRUE(Game& g) {
   for (auto* c : {g.f1.cmdHELP, g.f1.cmdRUAR, g.f1.cmdPLACE, g.f1.cmdING}) c->setEnabled(true);
@@ -103,6 +111,8 @@ void onPromptClick(Game& g) {
 }
 
 void onRecordClick(Game& g) {
+  if (commandUnderWay(g)) return;
+  const CommandUnderWay running(g);
   g.f1.Command1->setFocus();
   if (g.form4) g.form4->showModal();
   g.pump();
@@ -110,6 +120,8 @@ void onRecordClick(Game& g) {
 }
 
 void onHelpClick(Game& g) {
+  if (commandUnderWay(g)) return;
+  const CommandUnderWay running(g);
   g.f1.Command1->setFocus();
   if (g.form6) g.form6->showModal();
   g.pump();
@@ -117,6 +129,8 @@ void onHelpClick(Game& g) {
 }
 
 void onPlaceClick(Game& g) {
+  if (commandUnderWay(g)) return;
+  const CommandUnderWay running(g);
   g.f1.Command1->setFocus();
   GameState& s = g.st;
   s.PLACE_NUM = static_cast<std::int16_t>(s.PLACE_NUM + 1 > 3 ? 0 : s.PLACE_NUM + 1);

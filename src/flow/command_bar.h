@@ -33,6 +33,21 @@ void onHelpClick(Game& g);              // cmdHELP
 void onPlaceClick(Game& g);             // cmdPLACE
 void onCastLabelMouseDown(Game& g, platform::MouseButton button);  // lblCAST
 
+// One command of the bar at a time: while one runs (its window open or just
+// closed, the place changing) a click on another is ignored; a search run
+// inside a command would be overwritten by that command's return to ready.
+class CommandUnderWay {
+ public:
+  explicit CommandUnderWay(const Game& g);
+  ~CommandUnderWay();
+  CommandUnderWay(const CommandUnderWay&) = delete;
+  CommandUnderWay& operator=(const CommandUnderWay&) = delete;
+
+ private:
+  const Game* previous_;
+};
+bool commandUnderWay(const Game& g);
+
 // Wires the handlers of the prompt and the command bar (not cmdEXIT).
 void connectCommandBar(Game& g);
 

@@ -156,6 +156,35 @@ TEST(MonkeyFindings, ANewGameTakesNoClassFromTheLastGamesRetrieve) {
   EXPECT_EQ(h.st().BASS_W, 64);
 }
 
+// The commands of the ready state pump events on their way back to it; a
+// click on the search button served there ran a search inside the command,
+// which then redrew the angler over the markers, placed new zones and enabled
+// the bar under the prompt "バス位置探査 ＯＫ": a search spent for nothing.
+TEST(MonkeyFindings, ASearchClickedAsAnotherCommandEndsRunsNoSearch) {
+  struct Case {
+    const char* command;
+    const char* closeWindow;  // the command's window and its closing button
+  };
+  const Case cases[] = {{"Form1.cmdRUAR", "Form2.cmdCLOSE"},
+                        {"Form1.cmdING", "Form4.cmdCLOSE"},
+                        {"Form1.cmdHELP", "Form6.cmdHIDE"},
+                        {"Form1.cmdPLACE", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    GameHarness h;
+    h.newGame();
+    const std::int64_t t0 = h.now() + 100;
+    h.sim.click(t0, c.command);
+    const std::int64_t back = c.closeWindow ? t0 + 500 : t0;
+    if (c.closeWindow) h.sim.click(back, c.closeWindow);
+    h.sim.click(back, "Form1.cmdSERCH");
+    h.run(2000);
+    EXPECT_EQ(h.prompt(), "キャスティング");
+    EXPECT_EQ(h.st().SERCH_NUM, 1);
+    EXPECT_TRUE(h.game.f1.cmdSERCH->enabled());
+  }
+}
+
 // A ranking file that passes the stamp and mark tests but whose places are
 // out of order was loaded as it stood: the ranking the game then showed and
 // extended was unsorted. The game writes nothing but sorted rankings, so such
