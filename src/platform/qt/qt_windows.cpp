@@ -264,7 +264,10 @@ void QtWindow::hide() {
 bool QtWindow::visible() const { return top_ && top_->isVisible(); }
 
 void QtWindow::showModal() {
-  if (host_.isClosing()) throw platform::Closing{};
+  // The window may be destroyed inside its own loop: nothing of it is read
+  // afterwards, the host included.
+  Host& host = host_;
+  if (host.isClosing()) throw platform::Closing{};
   if (!top_) return;
   std::weak_ptr<int> alive = alive_;
   if (auto* dialog = dynamic_cast<QDialog*>(top_.data())) {
@@ -284,7 +287,7 @@ void QtWindow::showModal() {
       if (top_) top_->setWindowModality(Qt::NonModal);
     }
   }
-  if (host_.isClosing()) throw platform::Closing{};
+  if (host.isClosing()) throw platform::Closing{};
 }
 
 void QtWindow::close() {
