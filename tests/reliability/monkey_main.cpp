@@ -4,7 +4,8 @@
 //   monkey [--seed N] [--games N] [--jobs N] [--failure-dir DIR]
 //   monkey --replay DIR
 //
-// Without --games the count comes from TOMIRO_MONKEY_GAMES, else 300.
+// Without --games the count comes from TOMIRO_MONKEY_GAMES, else 1000 (about
+// 40 s here, the run of every test suite).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,7 +81,7 @@ int runOne(const MonkeyOptions& options, int countsFd) {
 int main(int argc, char** argv) {
   MonkeyOptions options;
   options.seed = 20260601;
-  options.games = 300;
+  options.games = 1000;
   if (const char* env = std::getenv("TOMIRO_MONKEY_GAMES")) options.games = std::atol(env);
   int jobs = 1;
   std::string replay;

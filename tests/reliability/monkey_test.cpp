@@ -156,15 +156,5 @@ TEST(MonkeyReplay, ASavedSessionReplaysToTheStateWhereItFailed) {
   EXPECT_EQ(replay.state, report.failureState);
 }
 
-TEST(MonkeyRun, AFewGamesHoldEveryCheck) {
-  MonkeyOptions options;
-  options.seed = 5;
-  options.games = 12;
-  const MonkeyReport report = runMonkey(options);
-  EXPECT_EQ(report.failure, "");
-  EXPECT_GE(report.games, 12);
-  EXPECT_GT(report.events, 1000);
-}
-
 }  // namespace
 }  // namespace tomiro::reliability
