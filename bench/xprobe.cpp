@@ -239,7 +239,8 @@ int startup(int argc, char** argv) {
       last = std::move(now);
     }
     if (firstShown < 0 && last.at(px - x, py - y) == colour) firstShown = t;
-    if (firstShown >= 0 && msSince(t0) - lastChange > quiet) break;
+    // Quiet only counts once the program has shown something.
+    if (firstShown >= 0 && firstChange >= 0 && msSince(t0) - lastChange > quiet) break;
     if (t > limit || waitpid(pid, nullptr, WNOHANG) == pid) {
       std::printf("first_change_ms=%.1f\nshown_ms=%.1f\nsettled_ms=none\n", firstChange, firstShown);
       std::fflush(stdout);

@@ -86,21 +86,34 @@ fi
 
   # -------------------------------------------------- start-up
   say "start-up: exec to the enabled main window, 5 starts"
-  times=()
+  median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+  times=() splash=()
   for i in 1 2 3 4 5; do
     out=$(cd "$E2E_WORK/game" && "$PROBE" startup 1500 30000 0 0 1024 768 "${PROMPT_FACE[0]}" \
       "${PROMPT_FACE[1]}" FF0000 -- env $(fresh_env) ./tomiro)
     pid=$(sed -n 's/^pid=//p' <<<"$out")
     settled=$(sed -n 's/^settled_ms=//p' <<<"$out")
+    first=$(sed -n 's/^first_change_ms=//p' <<<"$out")
     [ -n "$pid" ] && end_process "$pid"
     [[ $settled =~ ^[0-9.]+$ ]] && times+=("$settled")
-    say "  start $i: ${settled:-?} ms"
+    [[ $first =~ ^[0-9.]+$ ]] && splash+=("$first")
+    say "  start $i: splash at ${first:-?} ms, enabled main window at ${settled:-?} ms"
+  done
+  # Yardstick: how long Qt itself takes here to show a bare window.
+  bare_starts=()
+  for i in 1 2 3; do
+    out=$("$PROBE" startup 1000 30000 0 0 1024 768 0 0 000000 -- env $(fresh_env) \
+      "$build/bench/tomiro_bare_window")
+    pid=$(sed -n 's/^pid=//p' <<<"$out")
+    settled=$(sed -n 's/^settled_ms=//p' <<<"$out")
+    [ -n "$pid" ] && end_process "$pid"
+    [[ $settled =~ ^[0-9.]+$ ]] && bare_starts+=("$settled")
   done
   if [ ${#times[@]} -gt 0 ]; then
-    median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-    figure "start-up to the enabled main window" "median ${median} ms of ${#times[@]}" \
-      "the splash's 1000 ms" "$(awk -v m="$median" 'BEGIN{printf "%+.0f ms beyond the splash", m - 1000}')" \
-      "≤ +150 ms"
+    m=$(median "${times[@]}") f=$(median "${splash[@]:-0}") b=$(median "${bare_starts[@]:-0}")
+    figure "start-up to the enabled main window" "median ${m} ms of ${#times[@]} (splash at ${f} ms)" \
+      "the splash's 1000 ms; a bare Qt window shows at ${b} ms" \
+      "$(awk -v m="$m" 'BEGIN{printf "%+.0f ms beyond the splash", m - 1000}')" "≤ +150 ms"
   else
     figure "start-up" "not measured" "" "" "≤ +150 ms"
   fi
@@ -111,8 +124,9 @@ fi
   game=$GAME_PID
   "$PROBE" wait 30000 FF0000 "${PROMPT_FACE[@]}" >/dev/null || fail "the game showed no prompt"
   xdotool mousemove "${REST[@]}"
-  # Both programs settle for 10 s before their half minute is measured.
-  sleep 10
+  # Both programs settle for 40 s before their half minute is measured: both
+  # do a few ms of one-off work inside Qt some 30 s after they start.
+  sleep 40
   c0=$(cpu_ms "$game") t0=$(now_s)
   sleep 30
   c1=$(cpu_ms "$game") t1=$(now_s)
@@ -205,7 +219,7 @@ fi
   (exec env $(fresh_env) "$build/bench/tomiro_bare_window" >"$E2E_WORK/bare.log" 2>&1) &
   bare=$!
   E2E_PIDS+=("$bare")
-  sleep 10
+  sleep 40
   shot bare-window >/dev/null
   b0=$(cpu_ms "$bare") s0=$(now_s)
   sleep 30
