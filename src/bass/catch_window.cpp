@@ -63,12 +63,12 @@ class CatchWindow {
 
   void createControls() {
     const int border = 3;  // the fixed dialog frame on each side of the outer 298×449
-    platform::WindowSpec spec;
-    spec.name = "Form3";
-    spec.kind = platform::WindowKind::Dialog;
-    spec.clientSize = {shell::dip(g_, 298 - 2 * border), shell::dip(g_, 449 - 2 * border)};
-    spec.background = kRed;
-    form_ = g_.p.createWindow(spec, g_.f1.form.get());
+    platform::WindowSpec design;
+    design.name = "Form3";
+    design.kind = platform::WindowKind::Dialog;
+    design.clientSize = {shell::dip(g_, 298 - 2 * border), shell::dip(g_, 449 - 2 * border)};
+    design.background = kRed;
+    form_ = g_.p.createWindow(design, g_.f1.form.get());
 
     platform::ControlStyle photoStyle;
     photoStyle.background = kRed;

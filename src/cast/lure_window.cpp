@@ -89,14 +89,14 @@ void showLureWindow(Game& g) {
   LureChoice choice;
   std::array<Control*, 8> boxes{};
 
-  platform::WindowSpec spec;
-  spec.name = "Form2";
-  spec.kind = platform::WindowKind::Dialog;
-  spec.title = "ルアー選択";
-  spec.clientSize = {shell::dip(g, 322), shell::dip(g, 184)};
-  spec.background = kFace;
-  spec.font = Font{platform::kFaceProportional, s.FONT_9, false};
-  auto form2 = g.p.createWindow(spec, g.f1.form.get());
+  platform::WindowSpec design;
+  design.name = "Form2";
+  design.kind = platform::WindowKind::Dialog;
+  design.title = "ルアー選択";
+  design.clientSize = {shell::dip(g, 322), shell::dip(g, 184)};
+  design.background = kFace;
+  design.font = Font{platform::kFaceProportional, s.FONT_9, false};
+  auto form2 = g.p.createWindow(design, g.f1.form.get());
 
   ControlStyle frameStyle;
   frameStyle.background = kFace;
@@ -179,7 +179,7 @@ void showLureWindow(Game& g) {
   form2->onCloseRequest = [] {};
   form2->onActivate = [&ok] { ok.setFocus(); };
 
-  form2->setGeometry({0, 0, spec.clientSize.w, spec.clientSize.h});
+  form2->setGeometry({0, 0, design.clientSize.w, design.clientSize.h});
   form2->centerOn(g.f1.form.get());
   form2->showModal();
 }

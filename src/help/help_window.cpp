@@ -65,14 +65,14 @@ struct HelpWindow::Impl {
 };
 
 void HelpWindow::Impl::build() {
-  platform::WindowSpec spec;
-  spec.name = "Form6";
-  spec.kind = platform::WindowKind::Dialog;
-  spec.title = "ヘルプ";
-  spec.clientSize = {dip(498), dip(443)};
-  spec.background = rgb(192, 192, 0);
-  spec.font = Font{"", g.st.FONT_9, false};
-  form = g.p.createWindow(spec, g.f1.form.get());
+  platform::WindowSpec design;
+  design.name = "Form6";
+  design.kind = platform::WindowKind::Dialog;
+  design.title = "ヘルプ";
+  design.clientSize = {dip(498), dip(443)};
+  design.background = rgb(192, 192, 0);
+  design.font = Font{"", g.st.FONT_9, false};
+  form = g.p.createWindow(design, g.f1.form.get());
   form->hide();
 
   for (std::size_t i = 0; i < kButtons.size(); ++i) {

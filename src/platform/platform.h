@@ -325,7 +325,7 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  virtual std::unique_ptr<Window> createWindow(const WindowSpec& spec, Window* owner) = 0;
+  virtual std::unique_ptr<Window> createWindow(const WindowSpec& design, Window* owner) = 0;
   virtual std::unique_ptr<Timer> createTimer(const std::string& name, int intervalMs) = 0;
   virtual std::unique_ptr<Surface> createSurface(Size size) = 0;
 

@@ -63,14 +63,14 @@ struct RecordWindow::Impl {
 };
 
 void RecordWindow::Impl::build() {
-  platform::WindowSpec spec;
-  spec.name = "Form4";
-  spec.kind = platform::WindowKind::Dialog;
-  spec.title = kTitleRunning;
-  spec.clientSize = {dip(519), dip(311)};
-  spec.background = kBackground;
-  spec.font = Font{"", g.st.FONT_9, false};
-  form = g.p.createWindow(spec, g.f1.form.get());
+  platform::WindowSpec design;
+  design.name = "Form4";
+  design.kind = platform::WindowKind::Dialog;
+  design.title = kTitleRunning;
+  design.clientSize = {dip(519), dip(311)};
+  design.background = kBackground;
+  design.font = Font{"", g.st.FONT_9, false};
+  form = g.p.createWindow(design, g.f1.form.get());
   form->hide();
   auto& w = *form;
 

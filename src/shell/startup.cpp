@@ -62,13 +62,13 @@ ControlStyle style(std::optional<platform::Rgb> background, std::optional<platfo
 void createForm1(Game& g) {
   MainWindow& f1 = g.f1;
   const platform::Size screen = g.p.screenSize();
-  platform::WindowSpec spec;
-  spec.name = "Form1";
-  spec.kind = platform::WindowKind::Main;
-  spec.title = "バス・フィッシング";
-  spec.clientSize = screen;
-  spec.background = rgb(0, 0, 0);
-  f1.form = g.p.createWindow(spec, nullptr);
+  platform::WindowSpec design;
+  design.name = "Form1";
+  design.kind = platform::WindowKind::Main;
+  design.title = "バス・フィッシング";
+  design.clientSize = screen;
+  design.background = rgb(0, 0, 0);
+  f1.form = g.p.createWindow(design, nullptr);
   platform::Window& w = *f1.form;
 
   f1.picP = &w.add(ControlKind::SurfaceView, "picP", {0, 0, 800, 600},
@@ -150,11 +150,11 @@ void connectForm1(Game& g) {
 }
 
 void showSplash(Game& g) {
-  platform::WindowSpec spec;
-  spec.name = "Form7";
-  spec.kind = platform::WindowKind::Splash;
-  spec.clientSize = {300, 140};
-  g.form7 = g.p.createWindow(spec, nullptr);
+  platform::WindowSpec design;
+  design.name = "Form7";
+  design.kind = platform::WindowKind::Splash;
+  design.clientSize = {300, 140};
+  g.form7 = g.p.createWindow(design, nullptr);
   platform::Control& picture = g.form7->add(ControlKind::PictureBox, "Image1", {0, 0, 300, 140});
   picture.setPicture(scene::loadPicture(g.p, "form7/splash", {300, 140}));
   g.form7->setGeometry({0, 0, 300, 140});
@@ -289,12 +289,12 @@ void Main(Game& g) {
 namespace {
 
 void showFarewell(Game& g) {
-  platform::WindowSpec spec;
-  spec.name = "Form5";
-  spec.kind = platform::WindowKind::Dialog;
-  spec.clientSize = {dip(g, 305), dip(g, 92)};
-  spec.background = rgb(255, 0, 0);
-  auto form5 = g.p.createWindow(spec, g.f1.form.get());
+  platform::WindowSpec design;
+  design.name = "Form5";
+  design.kind = platform::WindowKind::Dialog;
+  design.clientSize = {dip(g, 305), dip(g, 92)};
+  design.background = rgb(255, 0, 0);
+  auto form5 = g.p.createWindow(design, g.f1.form.get());
   form5->setGeometry({g.st.ORG_X + 290, g.st.ORG_Y + 170, dip(g, 305), dip(g, 92)});
   platform::Control& label2 =
       form5->add(ControlKind::Label, "Label2", {8, 4, dip(g, 257), dip(g, 17)},

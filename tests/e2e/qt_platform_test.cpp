@@ -107,13 +107,13 @@ class QtPlatformTest : public ::testing::Test {
 
   Window& window(WindowKind kind, platform::Size size = {320, 240},
                  Rgb background = rgb(192, 192, 192)) {
-    platform::WindowSpec spec;
-    spec.name = "W" + std::to_string(windows_.size());
-    spec.kind = kind;
-    spec.title = spec.name;
-    spec.clientSize = size;
-    spec.background = background;
-    windows_.push_back(P->createWindow(spec, nullptr));
+    platform::WindowSpec design;
+    design.name = "W" + std::to_string(windows_.size());
+    design.kind = kind;
+    design.title = design.name;
+    design.clientSize = size;
+    design.background = background;
+    windows_.push_back(P->createWindow(design, nullptr));
     return *windows_.back();
   }
 
@@ -337,11 +337,11 @@ TEST_F(QtPlatformTest, DialogIgnoresEscAndTheWindowSystemsCloseUntilTheGameHides
 }
 
 TEST_F(QtPlatformTest, WindowDestroyedInsideItsOwnModalLoopEndsTheLoop) {
-  platform::WindowSpec spec;
-  spec.name = "Form2";
-  spec.kind = WindowKind::Dialog;
-  spec.clientSize = {200, 100};
-  auto dialog = P->createWindow(spec, nullptr);
+  platform::WindowSpec design;
+  design.name = "Form2";
+  design.kind = WindowKind::Dialog;
+  design.clientSize = {200, 100};
+  auto dialog = P->createWindow(design, nullptr);
   Control& ok = dialog->add(ControlKind::Button, "ok", {10, 10, 80, 25});
   ok.onClick = [&] { dialog.reset(); };
   soon([&] { QTest::mouseClick(widgetOf(ok), Qt::LeftButton, {}, QPoint(20, 10)); });
@@ -486,10 +486,10 @@ class QtPlatformEnds : public ::testing::Test {
 // quit() inside a modal window: the window's loop throws Closing, every
 // later wait throws too, and run() returns quit's status.
 [[noreturn]] void quitInsideModalWindow() {
-  platform::WindowSpec spec;
-  spec.kind = WindowKind::Dialog;
-  spec.clientSize = {100, 50};
-  auto dialog = P->createWindow(spec, nullptr);
+  platform::WindowSpec design;
+  design.kind = WindowKind::Dialog;
+  design.clientSize = {100, 50};
+  auto dialog = P->createWindow(design, nullptr);
   auto timer = P->createTimer("tmrRIZE", 1);
   timer->onTick = [] { P->quit(7); };
   const int status = P->run([&] {
@@ -534,9 +534,9 @@ TEST_F(QtPlatformEnds, QuitFromATimerEndsTheEventLoop) {
 
 TEST_F(QtPlatformEnds, ClosingTheMainWindowWithoutAHandlerEndsTheProgram) {
   auto body = [] {
-    platform::WindowSpec spec;
-    spec.kind = WindowKind::Main;
-    auto main = P->createWindow(spec, nullptr);
+    platform::WindowSpec design;
+    design.kind = WindowKind::Main;
+    auto main = P->createWindow(design, nullptr);
     std::exit(P->run([&] {
       main->show();
       P->pumpEvents();

@@ -16,7 +16,7 @@ using platform::ControlKind;
 using platform::WindowKind;
 using platform::WindowSpec;
 
-WindowSpec spec(const std::string& name, WindowKind kind, platform::Size size) {
+WindowSpec design(const std::string& name, WindowKind kind, platform::Size size) {
   WindowSpec s;
   s.name = name;
   s.kind = kind;
@@ -27,7 +27,7 @@ WindowSpec spec(const std::string& name, WindowKind kind, platform::Size size) {
 class SimInputTest : public ::testing::Test {
  public:
   SimInputTest() {
-    main = sim.createWindow(spec("Main", WindowKind::Main, {800, 600}), nullptr);
+    main = sim.createWindow(design("Main", WindowKind::Main, {800, 600}), nullptr);
     bar = &main->add(ControlKind::Frame, "bar", {0, 500, 800, 100});
     button = &main->add(ControlKind::Button, "cmdGO", {10, 10, 80, 25}, {}, bar);
     other = &main->add(ControlKind::Button, "cmdOTHER", {100, 10, 80, 25}, {}, bar);
@@ -45,7 +45,7 @@ class SimInputTest : public ::testing::Test {
   }
   void log(const std::string& s) { events.push_back(s); }
   std::unique_ptr<platform::Window> dialog(const std::string& n) {
-    return sim.createWindow(spec(n, WindowKind::Dialog, {200, 100}), main.get());
+    return sim.createWindow(design(n, WindowKind::Dialog, {200, 100}), main.get());
   }
 
   SimPlatform sim{SimPlatform::Options{}};
@@ -143,7 +143,7 @@ TEST_F(SimInputTest, AModalWindowBlocksTheWindowsBelowButNotItself) {
 
 TEST_F(SimInputTest, AWindowOwnedByTheModalWindowStaysReachable) {
   auto dlg = dialog("Dlg");
-  auto sub = sim.createWindow(spec("Sub", WindowKind::Splash, {50, 50}), dlg.get());
+  auto sub = sim.createWindow(design("Sub", WindowKind::Splash, {50, 50}), dlg.get());
   auto& b = sub->add(ControlKind::Button, "cmdB", {0, 0, 10, 10});
   b.onClick = [&] {
     log("sub");

@@ -15,7 +15,7 @@ using platform::ControlKind;
 using platform::WindowKind;
 using platform::WindowSpec;
 
-WindowSpec spec(const std::string& name, WindowKind kind, platform::Size size) {
+WindowSpec design(const std::string& name, WindowKind kind, platform::Size size) {
   WindowSpec s;
   s.name = name;
   s.kind = kind;
@@ -26,12 +26,12 @@ WindowSpec spec(const std::string& name, WindowKind kind, platform::Size size) {
 class SimLoopTest : public ::testing::Test {
  protected:
   SimLoopTest() {
-    main = sim.createWindow(spec("Form1", WindowKind::Main, {800, 600}), nullptr);
+    main = sim.createWindow(design("Form1", WindowKind::Main, {800, 600}), nullptr);
     exitButton = &main->add(ControlKind::Button, "cmdEXIT", {0, 0, 80, 25});
     main->show();
   }
   std::unique_ptr<platform::Window> dialog(const std::string& name) {
-    return sim.createWindow(spec(name, WindowKind::Dialog, {300, 200}), main.get());
+    return sim.createWindow(design(name, WindowKind::Dialog, {300, 200}), main.get());
   }
 
   SimPlatform sim{SimPlatform::Options{}};
@@ -220,7 +220,7 @@ TEST_F(SimLoopTest, CloseRequestsGoToTheHandlerElseOnlyTheMainWindowCloses) {
   int requests = 0;
   main->onCloseRequest = [&] { ++requests; };
   auto dlg = dialog("Form4");
-  auto splash = sim.createWindow(spec("Form7", WindowKind::Splash, {300, 140}), nullptr);
+  auto splash = sim.createWindow(design("Form7", WindowKind::Splash, {300, 140}), nullptr);
   splash->show();
   dlg->show();
   sim.closeWindow(10, "Form1");
@@ -248,7 +248,7 @@ TEST_F(SimLoopTest, DestroyingTheMainWindowEndsTheProgram) {
   main.reset();
   EXPECT_EQ(sim.exitStatus(), 2);
   SimPlatform other{SimPlatform::Options{}};
-  auto w = other.createWindow(spec("Form1", WindowKind::Main, {800, 600}), nullptr);
+  auto w = other.createWindow(design("Form1", WindowKind::Main, {800, 600}), nullptr);
   w.reset();
   EXPECT_TRUE(other.closing());
   EXPECT_EQ(other.exitStatus(), 0);

@@ -118,9 +118,9 @@ std::string MemoryFileSystem::formatTime(std::int64_t seconds) {
 BarePlatform::BarePlatform(platform::FileSystem& files, std::string folder)
     : files_(files), folder_(std::move(folder)) {}
 
-std::unique_ptr<platform::Window> BarePlatform::createWindow(const platform::WindowSpec& spec,
+std::unique_ptr<platform::Window> BarePlatform::createWindow(const platform::WindowSpec& design,
                                                              platform::Window*) {
-  throw std::logic_error("no windows on the bare platform: " + spec.name);
+  throw std::logic_error("no windows on the bare platform: " + design.name);
 }
 
 std::unique_ptr<platform::Timer> BarePlatform::createTimer(const std::string& name, int) {

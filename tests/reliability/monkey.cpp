@@ -174,9 +174,9 @@ class CountingPlatform : public platform::Platform {
   explicit CountingPlatform(SimPlatform& sim) : sim_(sim) {}
   int depth = 0;
 
-  std::unique_ptr<platform::Window> createWindow(const platform::WindowSpec& spec,
+  std::unique_ptr<platform::Window> createWindow(const platform::WindowSpec& design,
                                                  platform::Window* owner) override {
-    return sim_.createWindow(spec, owner);
+    return sim_.createWindow(design, owner);
   }
   std::unique_ptr<platform::Timer> createTimer(const std::string& name, int ms) override {
     return sim_.createTimer(name, ms);

@@ -125,9 +125,9 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   }
 
   // ------------------------------------------------------------ Platform
-  std::unique_ptr<platform::Window> createWindow(const platform::WindowSpec& spec,
+  std::unique_ptr<platform::Window> createWindow(const platform::WindowSpec& design,
                                                  platform::Window* owner) override {
-    return std::make_unique<QtWindow>(*this, spec, dynamic_cast<QtWindow*>(owner));
+    return std::make_unique<QtWindow>(*this, design, dynamic_cast<QtWindow*>(owner));
   }
 
   std::unique_ptr<platform::Timer> createTimer(const std::string& name, int intervalMs) override {

@@ -120,8 +120,8 @@ QRect screenArea() {
 
 }  // namespace
 
-QtWindow::QtWindow(Host& host, const platform::WindowSpec& spec, QtWindow* owner)
-    : host_(host), name_(spec.name), kind_(spec.kind) {
+QtWindow::QtWindow(Host& host, const platform::WindowSpec& design, QtWindow* owner)
+    : host_(host), name_(design.name), kind_(design.kind) {
   const int border = borderWidth(kind_);
   QWidget* top = nullptr;
   switch (kind_) {
@@ -144,7 +144,7 @@ QtWindow::QtWindow(Host& host, const platform::WindowSpec& spec, QtWindow* owner
   }
   top_ = top;
   top->setObjectName(qs(name_));
-  top->setWindowTitle(qs(spec.title));
+  top->setWindowTitle(qs(design.title));
   top->setAttribute(Qt::WA_DeleteOnClose, false);
 
   auto* client = new QWidget(top);
@@ -156,14 +156,14 @@ QtWindow::QtWindow(Host& host, const platform::WindowSpec& spec, QtWindow* owner
     t.client = client;
   });
 
-  defaultFont_ = resolveFont(spec.font, QApplication::font());
+  defaultFont_ = resolveFont(design.font, QApplication::font());
   top->setFont(defaultFont_);
-  setBackground(spec.background);
+  setBackground(design.background);
 
   if (kind_ == WindowKind::Main) {
     top->setGeometry(screenArea());
   } else {
-    top->resize(spec.clientSize.w + 2 * border, spec.clientSize.h + 2 * border);
+    top->resize(design.clientSize.w + 2 * border, design.clientSize.h + 2 * border);
   }
   client->setGeometry(border, border, std::max(0, top->width() - 2 * border),
                       std::max(0, top->height() - 2 * border));

@@ -550,15 +550,15 @@ class ControlImpl final : public SimControl {
 
 class WindowImpl final : public SimWindow {
  public:
-  WindowImpl(SimPlatform::Impl& impl, const platform::WindowSpec& spec, WindowImpl* owner)
+  WindowImpl(SimPlatform::Impl& impl, const platform::WindowSpec& design, WindowImpl* owner)
       : impl_(impl),
         id_(impl.nextId++),
-        name_(spec.name),
-        kind_(spec.kind),
-        title_(spec.title),
-        clientSize_(spec.clientSize),
-        background_(spec.background),
-        font_(spec.font),
+        name_(design.name),
+        kind_(design.kind),
+        title_(design.title),
+        clientSize_(design.clientSize),
+        background_(design.background),
+        font_(design.font),
         owner_(owner) {
     geometry_ = kind_ == WindowKind::Main
                     ? Rect{0, 0, impl.opts.screen.w, impl.opts.screen.h}
@@ -1541,14 +1541,14 @@ const std::vector<SimPlatform::FileCall>& SimPlatform::fileCalls() const {
   return impl_->files.calls;
 }
 
-std::unique_ptr<platform::Window> SimPlatform::createWindow(const platform::WindowSpec& spec,
+std::unique_ptr<platform::Window> SimPlatform::createWindow(const platform::WindowSpec& design,
                                                             platform::Window* owner) {
   WindowImpl* o = nullptr;
   if (owner) {
     o = dynamic_cast<WindowImpl*>(owner);
-    if (!o) throw std::invalid_argument("owner of " + spec.name + " is not a simulated window");
+    if (!o) throw std::invalid_argument("owner of " + design.name + " is not a simulated window");
   }
-  return std::make_unique<WindowImpl>(*impl_, spec, o);
+  return std::make_unique<WindowImpl>(*impl_, design, o);
 }
 
 std::unique_ptr<platform::Timer> SimPlatform::createTimer(const std::string& name,
