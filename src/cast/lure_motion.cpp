@@ -33,6 +33,14 @@ void drawCurrentLure(Game& g) {
   scene::drawLure(g, g.st.LURE_X, g.st.LURE_Y);
 }
 
+// After a pump inside a tick: the lure is still in the water and nothing has
+// ended the cast (a reel-in and a retrieve may run together and both reach
+// the bank; the cast ends once), hooked a bass or locked the playfield.
+bool castGoesOn(const Game& g) {
+  const auto& s = g.st;
+  return s.LURE_IN_WATER && !s.INPUT_LOCK && !s.BASS_HOOKED;
+}
+
 // Rises by `rise`, never above the surface.
 void rise(Game& g, float rise) {
   g.st.LURE_Y += rise;
@@ -76,12 +84,13 @@ void onRetrieveTick(Game& g) {
     s.LURE_ON_BOTTOM = false;
     g.f1.tmrDOWN->start();
     g.pump();
+    if (!castGoesOn(g)) return;
   }
   stepTowardsBank(g, kRetrieveStep);
   if (s.LURE_X < kShoreLine) {
     g.f1.tmrRUAR->stop();
     g.pump();
-    endCastAtBank(g);
+    if (castGoesOn(g)) endCastAtBank(g);
     return;
   }
   rise(g, kRetrieveRise);
@@ -102,6 +111,7 @@ void onReelTick(Game& g) {
   if (s.LURE_X < kShoreLine) {
     g.f1.tmrRETURN->stop();
     g.pump();
+    if (!castGoesOn(g)) return;
     shell::stopSound(g);
     endCastAtBank(g);
     return;

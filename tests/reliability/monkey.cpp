@@ -372,13 +372,16 @@ std::vector<std::string> brokenInvariants(Game& g, SimPlatform& sim, const std::
       largest = std::max(largest, cm);
       ++landed;
     }
-    expect(s.TOTAL_KG == total,
-           "TOTAL_KG " + num(s.TOTAL_KG) + " but the landed sizes add up to " + num(total));
-    expect(s.MAX_CM == largest, "MAX_CM " + num(s.MAX_CM) + " but the largest landed is " +
-                                    num(largest));
-    // The count follows the catch window's OK after a pump.
-    expect(landed == s.GET_NUM || (!settled && landed == s.GET_NUM + 1),
-           num(landed) + " bass in the log but GET_NUM " + num(s.GET_NUM));
+    // A new game zeroes the figures a pump before it empties the log, and
+    // the count follows the catch window's OK after a pump: where a
+    // procedure is half done the log may run ahead by one step.
+    if (settled) {
+      expect(s.TOTAL_KG == total,
+             "TOTAL_KG " + num(s.TOTAL_KG) + " but the landed sizes add up to " + num(total));
+      expect(s.MAX_CM == largest, "MAX_CM " + num(s.MAX_CM) + " but the largest landed is " +
+                                      num(largest));
+      expect(landed == s.GET_NUM, num(landed) + " bass in the log but GET_NUM " + num(s.GET_NUM));
+    }
   }
 
   // The ranking in memory.
@@ -641,9 +644,17 @@ class Session {
     }
   }
 
+  // TOMIRO_MONKEY_TRACE=1: the state at every step; 2: the record's log too.
   void trace() {
-    static const bool on = std::getenv("TOMIRO_MONKEY_TRACE") != nullptr;
-    if (on) std::fprintf(stderr, "step %s\n", state().c_str());
+    static const int level = [] {
+      const char* v = std::getenv("TOMIRO_MONKEY_TRACE");
+      return v ? std::atoi(v) : 0;
+    }();
+    if (level <= 0) return;
+    std::fprintf(stderr, "step %s\n", state().c_str());
+    if (level >= 2)
+      if (auto* log = h_.sim.control("Form4.lblMSG"))
+        for (const auto& line : splitLines(log->text())) std::fprintf(stderr, "  | %s\n", line.c_str());
   }
 
   // Step k checks, then scripts what the monkey scripted there: the events

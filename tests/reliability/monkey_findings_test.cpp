@@ -111,6 +111,45 @@ TEST(MonkeyFindings, APressWhoseRetrieveEndsTheCastStartsNoTimerInTheReadyState)
   EXPECT_EQ(h.sim.control("Form4.lblMSG")->text(), "_5． - - -\r\n") << "one line for the cast";
 }
 
+// Right and left pressed at once on a lure in the water: the right press pumps
+// before it starts the reel-in, the left one is served there and starts the
+// retrieve, and both carry the lure to the bank. The first to arrive ended the
+// cast; the other, resuming after its own pump, ended it again: a second log
+// line, and on the twentieth cast a second game-over that entered the same
+// total into the ranking twice.
+TEST(MonkeyFindings, AReelInAndARetrieveTogetherEndTheCastOnce) {
+  GameHarness h;
+  h.newGame();
+  h.st().CAST_NUM = 20;
+  h.st().TOTAL_KG = 77;
+  h.startCasting();
+  auto& g = h.game;
+  g.f1.picWATER->setBackgroundPicture(nullptr);
+  g.f1.picWATER->setBackgroundColor(bass::kZoneBackground);
+  g.f1.picWATER->clear();
+  h.st().LURE_IN_WATER = true;
+  // Both reach the bank on the tick they share, 600 ms on: the reel-in has
+  // moved the lure 3 × 24, the retrieve 2 × 8, and either step crosses x = 131.
+  h.st().LURE_X = 220;
+  h.st().LURE_Y = -5;
+  const std::int64_t t0 = h.now() + 10;
+  h.sim.mouseDown(t0, "Form1.picP", MouseButton::Right);
+  h.sim.mouseDown(t0, "Form1.picP", MouseButton::Left);
+  // Name entry and close, for each record window that may open.
+  for (std::int64_t t : {t0 + 3000, t0 + 6000}) {
+    h.sim.type(t, "q");
+    h.sim.key(t + 100, platform::kKeyEnter);
+    h.sim.click(t + 500, "Form4.cmdCLOSE");
+  }
+  h.run(8000);
+  EXPECT_EQ(h.sim.modalCount("Form4"), 1) << "one game-over";
+  EXPECT_EQ(h.st().RANK_KG[1], 77);
+  EXPECT_NE(h.st().RANK_KG[2], 77) << "the total entered the ranking twice";
+  const std::string log = h.sim.control("Form4.lblMSG")->text();
+  EXPECT_EQ(log.find("20．"), log.rfind("20．")) << log;
+  EXPECT_EQ(h.prompt(), "新規ゲーム？");
+}
+
 // A retrieve through a zone takes the bass's class for the strike to come;
 // a new game must not inherit it (BASS_CM starts again from 0, so the strike
 // would hook a bass of no class and land it at 0 to 9 cm).

@@ -96,7 +96,15 @@ TEST(MonkeyChecks, EachBrokenInvariantIsReported) {
          c.h.st().MAX_CM = 62;
          c.h.st().GET_NUM = 1;
        },
-       "TOTAL_KG 61 but the landed sizes add up to 62", false},
+       "TOTAL_KG 61 but the landed sizes add up to 62", true},
+      {"a landed bass of 5 cm",
+       [](Checked& c) {
+         c.h.sim.control("Form4.lblMSG")->setText("_1． GET !    5 Cm\r\n");
+         c.h.st().TOTAL_KG = 5;
+         c.h.st().MAX_CM = 5;
+         c.h.st().GET_NUM = 1;
+       },
+       "a landed size of 5 cm", false},
       {"an unsorted ranking", [](Checked& c) { c.h.st().RANK_KG[3] = 5; },
        "RANK_KG not sorted at place 3", false},
       {"a name with a quote", [](Checked& c) { c.h.st().RANK_NAME[2] = "A\"B"; },
