@@ -134,8 +134,7 @@ void onPlaceClick(Game& g) {
   g.f1.Command1->setFocus();
   GameState& s = g.st;
   s.PLACE_NUM = static_cast<std::int16_t>(s.PLACE_NUM + 1 > 3 ? 0 : s.PLACE_NUM + 1);
-  g.f1.picBACK->setBackgroundPicture(g.pics.imgBACK[s.PLACE_NUM]);
-  g.f1.picBACK->clear();
+  scene::setPlaceBackground(g, s.PLACE_NUM);
   g.pump();
   SET_INIT(g);
   bass::SET_BASS(g);

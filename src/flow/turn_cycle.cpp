@@ -68,8 +68,7 @@ void SET_NEW_GAME(Game& g) {
   s.SINK_SPEED = 3;
   s.SERCH_NUM = 1;
   s.GAME_END = false;
-  g.f1.picBACK->setBackgroundPicture(g.pics.imgBACK[s.PLACE_NUM]);
-  g.f1.picBACK->clear();
+  scene::setPlaceBackground(g, s.PLACE_NUM);
   g.pump();
   showSearchCount(g);
   g.f1.lblNUM->setText("20 投");

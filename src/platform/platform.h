@@ -331,6 +331,9 @@ class Platform {
 
   // Pictures by resource name ("form1/imgM_5"); nullptr when missing.
   virtual PictureRef picture(const std::string& name) = 0;
+  // The game will soon ask for these pictures. A platform may decode them
+  // ahead of time on another thread; picture() answers the same either way.
+  virtual void prefetchPictures(const std::vector<std::string>& names) { (void)names; }
   // Resources by type and id ("WAVE" 101, "text" 107); type matched without case.
   virtual std::optional<Bytes> resource(const std::string& type, int id) = 0;
 

@@ -26,4 +26,12 @@ void presentStandingAngler(Game& g) {
   present(g);
 }
 
+void setPlaceBackground(Game& g, int place) {
+  // The stage lets go of the old background first, so that two of them are
+  // never decoded at once.
+  g.f1.picBACK->setBackgroundPicture(nullptr);
+  g.f1.picBACK->setBackgroundPicture(g.pics.background(g.p, place));
+  g.f1.picBACK->clear();
+}
+
 }  // namespace tomiro::scene

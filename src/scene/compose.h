@@ -16,5 +16,8 @@ void present(Game& g);
 void drawLure(Game& g, double x, double y);
 // The standing angler, presented: clear, pose 0, feet 0, present.
 void presentStandingAngler(Game& g);
+// Makes a place's background the stage's background picture and clears the
+// stage with it.
+void setPlaceBackground(Game& g, int place);
 
 }  // namespace tomiro::scene

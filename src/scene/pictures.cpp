@@ -18,11 +18,34 @@ class BlankPicture final : public platform::Picture {
   platform::Rgb color_;
 };
 
-template <std::size_t N>
-void loadSet(platform::Platform& p, std::array<PictureRef, N>& set, const std::string& name,
-             platform::Size size, bool isMask, std::size_t first = 0) {
-  for (std::size_t i = first; i < N; ++i)
-    set[i] = loadPicture(p, "form1/" + name + "_" + std::to_string(i), size, isMask);
+constexpr platform::Size kBackground{800, 550};
+
+std::string backgroundName(int place) { return "form1/imgBACK_" + std::to_string(place); }
+
+// Calls f(slot, name, size, isMask) for every picture of the catalogue, so
+// that loading and the list of names cannot drift apart.
+template <typename F>
+void forEachPicture(Pictures& pics, F&& f) {
+  auto set = [&f](auto& slots, const std::string& name, platform::Size size, bool isMask,
+                  std::size_t first = 0) {
+    for (std::size_t i = first; i < slots.size(); ++i)
+      f(slots[i], "form1/" + name + "_" + std::to_string(i), size, isMask);
+  };
+  set(pics.imgM, "imgM", {131, 100}, false);
+  f(pics.imgFOOT[0], "form1/imgFOOT_0", platform::Size{20, 38}, false);
+  f(pics.imgFOOT[1], "form1/imgFOOT_1", platform::Size{25, 38}, false);
+  set(pics.imgR, "imgR", {24, 12}, false);
+  set(pics.imgMR, "imgMR", {24, 12}, true);
+  set(pics.imgL_BASS, "imgL_BASS", {64, 26}, false);
+  set(pics.imgM_BASS, "imgM_BASS", {64, 26}, true);
+  set(pics.imgRIZE, "imgRIZE", {80, 32}, false);
+  set(pics.imgM_RIZE, "imgM_RIZE", {80, 32}, true);
+  f(pics.imgGET, "form1/imgGET", platform::Size{64, 20}, false);
+  f(pics.imgM_GET, "form1/imgM_GET", platform::Size{64, 20}, true);
+  f(pics.imgLOST, "form1/imgLOST", platform::Size{30, 30}, false);
+  f(pics.imgMLOST, "form1/imgMLOST", platform::Size{30, 30}, true);
+  set(pics.imgFISH, "imgFISH", {64, 32}, false, 1);
+  set(pics.imgM_FISH, "imgM_FISH", {64, 32}, true, 1);
 }
 
 }  // namespace
@@ -34,22 +57,27 @@ PictureRef loadPicture(platform::Platform& p, const std::string& name, platform:
 }
 
 void Pictures::load(platform::Platform& p) {
-  loadSet(p, imgBACK, "imgBACK", {800, 550}, false);
-  loadSet(p, imgM, "imgM", {131, 100}, false);
-  imgFOOT[0] = loadPicture(p, "form1/imgFOOT_0", {20, 38});
-  imgFOOT[1] = loadPicture(p, "form1/imgFOOT_1", {25, 38});
-  loadSet(p, imgR, "imgR", {24, 12}, false);
-  loadSet(p, imgMR, "imgMR", {24, 12}, true);
-  loadSet(p, imgL_BASS, "imgL_BASS", {64, 26}, false);
-  loadSet(p, imgM_BASS, "imgM_BASS", {64, 26}, true);
-  loadSet(p, imgRIZE, "imgRIZE", {80, 32}, false);
-  loadSet(p, imgM_RIZE, "imgM_RIZE", {80, 32}, true);
-  imgGET = loadPicture(p, "form1/imgGET", {64, 20});
-  imgM_GET = loadPicture(p, "form1/imgM_GET", {64, 20}, true);
-  imgLOST = loadPicture(p, "form1/imgLOST", {30, 30});
-  imgMLOST = loadPicture(p, "form1/imgMLOST", {30, 30}, true);
-  loadSet(p, imgFISH, "imgFISH", {64, 32}, false, 1);
-  loadSet(p, imgM_FISH, "imgM_FISH", {64, 32}, true, 1);
+  forEachPicture(*this, [&p](PictureRef& slot, const std::string& name, platform::Size size,
+                             bool isMask) { slot = loadPicture(p, name, size, isMask); });
+  background(p, 0);
+}
+
+std::vector<std::string> Pictures::startupNames() {
+  std::vector<std::string> names{backgroundName(0)};
+  Pictures scratch;
+  forEachPicture(scratch, [&names](PictureRef&, const std::string& name, platform::Size, bool) {
+    names.push_back(name);
+  });
+  return names;
+}
+
+PictureRef Pictures::background(platform::Platform& p, int place) {
+  if (place != backPlace_ || !back_) {
+    back_.reset();  // before the next one is decoded, not after
+    back_ = loadPicture(p, backgroundName(place), kBackground);
+    backPlace_ = place;
+  }
+  return back_;
 }
 
 }  // namespace tomiro::scene

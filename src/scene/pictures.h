@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -14,7 +15,6 @@ namespace tomiro::scene {
 using platform::PictureRef;
 
 struct Pictures {
-  std::array<PictureRef, 4> imgBACK;    // 800×550 backgrounds by place
   std::array<PictureRef, 19> imgM;      // 131×100 angler poses
   std::array<PictureRef, 2> imgFOOT;    // 20×38, 25×38
   std::array<PictureRef, 8> imgR;       // 24×12 lures
@@ -29,6 +29,18 @@ struct Pictures {
   std::array<PictureRef, 5> imgM_FISH;
 
   void load(platform::Platform& p);
+  // Resource names of everything load() asks for, with the first place's
+  // background, for the platform to decode ahead of time.
+  static std::vector<std::string> startupNames();
+
+  // The 800×550 background of a place (0..3). Only the place last asked for
+  // stays decoded: the four together would be the largest part of the game's
+  // memory.
+  PictureRef background(platform::Platform& p, int place);
+
+ private:
+  int backPlace_ = -1;
+  PictureRef back_;
 };
 
 // A picture from the resources, or a blank one of the given size when missing.

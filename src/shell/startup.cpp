@@ -16,6 +16,7 @@
 #include "record/ranking_file.h"
 #include "record/record_window.h"
 #include "scene/compose.h"
+#include "scene/pictures.h"
 #include "shell/game.h"
 #include "shell/sound_bank.h"
 
@@ -214,6 +215,8 @@ void loadForm1(Game& g) {
   GameState& s = g.st;
 
   showSplash(g);                                         // 6
+  // Decoded meanwhile where the platform can: the splash's second is idle.
+  g.p.prefetchPictures(scene::Pictures::startupNames());
   g.wait(1000);                                          // 7
   g.pump();
   f1.form->setBackground(platform::rgb(0, 0, 0));        // 8
@@ -224,8 +227,7 @@ void loadForm1(Game& g) {
   f1.picP->setGeometry({s.ORG_X, s.ORG_Y, 800, 600});    // 11
   f1.picBAR->setGeometry({s.ORG_X, s.ORG_Y + 514, 800, 86});
   g.pics.load(g.p);                                      // 12
-  f1.picBACK->setBackgroundPicture(g.pics.imgBACK[0]);
-  f1.picBACK->clear();
+  scene::setPlaceBackground(g, 0);
   f1.back = scene::SceneSurface(f1.picBACK.get(), 240);
   f1.play = scene::SceneSurface(f1.picP->surface(), 240);
   f1.play.setCover(f1.picBAR, 514);

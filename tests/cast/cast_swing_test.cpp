@@ -20,7 +20,7 @@ constexpr const char* kLatePressLog = "キャスト失敗(押遅）";
 bool lureShownAt(GameHarness& h, int lure, double x, double y) {
   const auto& mask = *h.game.pics.imgMR[lure];
   const auto& pic = *h.game.pics.imgR[lure];
-  const auto background = h.game.pics.imgBACK[h.st().PLACE_NUM];
+  const auto background = h.game.pics.background(h.game.p, h.st().PLACE_NUM);
   const auto* play = h.game.f1.picP->surface();
   const int c0 = static_cast<int>(std::nearbyint(x));
   const int r0 = 240 - static_cast<int>(std::nearbyint(y));

@@ -212,7 +212,8 @@ TEST(Retrieve, DeepInTheTrenchOfPlace2IsNotBlockedUnderTheBar) {
   ASSERT_EQ(h.st().PLACE_NUM, 2);
   h.startCasting();
   paintZones(h, {});
-  const auto& stage = *h.game.pics.imgBACK[2];
+  const auto trench = h.game.pics.background(h.game.p, 2);
+  const auto& stage = *trench;
   auto bottomAt = [&stage](int x, int y) { return stage.pixel(x, 240 - y) == bass::kBottom; };
 
   // A lure corner in open water under the bar, with the trench wall right

@@ -358,6 +358,35 @@ TEST_F(QtPlatformTest, DialogsAreCentredOnTheirOwnerAndKeepTheirOuterSize) {
   EXPECT_EQ(dialog.geometry(), (platform::Rect{240, 160, 120, 80}));
 }
 
+// ------------------------------------------------------------------ pictures
+
+// Pictures decoded ahead are handed over once; asking again, or for one that
+// was never prefetched, decodes from the resources as before.
+TEST_F(QtPlatformTest, PrefetchedPicturesEqualDirectlyLoadedOnes) {
+  const std::vector<std::string> names{"form1/imgBACK_0", "form1/imgM_3", "form1/no_such"};
+  std::vector<platform::PictureRef> direct;
+  for (const auto& n : names) direct.push_back(P->picture(n));
+  ASSERT_NE(direct[0], nullptr);
+  ASSERT_NE(direct[1], nullptr);
+  EXPECT_EQ(direct[2], nullptr);
+
+  P->prefetchPictures(names);
+  P->sleep(300);  // the warm-up may run inside a long sleep
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      SCOPED_TRACE(names[i] + (round == 0 ? " (prefetched)" : " (again)"));
+      const platform::PictureRef got = P->picture(names[i]);
+      if (direct[i] == nullptr) {
+        EXPECT_EQ(got, nullptr);
+        continue;
+      }
+      ASSERT_NE(got, nullptr);
+      ASSERT_EQ(got->size(), direct[i]->size());
+      for (const auto [x, y] : {std::pair{0, 0}, std::pair{99, 60}, std::pair{130, 99}})
+        EXPECT_EQ(got->pixel(x, y), direct[i]->pixel(x, y)) << x << "," << y;
+    }
+}
+
 // ------------------------------------------------------------------ timers
 
 TEST_F(QtPlatformTest, TimerNeverFiresInsideItsOwnHandler) {

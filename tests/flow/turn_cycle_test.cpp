@@ -242,7 +242,7 @@ TEST(Commands, PlaceCyclesThroughTheFourPlacesWithANewPlacementEachTime) {
     EXPECT_EQ(h.st().PLACE_NUM, expected);
     // The playfield shows that place's bottom under the standing angler.
     EXPECT_EQ(h.game.f1.picP->surface()->pixel(700, 500),
-              h.game.pics.imgBACK[expected]->pixel(700, 500));
+              h.game.pics.background(h.game.p, expected)->pixel(700, 500));
     bool moved = false;
     for (int i = 0; i < 5; ++i)
       moved |= before[i].x != h.st().BASS_SPOT[i].x || before[i].y != h.st().BASS_SPOT[i].y;

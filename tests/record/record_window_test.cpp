@@ -232,7 +232,7 @@ TEST_F(RecordTest, GameOverWritesTheSummaryStopsPlayAndShowsTheWindow) {
     for (const char* t : {"tmrGET", "tmrRIZE", "tmrRETURN", "tmrDOWN", "tmrBASS", "tmrRUAR"})
       EXPECT_FALSE(h.sim.timer(t)->running()) << t;
     // The bare background of the place, with no angler.
-    const auto background = h.game.pics.imgBACK[0];
+    const auto background = h.game.pics.background(h.game.p, 0);
     EXPECT_EQ(h.game.f1.picP->surface()->pixel(10, 110), background->pixel(10, 110));
     EXPECT_EQ(h.game.f1.picP->surface()->pixel(400, 300), background->pixel(400, 300));
     EXPECT_TRUE(c("cmdCLOSE").enabled());  // a total of 0 takes no place

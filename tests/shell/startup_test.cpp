@@ -166,8 +166,9 @@ TEST(Startup, EndsWaitingForANewGameWithTheBarDisabled) {
   EXPECT_EQ(h.st().APP_PATH, h.dir.path() + "/");
   // The playfield shows place 0's background without the angler.
   EXPECT_EQ(h.game.f1.picP->surface()->pixel(5, 240 - 100),
-            h.game.pics.imgBACK[0]->pixel(5, 240 - 100));
-  EXPECT_EQ(h.game.f1.picP->surface()->pixel(60, 150), h.game.pics.imgBACK[0]->pixel(60, 150));
+            h.game.pics.background(h.game.p, 0)->pixel(5, 240 - 100));
+  EXPECT_EQ(h.game.f1.picP->surface()->pixel(60, 150),
+            h.game.pics.background(h.game.p, 0)->pixel(60, 150));
 }
 
 TEST(Startup, SplashStaysAtLeastOneSecondBeforeTheMainWindowTakesInput) {

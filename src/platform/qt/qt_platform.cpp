@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +21,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -101,6 +104,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
 
   ~QtPlatformImpl() override {
     closing_ = true;
+    finishPrefetch();
     if (app_) app_->removeEventFilter(filter_.get());
     // No game code can run any more: sounds may pump events as they go.
     audio_.reset();
@@ -139,7 +143,24 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   }
 
   platform::PictureRef picture(const std::string& name) override {
+    finishPrefetch();
+    if (auto it = prefetched_.find(name); it != prefetched_.end()) {
+      // Handed over, not kept: the game holds what it still needs.
+      platform::PictureRef picture = std::move(it->second);
+      prefetched_.erase(it);
+      return picture;
+    }
     return raster::loadPicture(name);
+  }
+
+  void prefetchPictures(const std::vector<std::string>& names) override {
+    finishPrefetch();
+    // QImage decoding is reentrant; the map is touched by the game's thread
+    // only after the join in finishPrefetch.
+    prefetch_ = std::thread([this, names] {
+      for (const std::string& name : names)
+        if (platform::PictureRef picture = raster::loadPicture(name)) prefetched_[name] = picture;
+    });
   }
 
   std::optional<platform::Bytes> resource(const std::string& type, int id) override {
@@ -153,7 +174,16 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   }
 
   void sleep(int ms) override {
-    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+    if (ms <= 0) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    // The first long block (the splash's second) does the one-off work the
+    // first windows would otherwise wait for; nothing is served meanwhile.
+    if (!warmedUp_ && ms >= 250) {
+      warmedUp_ = true;
+      warmUpFonts();
+      warmUpWindows();
+    }
+    std::this_thread::sleep_until(until);
   }
 
   platform::Size screenSize() override {
@@ -295,6 +325,34 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   }
 
  private:
+  void finishPrefetch() {
+    if (prefetch_.joinable()) prefetch_.join();
+  }
+
+  // Font configuration and the Japanese faces are loaded on first use; the
+  // labels and buttons of the main window would pay for it.
+  static void warmUpFonts() {
+    const QString sample = QString::fromUtf8("新規ゲーム？キャスト：あと投匹釣果ルアー交換場所移動バス探査ヘルプ終了");
+    // The main window's face only: each face loaded maps megabytes of font.
+    for (const bool bold : {false, true}) {
+      QFont font(QString::fromUtf8(platform::kFaceProportional), 9);
+      font.setBold(bold);
+      font.setStyleStrategy(QFont::NoAntialias);
+      (void)QFontMetrics(font).horizontalAdvance(sample);
+    }
+  }
+
+  // Windows made but not shown yet are painted once off screen: styles, text
+  // layout and glyphs are then ready when they appear.
+  void warmUpWindows() {
+    for (QtWindow* w : windows_) {
+      QWidget* top = w->widget();
+      if (top == nullptr || top->isVisible()) continue;
+      QImage scratch(top->size(), QImage::Format_RGB32);
+      top->render(&scratch);
+    }
+  }
+
   static QRect screenArea() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->geometry() : QRect(0, 0, 800, 600);
@@ -336,6 +394,9 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   QtWindow* main_ = nullptr;
   std::unique_ptr<QLockFile> lock_;
   std::unique_ptr<QtAudio> audio_;
+  std::thread prefetch_;
+  std::map<std::string, platform::PictureRef> prefetched_;
+  bool warmedUp_ = false;
   raster::RealFileSystem files_;
   raster::UniformRandom random_;
 };
