@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the game and its tests need on Debian 12 (only what is
 # missing), then configures and builds in build/ (Release).
+#   bash tools/setup.sh [--deps-only]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,6 +26,8 @@ if ((${#missing[@]})); then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+[ "${1:-}" = --deps-only ] && exit 0
 
 build="${TOMIRO_BUILD_DIR:-build}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
