@@ -57,7 +57,7 @@ start_x() {
     E2E_XVFB_PID=$!
     deadline=$((SECONDS + 20))
     while [ $SECONDS -lt $deadline ] && running "$E2E_XVFB_PID"; do
-      owner=$(tr -dc '0-9' <"/tmp/.X$n-lock" 2>/dev/null)
+      owner=$(tr -dc '0-9' 2>/dev/null <"/tmp/.X$n-lock")
       if [ "$owner" = "$E2E_XVFB_PID" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
         export DISPLAY=":$n"
         log "X server :$n ($screen)"
