@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/qt/qt_controls.h"
@@ -255,6 +258,22 @@ void QtWindow::show() {
   top_->raise();
   top_->activateWindow();
   if (kind_ == WindowKind::Main) host_.activateNext();
+  if (kind_ == WindowKind::Splash) paintOnceExposed();
+}
+
+// The splash is followed by a blocked second. Painted only when the window
+// system's expose arrives at the next pump, it could stay blank for all of
+// that second on a busy machine. Only window-system events are served while
+// waiting: input waits in the queue, and no timer of the game runs yet.
+void QtWindow::paintOnceExposed() {
+  QWindow* handle = top_->windowHandle();
+  QElapsedTimer waited;
+  waited.start();
+  while (handle != nullptr && !handle->isExposed() && waited.elapsed() < 1000) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!handle->isExposed()) QThread::msleep(1);
+  }
+  top_->repaint();
 }
 
 void QtWindow::hide() {

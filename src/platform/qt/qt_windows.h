@@ -52,6 +52,8 @@ class QtWindow final : public platform::Window {
   void hidden();
 
  private:
+  void paintOnceExposed();
+
   Host& host_;
   std::string name_;
   platform::WindowKind kind_;
