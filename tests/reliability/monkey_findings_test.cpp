@@ -20,6 +20,20 @@ bool anyPlayTimer(const Game& g) {
   return false;
 }
 
+// The whole zone map in one colour: kZoneBackground is water without a bass.
+void paintZoneMap(Game& g, platform::Rgb color) {
+  g.f1.picWATER->setBackgroundPicture(nullptr);
+  g.f1.picWATER->setBackgroundColor(color);
+  g.f1.picWATER->clear();
+}
+
+// The lure in the water at scene point (x, y).
+void placeLure(GameHarness& h, float x, float y) {
+  h.st().LURE_IN_WATER = true;
+  h.st().LURE_X = x;
+  h.st().LURE_Y = y;
+}
+
 // A line let go over the shore drops the lure; a left click while it falls
 // must not start a second swing inside the first.
 TEST(MonkeyFindings, ALeftClickWhileTheLureDropsStartsNoSecondCast) {
@@ -94,12 +108,8 @@ TEST(MonkeyFindings, APressWhoseRetrieveEndsTheCastStartsNoTimerInTheReadyState)
   h.st().CAST_NUM = 5;
   h.startCasting();
   auto& g = h.game;
-  g.f1.picWATER->setBackgroundPicture(nullptr);
-  g.f1.picWATER->setBackgroundColor(bass::kZoneBackground);
-  g.f1.picWATER->clear();
-  h.st().LURE_IN_WATER = true;
-  h.st().LURE_X = 135;  // one retrieve step from the bank
-  h.st().LURE_Y = -5;
+  paintZoneMap(g, bass::kZoneBackground);
+  placeLure(h, 135, -5);  // one retrieve step from the bank
   const std::int64_t t0 = h.now() + 10;
   h.sim.click(t0, "Form1.picP", MouseButton::Left);
   h.sim.mouseDown(t0 + 200, "Form1.picP", MouseButton::Left);  // with the retrieve's tick
@@ -124,14 +134,10 @@ TEST(MonkeyFindings, AReelInAndARetrieveTogetherEndTheCastOnce) {
   h.st().TOTAL_KG = 77;
   h.startCasting();
   auto& g = h.game;
-  g.f1.picWATER->setBackgroundPicture(nullptr);
-  g.f1.picWATER->setBackgroundColor(bass::kZoneBackground);
-  g.f1.picWATER->clear();
-  h.st().LURE_IN_WATER = true;
+  paintZoneMap(g, bass::kZoneBackground);
   // Both reach the bank on the tick they share, 600 ms on: the reel-in has
   // moved the lure 3 × 24, the retrieve 2 × 8, and either step crosses x = 131.
-  h.st().LURE_X = 220;
-  h.st().LURE_Y = -5;
+  placeLure(h, 220, -5);
   const std::int64_t t0 = h.now() + 10;
   h.sim.mouseDown(t0, "Form1.picP", MouseButton::Right);
   h.sim.mouseDown(t0, "Form1.picP", MouseButton::Left);
@@ -156,20 +162,10 @@ TEST(MonkeyFindings, AReelInAndARetrieveTogetherEndTheCastOnce) {
 TEST(MonkeyFindings, ANewGameTakesNoClassFromTheLastGamesRetrieve) {
   GameHarness h;
   auto& g = h.game;
-  auto paintZones = [&g](platform::Rgb color) {
-    g.f1.picWATER->setBackgroundPicture(nullptr);
-    g.f1.picWATER->setBackgroundColor(color);
-    g.f1.picWATER->clear();
-  };
-  auto lureInWater = [&h] {
-    h.st().LURE_IN_WATER = true;
-    h.st().LURE_X = 400;
-    h.st().LURE_Y = -60;
-  };
   h.newGame();
   h.startCasting();
-  paintZones(bass::kZone40);
-  lureInWater();
+  paintZoneMap(g, bass::kZone40);
+  placeLure(h, 400, -60);
   h.sim.mouseDown(h.now(), "Form1.picP", MouseButton::Left);  // retrieve
   h.run(300);
   h.sim.mouseUp(h.now(), "Form1.picP", MouseButton::Left);
@@ -186,8 +182,8 @@ TEST(MonkeyFindings, ANewGameTakesNoClassFromTheLastGamesRetrieve) {
   EXPECT_EQ(h.st().BASS_CM, 0);
 
   h.startCasting();
-  paintZones(bass::kZone60);
-  lureInWater();
+  paintZoneMap(g, bass::kZone60);
+  placeLure(h, 400, -60);
   h.sim.click(h.now(), "Form1.picP", MouseButton::Right);  // strike
   h.run(50);
   ASSERT_TRUE(h.st().BASS_HOOKED);
