@@ -171,10 +171,16 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     if (closing_) throw platform::Closing{};
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (closing_) throw platform::Closing{};
+    // A tick served above may have drawn; its paint was posted after the
+    // pass had begun and would otherwise wait for the next one.
+    presentDrawings();
   }
 
   void sleep(int ms) override {
     if (ms <= 0) return;
+    // The player times the swing by what is on screen: a frame drawn before a
+    // wait must be seen during that wait, not after it.
+    presentDrawings();
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     // The first long block (the splash's second) does the one-off work the
     // first windows would otherwise wait for; nothing is served meanwhile.
@@ -325,6 +331,13 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   }
 
  private:
+  // Paints every window part the game has changed, at once. Drawing only
+  // schedules a paint for the next pass of the event loop, which a blocked
+  // thread does not reach; only paints are served here, no input or ticks.
+  static void presentDrawings() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+  }
+
   void finishPrefetch() {
     if (prefetch_.joinable()) prefetch_.join();
   }
