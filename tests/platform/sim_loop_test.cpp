@@ -321,6 +321,9 @@ TEST_F(SimLoopTest, ASurfaceViewShowsItsSurfaceUnderItsChildren) {
   ASSERT_NE(view.surface(), nullptr);
   EXPECT_EQ(view.surface()->size(), (platform::Size{800, 600}));
   view.surface()->fillRect(0, 0, 800, 600, platform::rgb(192, 192, 255));
+  // Drawn, but on screen only once the platform presents it.
+  EXPECT_EQ(view.visiblePixel(10, 10), platform::rgb(0, 0, 0));
+  sim.pumpEvents();
   platform::ControlStyle red;
   red.background = platform::rgb(255, 0, 0);
   main->add(ControlKind::ToggleButton, "chkCOMENT", {300, 190, 297, 33}, red, &view);

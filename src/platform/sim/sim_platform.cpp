@@ -330,6 +330,12 @@ struct SimPlatform::Impl {
   WindowImpl* active = nullptr;
   std::vector<Layer*> layers;
   std::array<std::uint64_t, 3> grabs{};  // control id per mouse button
+  std::vector<std::uint64_t> dirtyViews;  // surface views drawn on since shown
+
+  // What the game has drawn reaches the screen: before every sleep, after
+  // every pump, and whenever an event loop has served what was due (the Qt
+  // side paints then).
+  void present();
 
   std::vector<MessageRecord> messages;
   std::vector<SoundRecord> sounds;
@@ -487,6 +493,14 @@ class ControlImpl final : public SimControl {
   Rgb visiblePixel(int x, int y) const override;
   bool reachable() const override { return whyUnreachable() == nullptr; }
 
+  // SurfaceView: what the window system shows of the surface, which changes
+  // only when the platform presents (see SimPlatform::Impl::present).
+  void present(std::int64_t t);
+  const QImage& shown() const { return shown_; }
+  std::int64_t shownSince() const { return shownSince_; }
+  void setRecording(bool on) { recording_ = on; }
+  const std::vector<SimPlatform::ShownFrame>& record() const { return record_; }
+
   const char* whyUnreachable() const;
   // Visible and enabled with all its parents (the window aside).
   bool shownAndEnabled() const;
@@ -544,6 +558,12 @@ class ControlImpl final : public SimControl {
   Point from_, to_;
   Rgb lineColor_ = 0;
   std::unique_ptr<raster::RasterSurface> surface_;
+  void watchSurface();
+  QImage shown_;
+  std::int64_t shownSince_ = 0;
+  bool dirty_ = false;
+  bool recording_ = false;
+  std::vector<SimPlatform::ShownFrame> record_;
 };
 
 // ==================================================================== windows
@@ -683,8 +703,36 @@ ControlImpl::ControlImpl(SimPlatform::Impl& impl, WindowImpl& window, ControlImp
       align_(style.align),
       border_(style.border) {
   impl.controlsById[id_] = this;
-  if (kind_ == ControlKind::SurfaceView)
+  if (kind_ == ControlKind::SurfaceView) {
     surface_ = std::make_unique<raster::RasterSurface>(Size{rect.w, rect.h});
+    shown_ = surface_->image();
+    shownSince_ = impl.now;
+    watchSurface();
+  }
+}
+
+void ControlImpl::watchSurface() {
+  surface_->onChanged = [this] {
+    if (dirty_) return;
+    dirty_ = true;
+    impl_.dirtyViews.push_back(id_);
+  };
+}
+
+void SimPlatform::Impl::present() {
+  for (std::uint64_t id : dirtyViews)
+    if (ControlImpl* c = control(id)) c->present(now);
+  dirtyViews.clear();
+}
+
+void ControlImpl::present(std::int64_t t) {
+  if (!dirty_) return;
+  dirty_ = false;
+  // Shares the pixels until the game draws again (copy on write).
+  shown_ = surface_->image();
+  shownSince_ = t;
+  if (recording_)
+    record_.push_back({t, std::make_shared<raster::RasterPicture>(shown_)});
 }
 
 platform::Window& ControlImpl::window() const { return window_; }
@@ -698,6 +746,8 @@ void ControlImpl::setGeometry(Rect rect) {
     fresh.drawSurface(*surface_, 0, 0);
     fresh.setPen(surface_->penWidth(), surface_->penColor());
     *surface_ = std::move(fresh);
+    watchSurface();
+    surface_->onChanged();
   }
 }
 
@@ -780,7 +830,8 @@ void ControlImpl::setLine(Point from, Point to, Rgb color) {
 std::optional<Rgb> ControlImpl::own(int x, int y) const {
   switch (kind_) {
     case ControlKind::SurfaceView:
-      return surface_->pixel(x, y);
+      if (x < shown_.width() && y < shown_.height()) return shown_.pixel(x, y) & 0xffffffu;
+      return 0;
     case ControlKind::PictureBox:
     case ControlKind::PictureToggle:
       if (picture_) {
@@ -1318,6 +1369,7 @@ void SimPlatform::Impl::runModal(WindowImpl* w) {
     if (layer.ended) return;
     serveDue();
     if (closing) throw Closing{};
+    present();
     if (layer.ended) return;
     dropStaleTop();
     if (queue.empty()) throw Stalled{describeWait(layer)};
@@ -1350,6 +1402,7 @@ void SimPlatform::Impl::runMessageBox(const std::string& text, const std::string
     if (closing) throw Closing{};
     serveDue();
     if (closing) throw Closing{};
+    present();
     dropStaleTop();
     if (!queue.empty() && queue.top().time <= now) continue;
     // Input scripted for the moment OK is pressed goes to the program.
@@ -1441,6 +1494,7 @@ struct RunGuard {
 void SimPlatform::start(const std::function<void()>& entry) {
   RunGuard guard(impl_->inRun);
   if (entry && !impl_->closing) guarded(entry);
+  if (!impl_->closing) impl_->present();
 }
 
 void SimPlatform::runUntil(std::int64_t t) {
@@ -1449,6 +1503,7 @@ void SimPlatform::runUntil(std::int64_t t) {
   while (!m.closing) {
     m.serveDue();
     if (m.closing) break;
+    m.present();
     m.dropStaleTop();
     if (m.queue.empty()) break;
     const std::int64_t next = m.queue.top().time;
@@ -1463,6 +1518,7 @@ bool SimPlatform::runScript(std::int64_t limit) {
   Impl& m = *impl_;
   while (!m.closing && m.pendingScript > 0) {
     m.serveDue();
+    if (!m.closing) m.present();
     if (m.closing || m.pendingScript == 0) break;
     m.dropStaleTop();
     if (m.queue.empty()) break;
@@ -1477,6 +1533,40 @@ bool SimPlatform::runScript(std::int64_t limit) {
 }
 
 std::size_t SimPlatform::pendingScript() const { return impl_->pendingScript; }
+
+namespace {
+ControlImpl& surfaceView(const SimPlatform::Impl& m, const std::string& view) {
+  ControlImpl* c = m.resolve(view);
+  if (c == nullptr || c->kind() != ControlKind::SurfaceView)
+    throw std::invalid_argument("no surface view named " + view);
+  return *c;
+}
+}  // namespace
+
+platform::PictureRef SimPlatform::shownPicture(const std::string& view) const {
+  return std::make_shared<raster::RasterPicture>(surfaceView(*impl_, view).shown());
+}
+
+std::int64_t SimPlatform::shownSince(const std::string& view) const {
+  return surfaceView(*impl_, view).shownSince();
+}
+
+void SimPlatform::recordScreen(const std::string& view, bool on) {
+  surfaceView(*impl_, view).setRecording(on);
+}
+
+const std::vector<SimPlatform::ShownFrame>& SimPlatform::screenRecord(
+    const std::string& view) const {
+  return surfaceView(*impl_, view).record();
+}
+
+platform::PictureRef SimPlatform::shownAt(const std::string& view, std::int64_t t) const {
+  const auto& frames = screenRecord(view);
+  auto after = std::upper_bound(frames.begin(), frames.end(), t,
+                                [](std::int64_t time, const ShownFrame& f) { return time < f.since; });
+  if (after == frames.begin()) return nullptr;
+  return std::prev(after)->picture;
+}
 
 const std::vector<SimPlatform::MessageRecord>& SimPlatform::messages() const {
   return impl_->messages;
@@ -1579,9 +1669,14 @@ void SimPlatform::pumpEvents() {
   if (impl_->closing) throw Closing{};
   impl_->serveDue();
   if (impl_->closing) throw Closing{};
+  impl_->present();
 }
 
-void SimPlatform::sleep(int ms) { impl_->now += std::max(0, ms); }
+void SimPlatform::sleep(int ms) {
+  if (ms <= 0) return;
+  impl_->present();
+  impl_->now += ms;
+}
 
 platform::Size SimPlatform::screenSize() { return impl_->opts.screen; }
 

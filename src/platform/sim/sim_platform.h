@@ -174,6 +174,23 @@ class SimPlatform : public platform::Platform {
   std::optional<int> playingSound() const;  // what plays now (a loop or a sound)
   int soundReleases() const;                // calls of Audio::release()
 
+  // What a surface view shows on screen. Drawings reach the screen when the
+  // Qt platform would paint them: before every sleep, after every pump, and
+  // when an event loop has served what was due; a drawing overwritten before
+  // then is never seen. visiblePixel() reads what is shown.
+  struct ShownFrame {
+    std::int64_t since = 0;  // virtual time it appeared
+    platform::PictureRef picture;
+  };
+  platform::PictureRef shownPicture(const std::string& view) const;
+  std::int64_t shownSince(const std::string& view) const;
+  // Keeps every picture the view shows from now on (until stopped), so that
+  // a test can ask what was on screen at any moment.
+  void recordScreen(const std::string& view, bool on = true);
+  const std::vector<ShownFrame>& screenRecord(const std::string& view) const;
+  // The picture on screen at time t from the record; nullptr before it.
+  platform::PictureRef shownAt(const std::string& view, std::int64_t t) const;
+
   // Input that reached nothing, with why.
   struct DroppedEvent {
     std::int64_t time = 0;

@@ -1,0 +1,389 @@
+// The rules the game relies on from its platform, written once and run on
+// both: the simulation that the other tests trust, and the Qt platform that
+// players use. A rule that holds on one and not the other is a fault that
+// players would see and no simulated test would catch.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "contract/driver.h"
+
+namespace tomiro::contract {
+namespace {
+
+using platform::Closing;
+using platform::Control;
+using platform::ControlKind;
+using platform::MouseButton;
+using platform::Rgb;
+using platform::rgb;
+using platform::Window;
+using platform::WindowKind;
+
+constexpr Rgb kRed = rgb(255, 0, 0);
+constexpr Rgb kBlue = rgb(0, 0, 255);
+constexpr Rgb kGreen = rgb(0, 128, 0);
+constexpr Rgb kYellow = rgb(255, 255, 0);
+
+platform::Platform& P() { return driver().platform(); }
+
+class Contract : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    driver().beginTest();
+  }
+  void TearDown() override {
+    timers_.clear();
+    windows_.clear();
+  }
+
+  Window& window(const std::string& name, WindowKind kind = WindowKind::Dialog,
+                 platform::Size size = {200, 150}) {
+    platform::WindowSpec design;
+    design.name = name;
+    design.kind = kind;
+    design.title = name;
+    design.clientSize = size;
+    windows_.push_back(P().createWindow(design, nullptr));
+    return *windows_.back();
+  }
+  platform::Timer& timer(const std::string& name, int interval) {
+    timers_.push_back(P().createTimer(name, interval));
+    return *timers_.back();
+  }
+  // A shown window with a 100×100 surface view, given time to reach the screen.
+  Control& shownView() {
+    Window& w = window("Form3");
+    Control& view = w.add(ControlKind::SurfaceView, "picP", {10, 10, 100, 100});
+    view.surface()->fillRect(0, 0, 100, 100, kGreen);
+    w.show();
+    driver().runFor(300);
+    return view;
+  }
+
+  std::vector<std::unique_ptr<Window>> windows_;
+  std::vector<std::unique_ptr<platform::Timer>> timers_;
+};
+
+// ------------------------------------------------------------------ timers
+// Periods are long and the checks are ordered by sleeps, so that a busy
+// machine cannot turn one rule into another.
+
+TEST_F(Contract, SetIntervalOnARunningTimerRestartsItsPeriod) {
+  auto& t = timer("tmrDOWN", 200);
+  int ticks = 0;
+  t.onTick = [&] { ++ticks; };
+  driver().handle([&] {
+    t.start();
+    P().sleep(150);
+    t.setInterval(200);  // due again 200 ms from here, not 50
+    P().sleep(100);
+    P().pumpEvents();
+    EXPECT_EQ(ticks, 0) << "the old period went on";
+    P().sleep(150);
+    P().pumpEvents();
+    EXPECT_EQ(ticks, 1);
+    t.stop();
+  });
+}
+
+TEST_F(Contract, StartOnARunningTimerChangesNothing) {
+  auto& t = timer("tmrRUAR", 200);
+  int ticks = 0;
+  t.onTick = [&] { ++ticks; };
+  driver().handle([&] {
+    t.start();
+    P().sleep(150);
+    t.start();  // no restart: still due 50 ms from here
+    EXPECT_TRUE(t.running());
+    P().sleep(100);
+    P().pumpEvents();
+    EXPECT_EQ(ticks, 1) << "start() restarted the period";
+    t.stop();
+  });
+}
+
+TEST_F(Contract, TicksDueDuringASleepAreServedOnceAtTheNextPump) {
+  auto& t = timer("tmrBASS", 10);
+  int ticks = 0;
+  t.onTick = [&] { ++ticks; };
+  driver().handle([&] {
+    t.start();
+    P().sleep(95);  // nine periods
+    EXPECT_EQ(ticks, 0) << "a sleep served a tick";
+    P().pumpEvents();
+    EXPECT_EQ(ticks, 1) << "missed ticks were caught up";
+    t.stop();
+  });
+}
+
+TEST_F(Contract, ATimerNeverFiresInsideItsOwnHandler) {
+  auto& t = timer("tmrRIZE", 5);
+  int ticks = 0, depth = 0, deepest = 0;
+  t.onTick = [&] {
+    ++ticks;
+    deepest = std::max(deepest, ++depth);
+    for (int i = 0; i < 3; ++i) {  // long work that pumps, as the game's handlers do
+      P().sleep(10);
+      P().pumpEvents();
+    }
+    --depth;
+  };
+  t.start();
+  driver().runFor(400);
+  t.stop();
+  EXPECT_GE(ticks, 3);
+  EXPECT_EQ(deepest, 1);
+}
+
+TEST_F(Contract, ATimerWithoutAnIntervalIsOnButNeverTicks) {
+  auto& t = timer("tmrGET", 0);
+  int ticks = 0;
+  t.onTick = [&] { ++ticks; };
+  t.start();
+  EXPECT_TRUE(t.running());
+  driver().runFor(100);
+  EXPECT_EQ(ticks, 0);
+  t.setInterval(20);
+  driver().runFor(300);
+  EXPECT_GT(ticks, 0);
+  t.stop();
+  EXPECT_FALSE(t.running());
+}
+
+// ------------------------------------------------------------------ sleep and pump
+
+TEST_F(Contract, ASleepServesNeitherInputNorTicks) {
+  Window& w = window("Form2");
+  Control& button = w.add(ControlKind::Button, "cmdOK", {10, 10, 80, 30});
+  w.show();
+  driver().runFor(200);
+  int presses = 0, ticks = 0;
+  button.onMouseDown = [&](MouseButton) { ++presses; };
+  auto& t = timer("tmrRETURN", 5);
+  t.onTick = [&] { ++ticks; };
+  driver().handle([&] {
+    t.start();
+    driver().press(button, MouseButton::Left);
+    P().sleep(60);
+    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(ticks, 0);
+    P().pumpEvents();
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(ticks, 1);
+    t.stop();
+  });
+  driver().release(button, MouseButton::Left, false);
+  driver().runFor(50);
+}
+
+// ------------------------------------------------------------------ the screen
+
+// The player times the swing by the frame on screen: what the game has drawn
+// must be there while it waits, and after every pump.
+TEST_F(Contract, WhatIsDrawnIsOnScreenBeforeEveryWaitAndAfterEveryPump) {
+  Control& view = shownView();
+  platform::Surface& s = *view.surface();
+  ASSERT_EQ(driver().onScreen(view, 50, 50), kGreen);
+  driver().handle([&] {
+    s.fillRect(0, 0, 100, 100, kRed);
+    // Not presented yet: the screen is no live view of the surface.
+    EXPECT_EQ(driver().onScreen(view, 50, 50), kGreen);
+    P().sleep(30);
+    EXPECT_EQ(driver().onScreen(view, 50, 50), kRed) << "drawn before a sleep, not seen during it";
+
+    s.fillRect(40, 40, 20, 20, kBlue);
+    P().pumpEvents();
+    EXPECT_EQ(driver().onScreen(view, 50, 50), kBlue) << "drawn before a pump, not seen after it";
+    EXPECT_EQ(driver().onScreen(view, 5, 5), kRed);
+
+    // A drawing overwritten before any wait never reaches the screen.
+    s.fillRect(0, 0, 100, 100, kYellow);
+    s.fillRect(0, 0, 100, 100, kGreen);
+    P().sleep(30);
+    EXPECT_EQ(driver().onScreen(view, 50, 50), kGreen);
+  });
+}
+
+TEST_F(Contract, DrawingsOfATimerTickReachTheScreenInTheMainLoop) {
+  Control& view = shownView();
+  auto& t = timer("tmrDOWN", 20);
+  t.onTick = [&] {
+    view.surface()->fillRect(0, 0, 100, 100, kBlue);
+    t.stop();
+  };
+  t.start();
+  driver().runFor(200);
+  EXPECT_EQ(driver().onScreen(view, 20, 80), kBlue);
+}
+
+// ------------------------------------------------------------------ modal loops
+
+TEST_F(Contract, ModalLoopsNestAndEachReturnsWhenItsWindowIsHidden) {
+  Window& outer = window("Form4");
+  Window& inner = window("Form2");
+  std::vector<std::string> events;
+  auto& opener = timer("tmrRIZE", 30);
+  opener.onTick = [&] {
+    opener.stop();
+    events.push_back("inner opens");
+    inner.showModal();
+    events.push_back("inner returned");
+  };
+  auto& closer = timer("tmrGET", 120);
+  closer.onTick = [&] {
+    if (inner.visible()) {
+      events.push_back("inner hidden");
+      inner.hide();
+    } else if (outer.visible()) {
+      events.push_back("outer hidden");
+      outer.hide();
+      closer.stop();
+    }
+  };
+  driver().handle([&] {
+    opener.start();
+    closer.start();
+    outer.showModal();
+    events.push_back("outer returned");
+  });
+  EXPECT_EQ(events, (std::vector<std::string>{"inner opens", "inner hidden", "inner returned",
+                                              "outer hidden", "outer returned"}));
+}
+
+TEST_F(Contract, AWindowDestroyedInsideItsOwnModalLoopEndsTheLoop) {
+  windows_.push_back(nullptr);
+  std::unique_ptr<Window>& dialog = windows_.back();
+  platform::WindowSpec design;
+  design.name = "Form2";
+  design.clientSize = {100, 60};
+  dialog = P().createWindow(design, nullptr);
+  auto& t = timer("tmrBASS", 30);
+  t.onTick = [&] {
+    t.stop();
+    dialog.reset();
+  };
+  bool returned = false;
+  driver().handle([&] {
+    t.start();
+    dialog->showModal();
+    returned = true;
+  });
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(dialog, nullptr);
+}
+
+// ------------------------------------------------------------------ closing and ending
+
+TEST_F(Contract, TheWindowSystemsCloseRequestGoesToTheWindowsHandler) {
+  Window& w = window("Form6");
+  int requests = 0;
+  w.onCloseRequest = [&] { ++requests; };
+  w.show();
+  driver().runFor(200);
+  driver().requestClose(w);
+  driver().runFor(100);
+  EXPECT_EQ(requests, 1);
+  EXPECT_TRUE(w.visible()) << "only the game hides its windows";
+}
+
+// Ends a death test's child at once: the platform lives in a static object,
+// and the toolkit must not be torn down by the exit handlers.
+[[noreturn]] void leave(int status) {
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+[[noreturn]] void closeTheMainWindowWithoutAHandler() {
+  platform::WindowSpec design;
+  design.name = "Form1";
+  design.kind = WindowKind::Main;
+  auto main = P().createWindow(design, nullptr);
+  const int status = driver().runProgram([&] {
+    main->show();
+    P().pumpEvents();
+    driver().requestClose(*main);
+  });
+  main.reset();
+  leave(status == 0 ? 40 : 41);
+}
+
+TEST_F(Contract, ClosingTheMainWindowWithoutAHandlerEndsTheProgramWithStatusZero) {
+  EXPECT_EXIT(closeTheMainWindowWithoutAHandler(), ::testing::ExitedWithCode(40), "");
+}
+
+// quit() from a tick inside a modal window: the modal loop, every later pump
+// and message box throw Closing, and the program ends with quit's status.
+[[noreturn]] void quitInsideAModalWindow() {
+  platform::WindowSpec design;
+  design.name = "Form4";
+  design.clientSize = {100, 50};
+  auto dialog = P().createWindow(design, nullptr);
+  auto t = P().createTimer("tmrRIZE", 20);
+  t->onTick = [] { P().quit(7); };
+  const int status = driver().runProgram([&] {
+    t->start();
+    try {
+      dialog->showModal();
+      std::_Exit(90);
+    } catch (const Closing&) {
+    }
+    try {
+      P().pumpEvents();
+      std::_Exit(91);
+    } catch (const Closing&) {
+    }
+    try {
+      P().messageBox("x", "", platform::Icon::None);
+      std::_Exit(92);
+    } catch (const Closing&) {
+    }
+    if (!P().closing()) std::_Exit(93);
+    throw Closing{};
+  });
+  t.reset();
+  dialog.reset();
+  leave(status);
+}
+
+TEST_F(Contract, QuitInsideAHandlerUnwindsEveryWaitAndEndsWithItsStatus) {
+  EXPECT_EXIT(quitInsideAModalWindow(), ::testing::ExitedWithCode(7), "");
+}
+
+// ------------------------------------------------------------------ the mouse grab
+
+TEST_F(Contract, AReleaseOffTheWindowGoesToThePressedControlWithoutAClick) {
+  Window& w = window("Form2");
+  Control& button = w.add(ControlKind::Button, "cmdOK", {10, 10, 80, 30});
+  w.show();
+  driver().runFor(200);
+  std::vector<std::string> events;
+  button.onMouseDown = [&](MouseButton b) { events.push_back(b == MouseButton::Left ? "L down" : "R down"); };
+  button.onMouseUp = [&](MouseButton b) { events.push_back(b == MouseButton::Left ? "L up" : "R up"); };
+  button.onClick = [&] { events.push_back("click"); };
+
+  driver().press(button, MouseButton::Left);
+  driver().runFor(50);
+  driver().release(button, MouseButton::Left, true);
+  driver().runFor(50);
+  EXPECT_EQ(events, (std::vector<std::string>{"L down", "L up"}));
+
+  events.clear();
+  driver().press(button, MouseButton::Right);
+  driver().runFor(50);
+  driver().release(button, MouseButton::Right, false);
+  driver().runFor(50);
+  driver().press(button, MouseButton::Left);
+  driver().runFor(50);
+  driver().release(button, MouseButton::Left, false);
+  driver().runFor(50);
+  EXPECT_EQ(events, (std::vector<std::string>{"R down", "R up", "L down", "L up", "click"}));
+}
+
+}  // namespace
+}  // namespace tomiro::contract
