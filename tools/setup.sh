@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic tzdata
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
+  pulseaudio pulseaudio-utils
 )
 
 missing=()
