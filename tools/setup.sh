@@ -11,6 +11,8 @@ packages=(
   fonts-ipafont-gothic tzdata
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
+  weston xwayland
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()
