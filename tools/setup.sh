@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
   pulseaudio pulseaudio-utils
+  weston xwayland
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

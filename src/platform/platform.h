@@ -317,6 +317,13 @@ class FileSystem {
   virtual std::string remove(const std::string& path) = 0;
   // "YYYY/MM/DD hh:mm:ss" in universal time, whatever the local zone.
   virtual std::string formatTime(std::int64_t seconds) = 0;
+  // Whether the player may make files in this folder: it exists, the system
+  // lets the player write there, and it has a write permission bit (root may
+  // write anywhere, so the bits count, as for the marks).
+  virtual bool folderWritable(const std::string& path) = 0;
+  // Creates the folder and any missing parents, new ones private to the
+  // player; a folder that is already there is success.
+  virtual std::string makeFolder(const std::string& path) = 0;
 };
 
 // ---------------------------------------------------------------- platform
@@ -355,6 +362,9 @@ class Platform {
   virtual FileSystem& files() = 0;
   // The program's folder, ending in '/'.
   virtual std::string programFolder() = 0;
+  // The player's own folder for the game's files ($XDG_DATA_HOME/tomiro/),
+  // ending in '/'; it may not exist yet. Empty when the player has none.
+  virtual std::string userDataFolder() = 0;
 
   // Code page 932 (Shift-JIS) text of help pages and ranking names.
   virtual std::string fromCodePage932(const Bytes& bytes) = 0;

@@ -1,6 +1,6 @@
-// The ranking file: its format, the strict reader and the writer that never
-// leaves a torn file behind (the new file is completed beside the old one and
-// swapped in with one rename).
+// The ranking file: where it lives, its format, the strict reader and the
+// writer that never leaves a torn file behind (the new file is completed
+// beside the old one and swapped in with one rename).
 #include "record/ranking_file.h"
 
 #include <cstdint>
@@ -86,6 +86,12 @@ std::string writeRanking(Game& g, const Ranking& ranking, bool oldMustExist) {
     return error.empty();
   };
 
+  // The player's data folder may not be there yet, or may have been removed
+  // since the start; without it nothing can be written.
+  if (g.st.DATA_PATH != g.st.APP_PATH && !ok(fs.makeFolder(g.st.DATA_PATH))) {
+    g.pump();
+    return failure;
+  }
   if (oldMustExist) {
     platform::FileMarks marks;
     ok(fs.marks(path, marks));
@@ -184,10 +190,21 @@ std::optional<Ranking> parseFile(const Bytes& data, const NameDecoder& decode,
   return r;
 }
 
-std::string rankingPath(const Game& g) { return g.st.APP_PATH + kRankingFileName; }
-std::string rankingNewPath(const Game& g) { return g.st.APP_PATH + kRankingNewFileName; }
+std::string rankingFolder(Game& g) {
+  if (g.p.files().folderWritable(g.st.APP_PATH)) return g.st.APP_PATH;
+  std::string folder = g.p.userDataFolder();
+  // Nowhere of the player's own: the program's folder, where writing will
+  // fail and say why.
+  if (folder.empty()) return g.st.APP_PATH;
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string rankingPath(const Game& g) { return g.st.DATA_PATH + kRankingFileName; }
+std::string rankingNewPath(const Game& g) { return g.st.DATA_PATH + kRankingNewFileName; }
 
 void LOAD_SCORE(Game& g) {
+  g.st.DATA_PATH = rankingFolder(g);
   auto& fs = g.p.files();
   const std::string path = rankingPath(g);
   discardNewFile(g);

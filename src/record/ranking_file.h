@@ -1,4 +1,5 @@
-// The ranking file "tomiro.dat" beside the program: six CR LF lines, five
+// The ranking file "tomiro.dat" beside the program (or, where the player
+// cannot write there, in the player's data folder): six CR LF lines, five
 // places and a time stamp, read-only after every write.
 #pragma once
 
@@ -54,11 +55,16 @@ platform::Bytes formatStampLine(const std::string& stamp);
 std::optional<Ranking> parseFile(const platform::Bytes& data, const NameDecoder& decode,
                                  const NameEncoder& encode, std::string& stamp);
 
+// The folder for the ranking: the program's own where the player may write
+// there (a copied or unpacked game), else the player's data folder (an
+// installed game, whose folder belongs to the system).
+std::string rankingFolder(Game& g);
 std::string rankingPath(const Game& g);
 std::string rankingNewPath(const Game& g);
 
-// Start-up: fills RANK_KG and RANK_NAME from the file, or from a fresh file
-// after the proper warning. Every outcome leaves a valid ranking in memory.
+// Start-up: settles DATA_PATH, then fills RANK_KG and RANK_NAME from the
+// file, or from a fresh file after the proper warning. Every outcome leaves a
+// valid ranking in memory.
 void LOAD_SCORE(Game& g);
 // After a registration: writes RANK_KG and RANK_NAME.
 void SAVE_SCORE(Game& g);

@@ -17,6 +17,7 @@ struct SpotRecord {
 struct GameState {
   // ---- program-wide values
   std::string APP_PATH;  // the program's folder, ending in '/'
+  std::string DATA_PATH;  // the ranking file's folder, ending in '/' (LOAD_SCORE)
   std::int32_t ORG_X = 0;
   std::int32_t ORG_Y = 0;
   std::int16_t FONT_9 = 9, FONT_10 = 10, FONT_12 = 12, FONT_14 = 14, FONT_16 = 16,

@@ -110,6 +110,37 @@ TEST(AssetCatalogue, ResourceListNamesEveryFileAndNothingElse) {
   for (const QString& path : listed) EXPECT_TRUE(QFile::exists(kAssets + "/" + path)) << qPrintable(path);
 }
 
+// The icons the desktop's menus show: the program's own icon art at the
+// hicolor theme's sizes, clear around the rounded corners.
+TEST(DesktopIcons, AreTheProgramsIconAtEveryThemeSizeClearAroundTheCorners) {
+  const QImage app = picture("app/icon");
+  ASSERT_FALSE(app.isNull());
+  for (const int size : {16, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    const QString path = kAssets + QStringLiteral("/icons/hicolor/%1x%1/apps/tomiro.png").arg(size);
+    QImage icon(path);
+    ASSERT_FALSE(icon.isNull()) << qPrintable(path);
+    EXPECT_EQ(icon.size(), QSize(size, size));
+    ASSERT_TRUE(icon.hasAlphaChannel());
+    icon = icon.convertToFormat(QImage::Format_ARGB32);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1),
+                                QPoint(size - 1, size - 1)})
+      EXPECT_EQ(qAlpha(icon.pixel(corner)), 0) << corner.x() << "," << corner.y();
+    EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255);
+    if (size != app.width()) continue;
+    // Where the art covers the ground, it is the program's icon pixel for pixel.
+    int opaque = 0, differing = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        if (qAlpha(icon.pixel(x, y)) != 255) continue;
+        ++opaque;
+        if ((icon.pixel(x, y) | 0xff000000) != at(app, x, y)) ++differing;
+      }
+    EXPECT_GT(opaque, size * size * 3 / 4);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST(AssetSprites, MasksArePureBlackAndWhiteAndPicturesBlackWhereTransparent) {
   for (const Entry& e : catalogue()) {
     if (e.mask.isEmpty()) continue;

@@ -584,34 +584,85 @@ TEST_F(QtPlatformEnds, AFailingHandlerEndsTheProgramInsteadOfUnwindingThroughQt)
   EXPECT_EXIT(body(), ::testing::ExitedWithCode(1), "lure lost in the code");
 }
 
-// A lock held by a running copy refuses; one left by a copy that died is
-// taken over.
-TEST_F(QtPlatformEnds, SecondCopyIsRefusedAndALockLeftByACrashIsTakenOver) {
-  auto refused = [] {
-    QTemporaryDir dir;
-    qputenv("TMPDIR", dir.path().toLocal8Bit());
-    QLockFile running(dir.filePath("tomiro.lock"));
-    if (!running.tryLock(0)) std::_Exit(90);
-    std::exit(P->acquireSingleInstance() ? 1 : 0);
-  };
-  EXPECT_EXIT(refused(), ::testing::ExitedWithCode(0), "");
+// One game per player: the lock lies in the player's runtime folder, or
+// without one in the temporary folder under the player's user id. A lock held
+// by a running copy of the same player refuses; one left by a copy that died
+// is taken over; another player's lock, or the one name all players used to
+// share, does not count.
+struct LockPlace {
+  const char* what;
+  bool runtime;  // XDG_RUNTIME_DIR set to a folder of the player's
+};
+const LockPlace kLockPlaces[] = {{"runtime folder", true}, {"temporary folder", false}};
 
-  auto takenOver = [] {
-    QTemporaryDir dir;
-    qputenv("TMPDIR", dir.path().toLocal8Bit());
-    const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                             .filePath("tomiro.lock");
-    const pid_t crashed = ::fork();
-    if (crashed == 0) {
-      QLockFile lock(path);
-      ::_exit(lock.tryLock(0) ? 0 : 1);  // dies holding it
-    }
-    int status = 0;
-    ::waitpid(crashed, &status, 0);
-    if (!QFile::exists(path)) std::_Exit(90);
-    std::exit(P->acquireSingleInstance() ? 0 : 1);
+// Sets up the player's folders in `dir`; returns where the game's lock goes.
+QString preparePlayer(const QTemporaryDir& dir, bool runtime) {
+  const QString temp = dir.filePath("tmp"), run = dir.filePath("run");
+  QDir().mkpath(temp);
+  QDir().mkpath(run);
+  QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("TMPDIR", temp.toLocal8Bit());
+  if (runtime) {
+    qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
+    return QDir(run).filePath("tomiro.lock");
+  }
+  qunsetenv("XDG_RUNTIME_DIR");
+  return QDir(temp).filePath(QStringLiteral("tomiro-%1.lock").arg(::geteuid()));
+}
+
+TEST_F(QtPlatformEnds, OneGameAtATimeForEachPlayer) {
+  for (const LockPlace& place : kLockPlaces) {
+    SCOPED_TRACE(place.what);
+    auto refused = [&place] {
+      QTemporaryDir dir;
+      QLockFile running(preparePlayer(dir, place.runtime));
+      if (!running.tryLock(0)) std::_Exit(90);
+      std::exit(P->acquireSingleInstance() ? 1 : 0);
+    };
+    EXPECT_EXIT(refused(), ::testing::ExitedWithCode(0), "");
+
+    auto otherPlayers = [&place] {
+      QTemporaryDir dir;
+      const QString mine = preparePlayer(dir, place.runtime);
+      const QString temp = dir.filePath("tmp");
+      QLockFile shared(QDir(temp).filePath("tomiro.lock"));
+      QLockFile other(QDir(temp).filePath(QStringLiteral("tomiro-%1.lock").arg(::geteuid() + 1)));
+      if (!shared.tryLock(0) || !other.tryLock(0)) std::_Exit(90);
+      if (!P->acquireSingleInstance()) std::_Exit(1);
+      std::exit(QFile::exists(mine) ? 0 : 2);
+    };
+    EXPECT_EXIT(otherPlayers(), ::testing::ExitedWithCode(0), "");
+
+    auto takenOver = [&place] {
+      QTemporaryDir dir;
+      const QString path = preparePlayer(dir, place.runtime);
+      const pid_t crashed = ::fork();
+      if (crashed == 0) {
+        QLockFile lock(path);
+        ::_exit(lock.tryLock(0) ? 0 : 1);  // dies holding it
+      }
+      int status = 0;
+      ::waitpid(crashed, &status, 0);
+      if (!QFile::exists(path)) std::_Exit(90);
+      std::exit(P->acquireSingleInstance() ? 0 : 1);
+    };
+    EXPECT_EXIT(takenOver(), ::testing::ExitedWithCode(0), "");
+  }
+}
+
+// The ranking of an installed game: the player's data folder, by the XDG rules.
+TEST_F(QtPlatformEnds, ThePlayersDataFolderFollowsXdgDataHomeAndHome) {
+  auto body = [] {
+    qputenv("HOME", "/home/player");
+    qputenv("XDG_DATA_HOME", "/data/player");
+    if (P->userDataFolder() != "/data/player/tomiro/") std::_Exit(1);
+    qunsetenv("XDG_DATA_HOME");
+    if (P->userDataFolder() != "/home/player/.local/share/tomiro/") std::_Exit(2);
+    qputenv("XDG_DATA_HOME", "relative/data");  // to be ignored
+    if (P->userDataFolder() != "/home/player/.local/share/tomiro/") std::_Exit(3);
+    std::exit(0);
   };
-  EXPECT_EXIT(takenOver(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");
 }
 
 // A private sound server with a null sink: what the game plays can be

@@ -178,6 +178,52 @@ TEST_F(RealFilesTest, ReplaceTakesThePlaceOfTheOldFileInOneStep) {
   EXPECT_FALSE(files.exists(target));
 }
 
+TEST_F(RealFilesTest, AFolderIsWritableOnlyWithAWriteBitWhoeverAsks) {
+  const std::string file = path("tomiro.dat");
+  ASSERT_EQ(files.write(file, bytes("x")), "");
+  struct Case {
+    const char* what;
+    std::string folder;
+    unsigned mode;  // 0: left as it is
+    bool writable;
+  };
+  const std::vector<Case> cases = {
+      {"a folder of the player's", path("open"), 0755, true},
+      {"a private folder", path("private"), 0700, true},
+      {"no write bit at all, even for root", path("locked"), 0555, false},
+      {"a file", file, 0, false},
+      {"nothing there", path("missing"), 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.mode != 0) {
+      ASSERT_TRUE(fs::create_directory(c.folder));
+      ::chmod(c.folder.c_str(), c.mode);
+    }
+    EXPECT_EQ(files.folderWritable(c.folder), c.writable);
+    EXPECT_EQ(files.folderWritable(c.folder + "/"), c.writable);
+    if (c.mode != 0) ::chmod(c.folder.c_str(), 0755);
+  }
+}
+
+TEST_F(RealFilesTest, MakeFolderMakesTheMissingPartsPrivateAndTakesWhatIsThere) {
+  const std::string deep = path("home/.local/share/tomiro/");
+  ASSERT_EQ(files.makeFolder(deep), "");
+  for (const char* part : {"home", "home/.local", "home/.local/share", "home/.local/share/tomiro"}) {
+    EXPECT_TRUE(fs::is_directory(path(part))) << part;
+    EXPECT_EQ(mode(path(part)), 0700u) << part;
+  }
+  // Already there, with whatever mode the player gave it.
+  ::chmod(path("home").c_str(), 0755);
+  EXPECT_EQ(files.makeFolder(path("home")), "");
+  EXPECT_EQ(mode(path("home")), 0755u);
+  // A file in the way.
+  ASSERT_EQ(files.write(path("plain"), bytes("x")), "");
+  EXPECT_EQ(files.makeFolder(path("plain")), "Not a directory");
+  EXPECT_EQ(files.makeFolder(path("plain/tomiro")), "Not a directory");
+  EXPECT_FALSE(fs::exists(path("plain/tomiro")));
+}
+
 // ---------------------------------------------------------------- simulation
 
 class SimFilesTest : public ::testing::Test {
@@ -208,6 +254,35 @@ TEST_F(SimFilesTest, AGivenFolderIsUsedAndKept) {
   }
   EXPECT_TRUE(fs::is_directory(kept));
   fs::remove_all(kept);
+}
+
+TEST_F(SimFilesTest, TheDataFolderIsPrivateMadeOnlyByTheGameAndRemovedWithThePlatform) {
+  std::string root;
+  {
+    sim::SimPlatform s{sim::SimPlatform::Options{}};
+    const std::string data = s.userDataFolder();
+    ASSERT_FALSE(data.empty());
+    EXPECT_EQ(data.back(), '/');
+    EXPECT_EQ(s.userDataFolder(), data);
+    EXPECT_NE(data.rfind(s.programFolder(), 0), 0u) << "inside the program's folder";
+    EXPECT_FALSE(fs::exists(data));
+    ASSERT_EQ(s.files().makeFolder(data), "");
+    EXPECT_TRUE(fs::is_directory(data));
+    root = fs::path(data).parent_path().parent_path().string();
+  }
+  EXPECT_FALSE(fs::exists(root));
+
+  // A given one is used as it is.
+  std::string given = (fs::temp_directory_path() / "tomiro-given-XXXXXX").string();
+  ASSERT_NE(mkdtemp(given.data()), nullptr);
+  {
+    sim::SimPlatform::Options o;
+    o.dataFolder = given + "/tomiro";
+    sim::SimPlatform s{o};
+    EXPECT_EQ(s.userDataFolder(), given + "/tomiro/");
+  }
+  EXPECT_TRUE(fs::is_directory(given));
+  fs::remove_all(given);
 }
 
 TEST_F(SimFilesTest, TheNthCallOfAnOperationFailsWithTheGivenDescription) {

@@ -309,5 +309,99 @@ TEST(RankingFile, NamesBeyondAsciiTravelInCodePage932) {
   EXPECT_EQ(testing::readBytes(path).substr(0, rows.find("\r\n") + 2), rows.substr(0, rows.find("\r\n") + 2));
 }
 
+// ------------------------------------------------------------ where it lives
+
+TEST(RankingFolder, AWritableProgramFolderKeepsTheRankingBesideTheProgram) {
+  TempDir program, home;
+  const std::string data = home.path() + "/share/tomiro";
+  BootedGame b(program.path(), testing::installed(program.path(), data));
+  EXPECT_TRUE(testing::fileMessages(b.h.sim).empty());
+  EXPECT_EQ(b.h.st().DATA_PATH, program.path() + "/");
+  expectGenuineFile(program.path(), testing::freshRows());
+  EXPECT_FALSE(testing::fileExists(data));
+}
+
+TEST(RankingFolder, AnInstalledGameKeepsEachPlayersRankingInTheirDataFolder) {
+  testing::ReadOnlyFolder program;
+  TempDir home;
+  const std::string data = home.path() + "/.local/share/tomiro";
+  const auto options = testing::installed(program.path(), data);
+  {
+    // The first start makes the folder, private to the player, and a fresh file.
+    BootedGame b(program.path(), options);
+    EXPECT_TRUE(testing::fileMessages(b.h.sim).empty());
+    EXPECT_EQ(b.h.st().DATA_PATH, data + "/");
+    EXPECT_EQ(b.h.st().APP_PATH, program.path() + "/");
+    expectFreshRanking(b.h.st());
+    expectGenuineFile(data, testing::freshRows());
+    EXPECT_EQ(testing::modeOf(data), 0700u);
+    EXPECT_EQ(testing::modeOf(home.path() + "/.local"), 0700u);
+    EXPECT_FALSE(testing::fileExists(datPath(program.path())));
+  }
+  {
+    // Read again without a word; a registration is kept there.
+    BootedGame b(program.path(), options);
+    EXPECT_TRUE(testing::fileMessages(b.h.sim).empty());
+    registerAfter(b.h, 250, "ab", [] {});
+    EXPECT_TRUE(testing::fileMessages(b.h.sim).empty());
+  }
+  const std::string rows = testing::row(250, "AB") + testing::row(0, "- - -") +
+                           testing::row(0, "- - -") + testing::row(0, "- - -") +
+                           testing::row(0, "- - -");
+  expectGenuineFile(data, rows);
+  EXPECT_FALSE(testing::fileExists(datPath(program.path())));
+  {
+    BootedGame b(program.path(), options);
+    EXPECT_TRUE(testing::fileMessages(b.h.sim).empty());
+    EXPECT_EQ(b.h.st().RANK_NAME[1], "AB");
+    EXPECT_EQ(b.h.sim.control("Form4.lblNAME1")->text(), "AB");
+  }
+  // The same tamper check as beside the program.
+  ::chmod(datPath(data).c_str(), 0644);
+  BootedGame b(program.path(), options);
+  ASSERT_EQ(testing::fileMessages(b.h.sim).size(), 1u);
+  EXPECT_EQ(testing::fileMessages(b.h.sim)[0].text, kInvalid);
+  expectFreshRanking(b.h.st());
+  expectGenuineFile(data, testing::freshRows());
+}
+
+TEST(RankingFolder, ADataFolderThatCannotBeMadeIsReportedOnceAndTheGameRunsOn) {
+  testing::ReadOnlyFolder program;
+  TempDir home;
+  testing::writeBytes(home.path() + "/share", "a file where the folder would go");
+  BootedGame b(program.path(), testing::installed(program.path(), home.path() + "/share/tomiro"));
+  const auto m = testing::fileMessages(b.h.sim);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].text, "エラー！＝Not a directory");
+  EXPECT_EQ(m[0].title, kProgramTitle);
+  EXPECT_EQ(m[0].icon, sim::Icon::None);
+  expectFreshRanking(b.h.st());
+  EXPECT_FALSE(testing::fileExists(datPath(program.path())));
+  b.h.newGame();
+  EXPECT_EQ(b.h.prompt(), "キャスティング");
+}
+
+TEST(RankingFolder, ADataFolderRemovedDuringTheGameIsMadeAgainByTheNextSave) {
+  testing::ReadOnlyFolder program;
+  TempDir home;
+  const std::string data = home.path() + "/tomiro";
+  BootedGame b(program.path(), testing::installed(program.path(), data));
+  auto& h = b.h;
+  registerAfter(h, 88, "r", [&] {
+    ::chmod(datPath(data).c_str(), 0644);
+    ::unlink(datPath(data).c_str());
+    ::rmdir(data.c_str());
+  });
+  // As for a file deleted during the game: the missing file is reported and
+  // a whole new one written.
+  ASSERT_EQ(testing::fileMessages(h.sim).size(), 1u);
+  EXPECT_NE(testing::fileMessages(h.sim)[0].text.find("No such file"), std::string::npos)
+      << testing::fileMessages(h.sim)[0].text;
+  const std::string rows = testing::row(88, "R") + testing::row(0, "- - -") +
+                           testing::row(0, "- - -") + testing::row(0, "- - -") +
+                           testing::row(0, "- - -");
+  expectGenuineFile(data, rows);
+}
+
 }  // namespace
 }  // namespace tomiro

@@ -101,6 +101,29 @@ inline void seedRankingFile(const std::string& folder, const std::string& rows) 
   ::chmod(path.c_str(), 0444);
 }
 
+// The program's folder of an installed game: no write bit, which stops the
+// game even when the tests run as root. Writable again before it goes.
+class ReadOnlyFolder {
+ public:
+  ReadOnlyFolder() { ::chmod(dir_.path().c_str(), 0555); }
+  ~ReadOnlyFolder() { ::chmod(dir_.path().c_str(), 0755); }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+  const std::string& path() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+};
+
+// An installed game: the program in `program`, the player's data folder at
+// `data` (made by the game if missing).
+inline sim::SimPlatform::Options installed(const std::string& program, const std::string& data) {
+  sim::SimPlatform::Options o;
+  o.folder = program;
+  o.dataFolder = data;
+  return o;
+}
+
 // A game booted in `folder` (which outlives it).
 struct BootedGame {
   explicit BootedGame(const std::string& folder, sim::SimPlatform::Options options = {})

@@ -37,6 +37,9 @@ class MemoryFileSystem : public platform::FileSystem {
   std::string remove(const std::string& path) override;
   // UTC, "YYYY/MM/DD hh:mm:ss", as the real one writes local time.
   std::string formatTime(std::int64_t seconds) override;
+  // Folders are only prefixes of names here: always there, always writable.
+  bool folderWritable(const std::string&) override { return true; }
+  std::string makeFolder(const std::string&) override { return {}; }
 };
 
 class BarePlatform : public platform::Platform {
@@ -66,6 +69,8 @@ class BarePlatform : public platform::Platform {
   platform::Audio& audio() override;
   platform::FileSystem& files() override { return files_; }
   std::string programFolder() override { return folder_; }
+  // One folder holds everything here.
+  std::string userDataFolder() override { return folder_; }
   std::string fromCodePage932(const platform::Bytes& bytes) override;
   platform::Bytes toCodePage932(const std::string& utf8) override;
   double random() override { return 0.5; }

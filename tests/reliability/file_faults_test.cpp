@@ -38,7 +38,7 @@ const std::string kReadError = "ファイル読み込みエラー！　初期化
 const char* opName(FileOp op) {
   static const char* names[] = {"Exists", "Marks", "ClearMarks", "SetReadOnly",
                                 "Write",  "Append", "Read",      "ModificationTime",
-                                "SetModificationTime", "Replace", "Remove"};
+                                "SetModificationTime", "Replace", "Remove", "MakeFolder"};
   return names[static_cast<int>(op)];
 }
 
@@ -180,6 +180,17 @@ std::vector<Scenario> scenarios() {
   };
 }
 
+// Where the program lies: beside its ranking (empty), or in a folder of its
+// own that the player cannot write, the ranking then in the data folder.
+SimPlatform::Options layout(const std::string& folder, const std::string& program) {
+  if (program.empty()) {
+    SimPlatform::Options o;
+    o.folder = folder;
+    return o;
+  }
+  return testing::installed(program, folder);
+}
+
 // One run of a scenario, with the faults that `arm` sets up waiting just
 // before its phase. Returns the harness for inspection; the phase's file
 // calls start at `firstCall`.
@@ -190,17 +201,16 @@ struct Played {
   GameHarness& h() { return booted ? booted->h : *started; }
 };
 
-void play(Played& run, const Scenario& s, const std::string& folder,
+void play(Played& run, const Scenario& s, const std::string& folder, const std::string& program,
           const std::function<void(SimPlatform&)>& arm) {
+  const SimPlatform::Options o = layout(folder, program);
   if (s.phase == Phase::Start) {
-    SimPlatform::Options o;
-    o.folder = folder;
     run.started = std::make_unique<GameHarness>(o);
     arm(run.started->sim);
     run.started->boot();
     return;
   }
-  run.booted = std::make_unique<BootedGame>(folder);
+  run.booted = std::make_unique<BootedGame>(o.folder, o);
   GameHarness& h = run.booted->h;
   h.newGame();
   h.st().CAST_NUM = 20;
@@ -234,7 +244,8 @@ Expected expectedFor(const Scenario& s, const SimPlatform::FileCall& call,
   // fail without a word.
   if (call.op == FileOp::ClearMarks || call.op == FileOp::Remove) return unchanged;
   if (call.op == FileOp::SetReadOnly && !onNew) return unchanged;
-  if (onNew || call.op == FileOp::Replace) {
+  // Making the data folder comes first: without it nothing is written.
+  if (onNew || call.op == FileOp::Replace || call.op == FileOp::MakeFolder) {
     // The writer: the old file stays, the intended ranking stays in memory.
     Expected e{s.messages, s.ranking, true};
     e.messages.push_back(bare(s.phase == Phase::Save ? description : "エラー！＝" + description));
@@ -255,7 +266,7 @@ Expected expectedFor(const Scenario& s, const SimPlatform::FileCall& call,
   }
 }
 
-TEST(FileFaults, EveryOperationOfStartingAndSavingFailingInTurn) {
+void everyOperationFailingInTurn(const std::string& program) {
   int runs = 0;
   for (const Scenario& s : scenarios()) {
     SCOPED_TRACE(s.name);
@@ -265,7 +276,7 @@ TEST(FileFaults, EveryOperationOfStartingAndSavingFailingInTurn) {
       TempDir dir;
       s.prepare(dir.path());
       Played run;
-      play(run, s, dir.path(), [](SimPlatform&) {});
+      play(run, s, dir.path(), program, [](SimPlatform&) {});
       const auto& all = run.h().sim.fileCalls();
       calls.assign(all.begin() + static_cast<std::ptrdiff_t>(run.firstCall), all.end());
       for (auto& c : calls) c.path = c.path.substr(dir.path().size() + 1);
@@ -292,7 +303,7 @@ TEST(FileFaults, EveryOperationOfStartingAndSavingFailingInTurn) {
       const Expected e = expectedFor(s, call, dir.path(), description);
       {
         Played run;
-        play(run, s, dir.path(), [&](SimPlatform& sim) {
+        play(run, s, dir.path(), program, [&](SimPlatform& sim) {
           sim.failFileOperation(baseline.op, nth, description);
         });
         GameHarness& h = run.h();
@@ -315,7 +326,8 @@ TEST(FileFaults, EveryOperationOfStartingAndSavingFailingInTurn) {
         EXPECT_EQ(genuine(path), e.ranking) << testing::readBytes(path);
       }
       // The next start finds the old ranking or the new one.
-      BootedGame next(dir.path());
+      const SimPlatform::Options again = layout(dir.path(), program);
+      BootedGame next(again.folder, again);
       const auto messages = messagesOf(next.h.sim);
       if (e.keepsOld && !s.oldGenuine) {
         // The damaged file is still there, its marks removed before the
@@ -333,6 +345,13 @@ TEST(FileFaults, EveryOperationOfStartingAndSavingFailingInTurn) {
     }
   }
   EXPECT_GE(runs, 40);
+}
+
+TEST(FileFaults, EveryOperationOfStartingAndSavingFailingInTurn) { everyOperationFailingInTurn({}); }
+
+TEST(FileFaults, EveryOperationFailingInTurnForAnInstalledGame) {
+  testing::ReadOnlyFolder program;
+  everyOperationFailingInTurn(program.path());
 }
 
 }  // namespace

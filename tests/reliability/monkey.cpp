@@ -206,6 +206,7 @@ class CountingPlatform : public platform::Platform {
   platform::Audio& audio() override { return sim_.audio(); }
   platform::FileSystem& files() override { return sim_.files(); }
   std::string programFolder() override { return sim_.programFolder(); }
+  std::string userDataFolder() override { return sim_.userDataFolder(); }
   std::string fromCodePage932(const platform::Bytes& b) override { return sim_.fromCodePage932(b); }
   platform::Bytes toCodePage932(const std::string& s) override { return sim_.toCodePage932(s); }
   double random() override { return sim_.random(); }

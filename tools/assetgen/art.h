@@ -86,7 +86,8 @@ class Catalogue {
   std::vector<QString> embedded_;
 };
 
-QByteArray pngBytes(const QImage& image);
+// Opaque unless keepAlpha (the desktop icons).
+QByteArray pngBytes(const QImage& image, bool keepAlpha = false);
 
 // Drawing units of the game.
 void makeBackgrounds(Catalogue& out);

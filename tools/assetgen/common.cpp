@@ -145,13 +145,13 @@ QImage quantize(const QImage& image, int n) {
   return result;
 }
 
-QByteArray pngBytes(const QImage& image) {
+QByteArray pngBytes(const QImage& image, bool keepAlpha) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "png");
   writer.setCompression(9);
-  QImage plain = image.convertToFormat(QImage::Format_RGB32);
+  QImage plain = image.convertToFormat(keepAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   plain.setDotsPerMeterX(3780);  // 96 dpi, fixed
   plain.setDotsPerMeterY(3780);
   if (!writer.write(plain)) {

@@ -110,9 +110,8 @@ QImage splash() {
   return img;
 }
 
-QImage icon(int size) {
-  QImage img = opaqueCanvas(size, size, QColor(0, 0, 0));
-  QPainter p(&img);
+// The program's icon, drawn on 64 × 64 units.
+void paintIcon(QPainter& p, int size) {
   smooth(p);
   p.scale(size / 64.0, size / 64.0);
   QRadialGradient bg(QPointF(26, 22), 44);
@@ -125,6 +124,22 @@ QImage icon(int size) {
   p.setBrush(Qt::NoBrush);
   p.drawArc(QRectF(6, 44, 52, 14), 0, 180 * 16);
   jumpingBass(p, QPointF(33, 32), 58, -28, 0.45);
+}
+
+QImage icon(int size) {
+  QImage img = opaqueCanvas(size, size, QColor(0, 0, 0));
+  QPainter p(&img);
+  paintIcon(p, size);
+  p.end();
+  return img;
+}
+
+// The same art for the desktop's menus and task bars, clear around its
+// rounded corners.
+QImage desktopIcon(int size) {
+  QImage img = clearCanvas(size, size);
+  QPainter p(&img);
+  paintIcon(p, size);
   p.end();
   return img;
 }
@@ -307,6 +322,10 @@ void makeWindowArt(Catalogue& out) {
   scrubBottomColour(large);
   out.picture(QStringLiteral("form5/Image1"), small);
   out.picture(QStringLiteral("app/icon"), large);
+  // Installed with the program, not embedded in it.
+  for (const int size : {16, 32, 48, 64, 128, 256})
+    out.file(QStringLiteral("icons/hicolor/%1x%1/apps/tomiro.png").arg(size),
+             pngBytes(desktopIcon(size), true), false);
   QImage photo = photoBackdrop(), banner = getBanner(), title = titlePicture();
   scrubBottomColour(photo);
   scrubBottomColour(banner);

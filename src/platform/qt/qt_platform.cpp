@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
@@ -211,8 +212,9 @@ class QtPlatformImpl final : public QtPlatform, public Host {
 
   bool acquireSingleInstance() override {
     if (lock_) return true;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("tomiro.lock")));
+    const QString path = lockPath();
+    const QString folder = QFileInfo(path).absolutePath();
+    auto lock = std::make_unique<QLockFile>(path);
     // A lock whose process is gone is taken over at once.
     lock->setStaleLockTime(0);
     if (lock->tryLock(100)) {
@@ -270,6 +272,14 @@ class QtPlatformImpl final : public QtPlatform, public Host {
 
   std::string programFolder() override {
     return utf8(QCoreApplication::applicationDirPath()) + "/";
+  }
+
+  std::string userDataFolder() override {
+    // Not AppDataLocation: that one would move if an organisation name were set.
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    // A relative XDG_DATA_HOME is to be ignored; Qt 6.4 passes it on.
+    if (QDir::isRelativePath(base)) base = QDir::homePath() + QStringLiteral("/.local/share");
+    return utf8(QDir(base).filePath(QStringLiteral("tomiro"))) + "/";
   }
 
   std::string fromCodePage932(const platform::Bytes& bytes) override {
@@ -364,6 +374,20 @@ class QtPlatformImpl final : public QtPlatform, public Host {
       QImage scratch(top->size(), QImage::Format_RGB32);
       top->render(&scratch);
     }
+  }
+
+  // One game per player: the lock lies in the player's runtime folder, or in
+  // the shared temporary folder under a name of the player's own, so that
+  // another player's game never counts.
+  static QString lockPath() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+      // Qt checks its owner and mode, and falls back on a folder of the
+      // player's own in the temporary folder.
+      const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+      if (!runtime.isEmpty()) return QDir(runtime).filePath(QStringLiteral("tomiro.lock"));
+    }
+    const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    return QDir(temp).filePath(QStringLiteral("tomiro-%1.lock").arg(::geteuid()));
   }
 
   static QRect screenArea() {

@@ -161,6 +161,30 @@ std::string RealFileSystem::remove(const std::string& path) {
   return ::unlink(path.c_str()) == 0 ? std::string() : lastError();
 }
 
+bool RealFileSystem::folderWritable(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (::access(path.c_str(), W_OK | X_OK) != 0) return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+std::string RealFileSystem::makeFolder(const std::string& path) {
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  if (trimmed.empty()) return std::strerror(ENOENT);
+  struct stat st;
+  if (::stat(trimmed.c_str(), &st) == 0)
+    return S_ISDIR(st.st_mode) ? std::string() : std::strerror(ENOTDIR);
+  if (errno != ENOENT) return lastError();
+  const std::string parent = folderOf(trimmed);
+  if (parent != trimmed)
+    if (std::string e = makeFolder(parent); !e.empty()) return e;
+  // Another process may have made it meanwhile.
+  if (::mkdir(trimmed.c_str(), 0700) != 0 && errno != EEXIST) return lastError();
+  if (::stat(trimmed.c_str(), &st) != 0) return lastError();
+  return S_ISDIR(st.st_mode) ? std::string() : std::strerror(ENOTDIR);
+}
+
 std::string RealFileSystem::formatTime(std::int64_t seconds) {
   // Universal time: a stamp in local time would no longer match its own file
   // after a change to or from summer time, and the ranking would be thrown away.

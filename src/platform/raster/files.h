@@ -39,6 +39,11 @@ class RealFileSystem : public platform::FileSystem {
   std::string remove(const std::string& path) override;
   // "YYYY/MM/DD hh:mm:ss" in local time.
   std::string formatTime(std::int64_t seconds) override;
+  // access() for the system's word (read-only mounts, other owners), then
+  // any write bit, which is all that stops root.
+  bool folderWritable(const std::string& path) override;
+  // New folders 0700, as the XDG base directories want them.
+  std::string makeFolder(const std::string& path) override;
 
  private:
   bool sync_;

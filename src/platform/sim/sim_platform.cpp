@@ -262,6 +262,10 @@ class SimFiles final : public platform::FileSystem {
     return run(Op::Remove, path, [&] { return real_.remove(path); });
   }
   std::string formatTime(std::int64_t seconds) override { return real_.formatTime(seconds); }
+  bool folderWritable(const std::string& path) override { return real_.folderWritable(path); }
+  std::string makeFolder(const std::string& path) override {
+    return run(Op::MakeFolder, path, [&] { return real_.makeFolder(path); });
+  }
 
   struct Fault {
     Op op;
@@ -307,6 +311,8 @@ struct SimPlatform::Impl {
   Options opts;
   std::string folder;  // ends in '/'
   std::string ownFolder;
+  std::string dataFolder;  // ends in '/'; made on first use unless given
+  std::string ownDataRoot;
 
   std::int64_t now = 0;
   std::uint64_t seq = 0;
@@ -1045,13 +1051,14 @@ SimPlatform::Impl::Impl(Options o) : opts(std::move(o)), rng(opts.seed) {
     folder = opts.folder;
   }
   if (folder.empty() || folder.back() != '/') folder += '/';
+  dataFolder = opts.dataFolder;
+  if (!dataFolder.empty() && dataFolder.back() != '/') dataFolder += '/';
 }
 
 SimPlatform::Impl::~Impl() {
-  if (!ownFolder.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(ownFolder, ignored);
-  }
+  std::error_code ignored;
+  if (!ownFolder.empty()) std::filesystem::remove_all(ownFolder, ignored);
+  if (!ownDataRoot.empty()) std::filesystem::remove_all(ownDataRoot, ignored);
 }
 
 void SimPlatform::Impl::serveDue() {
@@ -1695,6 +1702,18 @@ platform::Audio& SimPlatform::audio() { return impl_->audio; }
 platform::FileSystem& SimPlatform::files() { return impl_->files; }
 
 std::string SimPlatform::programFolder() { return impl_->folder; }
+
+std::string SimPlatform::userDataFolder() {
+  if (impl_->dataFolder.empty()) {
+    // Most games never ask: the temporary folder is made only for those that do.
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tomiro-sim-data-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+    impl_->ownDataRoot = pattern;
+    impl_->dataFolder = pattern + "/tomiro/";
+  }
+  return impl_->dataFolder;
+}
 
 std::string SimPlatform::fromCodePage932(const platform::Bytes& bytes) {
   return raster::fromCp932(bytes);

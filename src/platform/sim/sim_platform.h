@@ -83,6 +83,10 @@ class SimPlatform : public platform::Platform {
     // Real folder that stands for the program's folder (files are real
     // there). Empty: a private temporary folder, removed with the platform.
     std::string folder;
+    // Real folder that stands for the player's data folder. Empty: a folder
+    // "tomiro" inside a private temporary folder, not made until the game
+    // makes it, removed with the platform.
+    std::string dataFolder;
     // Virtual milliseconds a message box stays open before its OK is pressed.
     int messageBoxDelay = 500;
     // A modal window kept alive only by timers, with nothing left in the
@@ -226,6 +230,7 @@ class SimPlatform : public platform::Platform {
     SetModificationTime,
     Replace,
     Remove,
+    MakeFolder,
   };
   // The nth call of `op` from now on (1: the next one) fails with this
   // description and leaves the disk untouched. Several faults may wait.
@@ -236,7 +241,8 @@ class SimPlatform : public platform::Platform {
     std::string error;  // empty: it succeeded
     std::int64_t time = 0;
   };
-  // Every file operation the program made, in order.
+  // Every file operation the program made, in order (but formatTime and
+  // folderWritable, which only answer).
   const std::vector<FileCall>& fileCalls() const;
 
   // ------------------------------------------------------------ Platform
@@ -257,6 +263,7 @@ class SimPlatform : public platform::Platform {
   platform::Audio& audio() override;
   platform::FileSystem& files() override;
   std::string programFolder() override;
+  std::string userDataFolder() override;
   std::string fromCodePage932(const platform::Bytes& bytes) override;
   platform::Bytes toCodePage932(const std::string& utf8) override;
   double random() override;

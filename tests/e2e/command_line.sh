@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The command line: --help and --version print and end with status 0 without
+# a window, even with no display at all; anything else is refused with one
+# line on standard error and status 2. Nothing is written meanwhile.
+#   bash command_line.sh <tomiro> <artefact folder> <version>
+source "$(dirname "$0")/lib.sh"
+version=${3:?version}
+
+install_copy "$E2E_WORK/game"
+mkdir -p "$E2E_WORK/tmp" "$E2E_WORK/runtime"
+chmod 700 "$E2E_WORK/runtime"
+
+# run ARGS…: the copy with no display of any kind; output in out/err, status in status.
+run() {
+  (
+    cd "$E2E_WORK/game" || exit 99
+    unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+    exec env TMPDIR="$E2E_WORK/tmp" XDG_RUNTIME_DIR="$E2E_WORK/runtime" \
+      timeout 20 ./tomiro "$@" >"$E2E_WORK/out" 2>"$E2E_WORK/err"
+  )
+  status=$?
+  cp "$E2E_WORK/out" "$E2E_ARTEFACTS/out-$*.txt" 2>/dev/null
+  cp "$E2E_WORK/err" "$E2E_ARTEFACTS/err-$*.txt" 2>/dev/null
+}
+
+for option in --help -h; do
+  run "$option"
+  [ "$status" = 0 ] || fail "$option: status $status, expected 0 ($(cat "$E2E_WORK/err"))"
+  head -n 1 "$E2E_WORK/out" | grep -qx 'Usage: tomiro \[options\]' || fail "$option: no usage line"
+  grep -q -- '--version' "$E2E_WORK/out" || fail "$option: the options are not listed"
+  [ ! -s "$E2E_WORK/err" ] || fail "$option: wrote to standard error: $(cat "$E2E_WORK/err")"
+done
+
+for option in --version -v; do
+  run "$option"
+  [ "$status" = 0 ] || fail "$option: status $status, expected 0"
+  [ "$(cat "$E2E_WORK/out")" = "tomiro $version" ] || fail "$option printed: $(cat "$E2E_WORK/out")"
+  [ ! -s "$E2E_WORK/err" ] || fail "$option: wrote to standard error"
+done
+
+# Unknown options and stray arguments, also beside a known option.
+for args in "--frobnicate" "-x" "--help --frobnicate" "lake" "-- lake"; do
+  # shellcheck disable=SC2086
+  run $args
+  [ "$status" = 2 ] || fail "'$args': status $status, expected 2"
+  [ ! -s "$E2E_WORK/out" ] || fail "'$args': wrote to standard output"
+  [ "$(wc -l <"$E2E_WORK/err")" = 1 ] || fail "'$args': not one line on standard error: $(cat "$E2E_WORK/err")"
+  grep -q '^tomiro: ' "$E2E_WORK/err" || fail "'$args': the line does not name the program"
+  word=${args##* }
+  word=${word##*-}
+  grep -q -- "'$word'" "$E2E_WORK/err" || fail "'$args': the line does not name '$word'"
+done
+
+# None of this touched the ranking or took the lock.
+made=$(find "$E2E_WORK/runtime" "$E2E_WORK/tmp" -mindepth 1)
+[ -z "$made" ] || fail "a lock was made: $made"
+[ "$(ls -A "$E2E_WORK/game")" = tomiro ] || fail "files appeared beside the program: $(ls -A "$E2E_WORK/game")"
+log "ok"
