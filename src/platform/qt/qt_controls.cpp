@@ -167,6 +167,23 @@ class PictureButton final : public QToolButton {
   }
 };
 
+// A fixed picture stretched over its control pixel by pixel: on a zoomed
+// screen every picture pixel becomes an even block, never a blur (QLabel
+// would smooth it).
+class PictureLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const QPixmap picture = pixmap();
+    if (picture.isNull()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawPixmap(rect(), picture);
+  }
+};
+
 // A frame with a caption: an etched rectangle broken by its caption. Without
 // a caption it is a plain panel without border (the command bar).
 // A label whose text of several lines is set at the font's own pixel size,
@@ -398,12 +415,9 @@ QtControl::QtControl(Host& host, std::string name, ControlKind kind, QWidget* pa
     case ControlKind::Line:
       w = new LineWidget(parent);
       break;
-    case ControlKind::PictureBox: {
-      auto* l = new QLabel(parent);
-      l->setScaledContents(true);
-      w = l;
+    case ControlKind::PictureBox:
+      w = new PictureLabel(parent);
       break;
-    }
     case ControlKind::SurfaceView: {
       surface_ = std::make_unique<raster::RasterSurface>(
           platform::Size{std::max(1, rect.w), std::max(1, rect.h)});
