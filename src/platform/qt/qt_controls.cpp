@@ -47,10 +47,8 @@ void drawSunken(QPainter& p, const QRect& r) { paint::sunken(p, r); }
 
 // A push button held down: a black frame around a grey one.
 void drawPushed(QPainter& p, const QRect& r) {
-  p.setPen(kDarkShadow);
-  p.drawRect(r.adjusted(0, 0, -1, -1));
-  p.setPen(kShadow);
-  p.drawRect(r.adjusted(1, 1, -2, -2));
+  paint::ring(p, r, kDarkShadow);
+  paint::ring(p, r.adjusted(1, 1, -1, -1), kShadow);
 }
 
 // Disabled captions are engraved: white shifted by one pixel under grey.
@@ -244,10 +242,8 @@ class CaptionFrame final : public QGroupBox {
     const QFontMetrics metrics(font());
     const int top = metrics.height() / 2;
     const QRect box(0, top, width(), height() - top);
-    p.setPen(kShadow);
-    p.drawRect(box.adjusted(0, 0, -2, -2));
-    p.setPen(kHighlight);
-    p.drawRect(box.adjusted(1, 1, -1, -1));
+    paint::ring(p, box.adjusted(0, 0, -1, -1), kShadow);
+    paint::ring(p, box.adjusted(1, 1, 0, 0), kHighlight);
     const QRect captionRect(7, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
     p.fillRect(captionRect, palette().color(QPalette::Window));
     drawCaption(p, captionRect, Qt::AlignCenter, caption, palette().color(QPalette::WindowText),
@@ -269,6 +265,11 @@ class LineWidget final : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
+    // Level and upright lines as whole pixels at any zoom.
+    if (from.y() == to.y() || from.x() == to.x()) {
+      p.fillRect(QRect(from, to).normalized(), color);
+      return;
+    }
     p.setPen(QPen(color, 1));
     p.drawLine(from, to);
   }

@@ -72,8 +72,7 @@ class TopLevel final : public Base {
     QPainter p(this);
     const QRect r = this->rect();
     if (border_ == 1) {
-      p.setPen(paint::kDarkShadow);
-      p.drawRect(r.adjusted(0, 0, -1, -1));
+      paint::ring(p, r, paint::kDarkShadow);
     } else {
       paint::dialogFrame(p, r);
     }
