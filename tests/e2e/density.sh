@@ -141,40 +141,56 @@ shot already-running-box >/dev/null
 press_until_gone "$second" Return 20 || fail "the second copy still runs after the box's OK"
 
 # ---------------------------------------------------------------- a cast
+# on_table X: the launch-table row whose landing lies within 4 pixels of X.
+on_table() {
+  local r d
+  for r in "${!LANDING[@]}"; do
+    d=$(($1 - LANDING[$r]))
+    [ ${d#-} -le 4 ] && { echo "$r"; return 0; }
+  done
+  return 1
+}
+
 if [ "$MODE" = play ]; then
+  # Casts aimed at the zones a search shows, thrown with the right button
+  # held to the water where a row of the launch table reaches a zone: the
+  # lure comes down where that table puts it (a busy machine may shift the
+  # timing by a row or two) and a strike there hooks a bass.
   hidden_grant
-  aimed=0
-  for attempt in 1 2 3; do
+  before=$STRIKES
+  table=""
+  for attempt in 1 2 3 4; do
     to_ready || fail "the game is over before a zone was struck"
-    search || fail "no search left after the hidden grant"
-    if ! aim=$(choose_aim); then
+    search || break
+    aim=$(choose_aim) || aim=""
+    read -r row drop _ <<<"$aim"
+    if [ -z "$aim" ] || { [ "$drop" != 0 ] && [ $attempt -lt 4 ]; }; then
       change_place
       continue
     fi
-    read -r row drop x zw top zh cm <<<"$aim"
+    LURE=""
     start_casting
     aimed_cast
-    read -r lx ly <<<"${LURE:-}"
-    # Where it came down: a row of the launch table, whatever a busy machine
-    # did to the timing (a failed cast leaves LURE empty).
-    if [ -n "${lx:-}" ]; then
-      landed=""
-      for r in "${!LANDING[@]}"; do
-        d=$((lx - LANDING[$r]))
-        [ ${d#-} -le 4 ] && landed=$r
-      done
-      [ -n "$landed" ] || fail "the lure came down at x = $lx, where no launch-table row puts it"
-      log "attempt $attempt: aimed row $row, landed at x = $lx (row $landed)"
+    if [ "$drop" = 0 ] && [ -n "$LURE" ]; then
+      read -r lx _ <<<"$LURE"
+      table=$(on_table "$lx") || fail "the lure came down at x = $lx, where no launch-table row puts it"
+      log "aimed at row $row, the lure came down at x = $lx: row $table"
     fi
-    LURE=""
-    if [ $STRIKES -gt 0 ]; then
-      aimed=1
-      break
-    fi
+    [ $STRIKES -gt "$before" ] && break
   done
-  [ $aimed = 1 ] || fail "three aimed casts and not one strike where the markers showed a zone"
-  log "struck where the search showed a zone: $STRIKES strike(s), $LANDED landed"
-  until_true 60 eval 'ready || prompt_shown' || fail "no prompt after the fight"
+  [ $STRIKES -gt "$before" ] || fail "casts aimed at the search's markers and not one strike"
+  log "struck where the search showed a zone: $((STRIKES - before)) strike(s), $LANDED landed"
+  if [ -z "$table" ]; then
+    # No aimed throw was held to the water: a plain one.
+    to_ready || fail "the game is over before a plain cast"
+    start_casting
+    throw 12 || fail "the plain cast failed on its timing"
+    read -r lx _ <<<"$LURE"
+    table=$(on_table "$lx") || fail "the lure came down at x = $lx, where no launch-table row puts it"
+    log "aimed at row 12, the lure came down at x = $lx: row $table"
+    reel_in
+  fi
+  until_true 60 eval 'ready || prompt_shown' || fail "no prompt after the last cast"
 fi
 
 # ---------------------------------------------------------------- farewell
