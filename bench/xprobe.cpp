@@ -24,6 +24,11 @@
 //       the point (PX, PY) first showed RRGGBB, and when the region last changed
 //       before it stayed quiet for QUIET ms (all in ms after the exec)
 //
+//   xprobe --zoom Z COMMAND …                 the same on a screen that shows the game
+//                                            at zoom Z: every place and size is in the
+//                                            game's pixels, each read from the first
+//                                            device pixel of its Z×Z block
+//
 // Exit status: 0 done, 1 timed out or nothing found, 2 bad use or no display.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -56,25 +61,27 @@ struct Image {
 };
 
 Display* display = nullptr;
+int zoom = 1;  // device pixels per game pixel
 
 Image grab(int x, int y, int w, int h) {
   Image out;
   out.w = w;
   out.h = h;
   out.px.assign(static_cast<std::size_t>(w) * h, 0);
-  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y,
-                            static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x * zoom, y * zoom,
+                            static_cast<unsigned>(w * zoom), static_cast<unsigned>(h * zoom),
+                            AllPlanes, ZPixmap);
   if (!image) return out;
   const bool fast = image->bits_per_pixel == 32 && image->red_mask == 0xff0000 &&
                     image->green_mask == 0xff00 && image->blue_mask == 0xff;
   for (int row = 0; row < h; ++row) {
     if (fast) {
-      const auto* line = reinterpret_cast<const std::uint32_t*>(image->data + row * image->bytes_per_line);
-      for (int col = 0; col < w; ++col) out.px[static_cast<std::size_t>(row) * w + col] = line[col] & 0xffffff;
+      const auto* line = reinterpret_cast<const std::uint32_t*>(image->data + row * zoom * image->bytes_per_line);
+      for (int col = 0; col < w; ++col) out.px[static_cast<std::size_t>(row) * w + col] = line[col * zoom] & 0xffffff;
     } else {
       for (int col = 0; col < w; ++col)
         out.px[static_cast<std::size_t>(row) * w + col] =
-            static_cast<std::uint32_t>(XGetPixel(image, col, row)) & 0xffffff;
+            static_cast<std::uint32_t>(XGetPixel(image, col * zoom, row * zoom)) & 0xffffff;
     }
   }
   XDestroyImage(image);
@@ -257,6 +264,13 @@ int startup(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "--zoom") == 0) {
+    zoom = std::atoi(argv[2]);
+    if (zoom < 1) return usage();
+    argv[2] = argv[0];
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 2) return usage();
   display = XOpenDisplay(nullptr);
   if (!display) {

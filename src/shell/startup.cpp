@@ -2,6 +2,7 @@
 // the exit sequence.
 #include "shell/startup.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bass/fight.h"
@@ -27,7 +28,6 @@ using platform::ControlKind;
 using platform::ControlStyle;
 using platform::Font;
 using platform::Icon;
-using platform::Rect;
 using platform::rgb;
 
 namespace {
@@ -164,20 +164,25 @@ void showSplash(Game& g) {
   g.pump();
 }
 
-// Scales a control designed at 96 dpi, keeping its top in plain pixels.
-void scaleBarControl(Game& g, platform::Control* c) {
-  const Rect r = c->geometry();
-  c->setGeometry({dip(g, r.x), r.y, dip(g, r.w), dip(g, r.h)});
-}
+// Outer size of the largest window at 96 dpi: the record window's width,
+// the help and catch windows' height.
+constexpr platform::Size kLargestWindow{525, 449};
 
 }  // namespace
 
 std::int32_t roundHalfEven(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
 
-int dip(const Game& g, int v) {
+double windowScale(const Game& g) {
   const int dpi = g.p.screenDpi() > 0 ? g.p.screenDpi() : 96;
-  return roundHalfEven(static_cast<double>(v) * dpi / 96.0);
+  const platform::Size screen = g.p.screenSize();
+  const double fit = std::min(static_cast<double>(screen.w) / kLargestWindow.w,
+                              static_cast<double>(screen.h) / kLargestWindow.h);
+  // The fonts keep their pixel sizes at any density, so a window that grows
+  // less never clips its texts; one that shrank would.
+  return std::max(1.0, std::min(dpi / 96.0, fit));
 }
+
+int dip(const Game& g, int v) { return roundHalfEven(static_cast<double>(v) * windowScale(g)); }
 
 void SET_FONT_SIZE(Game& g) {
   const int dpi = g.p.screenDpi() > 0 ? g.p.screenDpi() : 96;
@@ -232,10 +237,10 @@ void loadForm1(Game& g) {
   f1.play = scene::SceneSurface(f1.picP->surface(), 240);
   f1.play.setCover(f1.picBAR, 514);
   f1.water = scene::SceneSurface(f1.picWATER.get(), 0);
-  f1.chkCOMENT->setGeometry({300, 240 - 50, dip(g, 297), dip(g, 33)});  // 13
-  for (platform::Control* c : {f1.lblCAST, f1.lblNUM, f1.LabelGET, f1.lblGET, f1.cmdING,
-                               f1.cmdRUAR, f1.cmdPLACE, f1.cmdSERCH, f1.cmdHELP, f1.cmdEXIT})
-    scaleBarControl(g, c);
+  // The prompt and the bar belong to the play area and keep its pixels at
+  // every density: scaled, the bar's last buttons would leave the bar. Their
+  // texts keep their pixel sizes too (SET_FONT_SIZE), so they still fit.
+  f1.chkCOMENT->setGeometry({300, 240 - 50, 297, 33});  // 13
   SET_FONT_SIZE(g);                                      // 14
   SET_FONT_F1(g);
   connectForm1(g);

@@ -23,6 +23,10 @@ void exitSequence(Game& g);
 
 // Rounds to the nearest integer, halves to even.
 std::int32_t roundHalfEven(double v);
+// How much the windows laid out at 96 dpi grow on this screen: with its
+// density, never below their designed size, never beyond what the screen
+// holds of the largest of them.
+double windowScale(const Game& g);
 // Density-independent size to pixels.
 int dip(const Game& g, int v);
 

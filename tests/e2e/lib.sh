@@ -7,7 +7,7 @@ set -uo pipefail
 
 E2E_TOMIRO=${1:?path of the tomiro program}
 E2E_ARTEFACTS_ROOT=${2:?artefact folder}
-E2E_NAME=$(basename "$0" .sh)
+E2E_NAME=${E2E_NAME:-$(basename "$0" .sh)}
 E2E_ARTEFACTS="$E2E_ARTEFACTS_ROOT/$E2E_NAME"
 E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/tomiro-e2e.XXXXXX")
 E2E_XVFB_PID=""
@@ -45,22 +45,33 @@ for tool in Xvfb xdpyinfo xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "missing tool: $tool"; exit 1; }
 done
 
-# start_x WIDTHxHEIGHTxDEPTH: an X server of our own on a free display,
+# start_x WIDTHxHEIGHTxDEPTH [DPI]: an X server of our own on a free display,
 # exported as DISPLAY once it answers. Tests run side by side: a display
-# counts as ours only when its lock file names our server's process.
+# counts as ours only when its lock file names our server's process. With a
+# DPI the desktop's density is set as desktops set it, the X resource
+# Xft.dpi; the server then keeps its resources when its last client leaves.
 start_x() {
-  local screen=$1 first=$((90 + RANDOM % 60)) i n deadline owner
+  local screen=$1 dpi=${2:-} first=$((90 + RANDOM % 60)) i n deadline owner keep=()
+  if [ -n "$dpi" ]; then
+    command -v xrdb >/dev/null || { echo "missing tool: xrdb"; exit 1; }
+    keep=(-noreset)
+  fi
   for i in $(seq 0 69); do
     n=$((90 + (first - 90 + i) % 70))
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 "$screen" -dpi 96 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "$screen" -dpi 96 -nolisten tcp "${keep[@]}" >"$E2E_WORK/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     deadline=$((SECONDS + 20))
     while [ $SECONDS -lt $deadline ] && running "$E2E_XVFB_PID"; do
       owner=$(tr -dc '0-9' 2>/dev/null <"/tmp/.X$n-lock")
       if [ "$owner" = "$E2E_XVFB_PID" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
         export DISPLAY=":$n"
-        log "X server :$n ($screen)"
+        if [ -n "$dpi" ]; then
+          echo "Xft.dpi: $dpi" | xrdb -nocpp -merge || fail "cannot set Xft.dpi"
+          [ "$(xrdb -query | awk '$1 == "Xft.dpi:" { print $2 }')" = "$dpi" ] ||
+            fail "Xft.dpi did not stay set"
+        fi
+        log "X server :$n ($screen${dpi:+, Xft.dpi $dpi})"
         return 0
       fi
       # Another server holds this display: try the next one.
@@ -82,8 +93,10 @@ install_copy() {
 }
 
 # start_game FOLDER LOGNAME: runs FOLDER/tomiro in the background with a
-# private temporary folder (the single-instance lock lies there); its process
-# id is left in GAME_PID.
+# private temporary folder (the single-instance lock lies there) and the
+# settings of GAME_ENV (VAR=VALUE words, none by default); its process id is
+# left in GAME_PID.
+GAME_ENV=()
 start_game() {
   local folder=$1 name=$2
   mkdir -p "$E2E_WORK/tmp" "$E2E_WORK/runtime"
@@ -92,7 +105,7 @@ start_game() {
     cd "$folder" || exit 1
     unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
     exec env QT_QPA_PLATFORM=xcb TMPDIR="$E2E_WORK/tmp" XDG_RUNTIME_DIR="$E2E_WORK/runtime" \
-      ./tomiro >"$E2E_WORK/$name.log" 2>&1
+      "${GAME_ENV[@]}" ./tomiro >"$E2E_WORK/$name.log" 2>&1
   ) &
   GAME_PID=$!
   E2E_PIDS+=("$GAME_PID")
@@ -209,6 +222,34 @@ press_until_gone() {
   return 1
 }
 
-# Screen places of the 1024×768 layout: the play area starts at (112, 109).
+# Screen places in the game's own (logical) pixels; on a screen that shows
+# the game at zoom ZOOM each is ZOOM × ZOOM device pixels. The 1024×768
+# layout: the play area starts at (112, 109).
+ZOOM=1
 ORG_X=112
 ORG_Y=109
+
+# play_area WIDTH HEIGHT ZOOM: the places of the game on a screen of that
+# many device pixels shown at that zoom (centred as the game centres it,
+# halves to even).
+play_area() {
+  ZOOM=$3
+  read -r ORG_X ORG_Y < <(awk -v w="$1" -v h="$2" -v z="$3" 'function even(v,  f) {
+      f = int(v); if (v - f > 0.5 || (v - f == 0.5 && f % 2 == 1)) f++; return f }
+    BEGIN { print even((w / z - 800) / 2), even((h / z - 550) / 2) }')
+}
+
+# xdo ARGS…: xdotool with the point of every mousemove in the game's pixels.
+xdo() {
+  local args=()
+  while [ $# -gt 0 ]; do
+    if [ "$1" = mousemove ] && [ $# -ge 3 ]; then
+      args+=(mousemove $(($2 * ZOOM)) $(($3 * ZOOM)))
+      shift 3
+    else
+      args+=("$1")
+      shift
+    fi
+  done
+  xdotool "${args[@]}"
+}

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -356,6 +357,31 @@ TEST_F(QtPlatformTest, DialogsAreCentredOnTheirOwnerAndKeepTheirOuterSize) {
   dialog.setGeometry({0, 0, 120, 80});
   dialog.centerOn(&owner);
   EXPECT_EQ(dialog.geometry(), (platform::Rect{240, 160, 120, 80}));
+}
+
+// However large a window grows on a dense screen, and wherever its place
+// would put it, it stands wholly on the screen.
+TEST_F(QtPlatformTest, DialogsStayWhollyOnTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const int right = screen.right() + 1, bottom = screen.bottom() + 1;
+  Window& dialog = window(WindowKind::Dialog, {100, 60});
+  struct Case {
+    platform::Rect wanted;
+    platform::Rect got;
+  };
+  for (const Case& c : {Case{{-50, bottom - 50, 200, 100}, {0, bottom - 100, 200, 100}},
+                        Case{{right - 100, -10, 200, 100}, {right - 200, 0, 200, 100}},
+                        Case{{100, 100, 200, 100}, {100, 100, 200, 100}}}) {
+    dialog.setGeometry(c.wanted);
+    EXPECT_EQ(dialog.geometry(), c.got);
+  }
+  // Centred on an owner in the screen's corner, a larger window would reach
+  // past it.
+  Window& owner = window(WindowKind::Dialog, {400, 300});
+  owner.setGeometry({right - 400, bottom - 300, 400, 300});
+  dialog.setGeometry({0, 0, 500, 400});
+  dialog.centerOn(&owner);
+  EXPECT_EQ(dialog.geometry(), (platform::Rect{right - 500, bottom - 400, 500, 400}));
 }
 
 // ------------------------------------------------------------------ pictures

@@ -2,7 +2,8 @@
 # read through the fast probe (bench/xprobe.cpp), input goes only through
 # xdotool's mouse and keyboard. Every wait watches the screen with a time
 # limit, so that a busy machine only makes the game slower, not the test wrong.
-# Sourced after lib.sh; needs PROBE (the probe's path).
+# Sourced after lib.sh (and its play_area, on another screen than 1024×768);
+# needs PROBE (the probe's path, with --zoom on a zoomed screen).
 
 : "${PROBE:?path of tomiro_xprobe}"
 
@@ -25,11 +26,16 @@ LBLCAST=($((ORG_X + 40)) $((ORG_Y + 514 + 12)))
 # Landing x of each launch row with the right button held to the water.
 declare -A LANDING=([9]=155 [10]=340 [11]=575 [12]=730 [13]=642 [14]=499 [15]=341 [16]=230
                     [17]=150)
+# The middle of the screen, where the catch and record windows stand.
+MID_X=$((ORG_X + 400))
+MID_Y=$((ORG_Y + 275))
 # The catch window (298×449, centred): red margins beside the photo, and OK.
-CATCH_RED=(368 170 656 170 368 590 656 590)
-CATCH_OK=(514 586)
+CATCH_RED=($((MID_X - 144)) $((MID_Y - 214)) $((MID_X + 144)) $((MID_Y - 214))
+           $((MID_X - 144)) $((MID_Y + 206)) $((MID_X + 144)) $((MID_Y + 206)))
+CATCH_OK=($((MID_X + 2)) $((MID_Y + 202)))
 # The record window (525×317 with its frame, centred): its yellow-green face.
-RECORD_FACE=(256 232 768 536 256 536)
+RECORD_FACE=($((MID_X - 256)) $((MID_Y - 152)) $((MID_X + 256)) $((MID_Y + 152))
+             $((MID_X - 256)) $((MID_Y + 152)))
 FAREWELL_FACE=($((ORG_X + 290 + 20)) $((ORG_Y + 170 + 80)) $((ORG_X + 290 + 290)) $((ORG_Y + 170 + 84)))
 FAREWELL_OK=($((ORG_X + 290 + 80 + 92)) $((ORG_Y + 170 + 56 + 12)))
 
@@ -73,14 +79,15 @@ lure_box() {
 
 # ---------------------------------------------------------------- input
 
-click_at() { xdotool mousemove "$1" "$2" click 1 mousemove "${REST[@]}"; }
+click_at() { xdo mousemove "$1" "$2" click 1 mousemove "${REST[@]}"; }
 click_prompt() { click_at "${PROMPT_CLICK[@]}"; sleep 0.3; }
 click_bar() { click_at "${BAR[$1]}" "$BAR_Y"; }
 
 window_origin() {  # TITLE: "x y" of the window's client area
   local id
   id=$(wait_window "$1" 20) || return 1
-  xdotool getwindowgeometry "$id" | awk '/Position/ { split($2, p, ","); print p[1] + 3, p[2] + 3 }'
+  xdotool getwindowgeometry "$id" |
+    awk -v z="$ZOOM" '/Position/ { split($2, p, ","); print int(p[1] / z) + 3, int(p[2] / z) + 3 }'
 }
 click_in() {  # TITLE X Y: a click at a point of the window's client area
   local x y
@@ -168,7 +175,7 @@ change_place() {
 
 # The hidden grant: a right press on the label "キャスト ： あと".
 hidden_grant() {
-  xdotool mousemove "${LBLCAST[@]}" mousedown 3 mouseup 3 mousemove "${REST[@]}"
+  xdo mousemove "${LBLCAST[@]}" mousedown 3 mouseup 3 mousemove "${REST[@]}"
   sleep 0.5
   log "hidden grant: four bass searches"
 }
@@ -260,7 +267,7 @@ start_casting() {
 throw() {
   local row=$1 drop=${2:-0} press deadline w h x y
   press=$(awk -v r="$row" 'BEGIN { printf "%.2f", (r - 2) * 0.1 + 0.05 }')
-  xdotool mousemove "${REST[@]}" mousedown 1 mouseup 1 sleep "$press" mousedown 3
+  xdo mousemove "${REST[@]}" mousedown 1 mouseup 1 sleep "$press" mousedown 3
   CASTS=$((CASTS + 1))
   if [ "$drop" -gt 0 ]; then
     $PROBE waitcolumn 12000 FFFF00 "${SKY[@]}" "$drop" >/dev/null
@@ -286,7 +293,7 @@ throw() {
 
 # A cast used up at once: the right button before the rod is up.
 burn_cast() {
-  xdotool mousemove "${REST[@]}" mousedown 1 mouseup 1 sleep 0.3 mousedown 3 sleep 0.1 mouseup 3
+  xdo mousemove "${REST[@]}" mousedown 1 mouseup 1 sleep 0.3 mousedown 3 sleep 0.1 mouseup 3
   CASTS=$((CASTS + 1))
   until_true 10 prompt_shown || fail "an early press did not fail the cast"
 }

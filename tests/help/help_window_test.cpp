@@ -96,8 +96,8 @@ TEST_F(HelpTest, LoadsFivePagesOfTheirLengthsWithoutThePadding) {
     const char* firstLine;
   };
   const std::vector<Page> pages = {
-      {30, "＜ルール　及び　仕様＞"}, {34, "＜キャスティング操作＞"}, {30, "＜ルアー操作＞"},
-      {37, "＜ヒット操作＞"},         {73, "＜その他＞"},
+      {32, "＜ルール　及び　仕様＞"}, {34, "＜キャスティング操作＞"}, {32, "＜ルアー操作＞"},
+      {38, "＜ヒット操作＞"},         {74, "＜その他＞"},
   };
   bool anyPadded = false;
   for (int i = 1; i <= 5; ++i) {
@@ -114,6 +114,21 @@ TEST_F(HelpTest, LoadsFivePagesOfTheirLengthsWithoutThePadding) {
   }
   // The padding is really there to be dropped (in at least one resource).
   EXPECT_TRUE(anyPadded);
+}
+
+// The pages tell the rules as the game applies them: the bite shows as a
+// magenta line (red is a fight colour, on which a click lets the bass run),
+// and 70 cm bass come once a big catch is landed on cast 16 or later after
+// four others (bigGetAfterCatch).
+TEST_F(HelpTest, PagesTellTheBiteColourAndTheSeventyCentimetreRuleAsPlayed) {
+  for (int page : {3, 4}) {
+    const std::string& text = hw().pageContent(page);
+    EXPECT_NE(text.find("マゼンタ"), std::string::npos) << "page " << page;
+    EXPECT_EQ(text.find("ラインが赤く"), std::string::npos) << "page " << page;
+  }
+  const std::string& rules = hw().pageContent(1);
+  EXPECT_NE(rules.find("４匹釣り上げたあと、１６投目以降に"), std::string::npos);
+  EXPECT_EQ(rules.find("１６投目から"), std::string::npos);
 }
 
 TEST_F(HelpTest, APageButtonShowsItsPageAndReleasesThePreviousOne) {

@@ -178,13 +178,65 @@ TEST(Startup, SplashStaysAtLeastOneSecondBeforeTheMainWindowTakesInput) {
   EXPECT_TRUE(h.game.f1.form->visible());
 }
 
-TEST(Startup, ControlsGrowWithTheDensityButKeepTheirPixelTops) {
-  sim::SimPlatform::Options o;
-  o.dpi = 120;
-  GameHarness h(o);
-  h.boot();
-  EXPECT_EQ(h.game.f1.cmdEXIT->geometry(), (platform::Rect{880, 4, 101, 31}));
-  EXPECT_EQ(h.game.f1.chkCOMENT->geometry(), (platform::Rect{300, 190, 371, 41}));
+// The bar and the prompt belong to the play area and keep its pixels at every
+// density (their fonts keep their pixel sizes): grown with the density, the
+// bar's last buttons would lie outside the bar.
+TEST(Startup, BarAndPromptKeepThePlayAreasPixelsAtEveryDensity) {
+  struct Place {
+    const char* name;
+    platform::Rect rect;
+  };
+  const Place places[] = {
+      {"lblCAST", {8, 4, 81, 25}},    {"lblNUM", {88, 4, 65, 25}},    {"LabelGET", {160, 4, 33, 17}},
+      {"lblGET", {192, 4, 65, 33}},   {"cmdING", {272, 4, 89, 25}},   {"cmdRUAR", {360, 4, 89, 25}},
+      {"cmdPLACE", {448, 4, 89, 25}}, {"cmdSERCH", {536, 4, 89, 25}}, {"cmdHELP", {624, 4, 81, 25}},
+      {"cmdEXIT", {704, 4, 81, 25}},
+  };
+  for (int dpi : {72, 96, 120, 144, 192}) {
+    sim::SimPlatform::Options o;
+    o.dpi = dpi;
+    GameHarness h(o);
+    h.boot();
+    for (const Place& p : places) {
+      const platform::Rect r = h.sim.control(std::string("Form1.") + p.name)->geometry();
+      EXPECT_EQ(r, p.rect) << p.name << " at " << dpi << " dpi";
+      EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= 800 && r.y + r.h <= 86)
+          << p.name << " leaves the bar at " << dpi << " dpi";
+    }
+    EXPECT_EQ(h.game.f1.chkCOMENT->geometry(), (platform::Rect{300, 190, 297, 33})) << dpi << " dpi";
+  }
+}
+
+// Windows designed at 96 dpi grow with the density, but never shrink (a
+// whole-number zoom may leave less than 96 dpi, at which the fonts keep their
+// pixel sizes) and never beyond what the screen holds of the largest window.
+TEST(Startup, WindowsGrowWithTheDensityNeverBelowTheDesignNorOffTheScreen) {
+  struct Case {
+    int dpi;
+    platform::Size screen;
+    double scale;
+  };
+  const Case cases[] = {
+      {96, {1024, 768}, 1.0},   {120, {1024, 768}, 1.25}, {72, {1280, 720}, 1.0},
+      {144, {1920, 1080}, 1.5}, {192, {1920, 1080}, 2.0}, {192, {1024, 768}, 768.0 / 449},
+      {192, {800, 600}, 600.0 / 449}, {120, {800, 600}, 1.25},
+  };
+  for (const Case& c : cases) {
+    sim::SimPlatform::Options o;
+    o.dpi = c.dpi;
+    o.screen = c.screen;
+    GameHarness h(o);
+    h.boot();
+    const std::string at = std::to_string(c.dpi) + " dpi on " + std::to_string(c.screen.w) + "×" +
+                           std::to_string(c.screen.h);
+    EXPECT_DOUBLE_EQ(shell::windowScale(h.game), c.scale) << at;
+    const platform::Size help = h.sim.window("Form6")->clientSize();
+    EXPECT_EQ(help, (platform::Size{shell::roundHalfEven(498 * c.scale),
+                                    shell::roundHalfEven(443 * c.scale)}))
+        << at;
+    EXPECT_LE(help.h + 6, c.screen.h) << at;
+    EXPECT_LE(h.sim.window("Form4")->clientSize().w + 6, c.screen.w) << at;
+  }
 }
 
 // ---------------------------------------------------------------- exit

@@ -47,10 +47,8 @@ void drawSunken(QPainter& p, const QRect& r) { paint::sunken(p, r); }
 
 // A push button held down: a black frame around a grey one.
 void drawPushed(QPainter& p, const QRect& r) {
-  p.setPen(kDarkShadow);
-  p.drawRect(r.adjusted(0, 0, -1, -1));
-  p.setPen(kShadow);
-  p.drawRect(r.adjusted(1, 1, -2, -2));
+  paint::ring(p, r, kDarkShadow);
+  paint::ring(p, r.adjusted(1, 1, -1, -1), kShadow);
 }
 
 // Disabled captions are engraved: white shifted by one pixel under grey.
@@ -167,6 +165,23 @@ class PictureButton final : public QToolButton {
   }
 };
 
+// A fixed picture stretched over its control pixel by pixel: on a zoomed
+// screen every picture pixel becomes an even block, never a blur (QLabel
+// would smooth it).
+class PictureLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const QPixmap picture = pixmap();
+    if (picture.isNull()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawPixmap(rect(), picture);
+  }
+};
+
 // A frame with a caption: an etched rectangle broken by its caption. Without
 // a caption it is a plain panel without border (the command bar).
 // A label whose text of several lines is set at the font's own pixel size,
@@ -227,10 +242,8 @@ class CaptionFrame final : public QGroupBox {
     const QFontMetrics metrics(font());
     const int top = metrics.height() / 2;
     const QRect box(0, top, width(), height() - top);
-    p.setPen(kShadow);
-    p.drawRect(box.adjusted(0, 0, -2, -2));
-    p.setPen(kHighlight);
-    p.drawRect(box.adjusted(1, 1, -1, -1));
+    paint::ring(p, box.adjusted(0, 0, -1, -1), kShadow);
+    paint::ring(p, box.adjusted(1, 1, 0, 0), kHighlight);
     const QRect captionRect(7, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
     p.fillRect(captionRect, palette().color(QPalette::Window));
     drawCaption(p, captionRect, Qt::AlignCenter, caption, palette().color(QPalette::WindowText),
@@ -252,6 +265,11 @@ class LineWidget final : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
+    // Level and upright lines as whole pixels at any zoom.
+    if (from.y() == to.y() || from.x() == to.x()) {
+      p.fillRect(QRect(from, to).normalized(), color);
+      return;
+    }
     p.setPen(QPen(color, 1));
     p.drawLine(from, to);
   }
@@ -398,12 +416,9 @@ QtControl::QtControl(Host& host, std::string name, ControlKind kind, QWidget* pa
     case ControlKind::Line:
       w = new LineWidget(parent);
       break;
-    case ControlKind::PictureBox: {
-      auto* l = new QLabel(parent);
-      l->setScaledContents(true);
-      w = l;
+    case ControlKind::PictureBox:
+      w = new PictureLabel(parent);
       break;
-    }
     case ControlKind::SurfaceView: {
       surface_ = std::make_unique<raster::RasterSurface>(
           platform::Size{std::max(1, rect.w), std::max(1, rect.h)});

@@ -1,5 +1,7 @@
 // Classic 3D edges in the fixed system colours, drawn the same on every
-// desktop whatever the face colour.
+// desktop whatever the face colour. Edges are filled pixel rows and columns,
+// not lines: on a zoomed screen a one-pixel line falls half a pixel off and
+// lets the face show outside its edge.
 #pragma once
 
 #include <QColor>
@@ -15,13 +17,14 @@ inline const QColor kShadow(128, 128, 128);
 inline const QColor kDarkShadow(0, 0, 0);
 
 inline void edge(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-  p.setPen(topLeft);
-  p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
-  p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
-  p.setPen(bottomRight);
-  p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-  p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+  p.fillRect(QRect(r.left(), r.top(), r.width() - 1, 1), topLeft);
+  p.fillRect(QRect(r.left(), r.top(), 1, r.height() - 1), topLeft);
+  p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+  p.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
 }
+
+// The outermost pixels of r in one colour.
+inline void ring(QPainter& p, const QRect& r, const QColor& color) { edge(p, r, color, color); }
 
 inline void raised(QPainter& p, const QRect& r) {
   edge(p, r, kHighlight, kDarkShadow);
@@ -37,8 +40,7 @@ inline void sunken(QPainter& p, const QRect& r) {
 inline void dialogFrame(QPainter& p, const QRect& r) {
   edge(p, r, kFace, kDarkShadow);
   edge(p, r.adjusted(1, 1, -1, -1), kHighlight, kShadow);
-  p.setPen(kFace);
-  p.drawRect(r.adjusted(2, 2, -3, -3));
+  ring(p, r.adjusted(2, 2, -2, -2), kFace);
 }
 
 }  // namespace tomiro::qtp::paint

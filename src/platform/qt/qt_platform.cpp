@@ -23,6 +23,8 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -32,6 +34,7 @@
 #include "platform/qt/qt_internal.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_windows.h"
+#include "platform/qt/qt_zoom.h"
 #include "platform/raster/files.h"
 #include "platform/raster/raster.h"
 #include "platform/raster/shared.h"
@@ -86,9 +89,15 @@ std::uint64_t clockSeed() {
 
 class QtPlatformImpl final : public QtPlatform, public Host {
  public:
-  QtPlatformImpl(int& argc, char** argv) {
+  QtPlatformImpl(int& argc, char** argv) : args_(argc, argv) {
     QCoreApplication::setApplicationName(QStringLiteral("tomiro"));
     app_ = std::make_unique<QApplication>(argc, argv);
+    if (const std::optional<LoweredZoom> lowered = loweredZoom()) {
+      // Qt's scale is fixed with the application object: start it again.
+      app_.reset();
+      const ZoomOverride zoom(*lowered);
+      app_ = std::make_unique<QApplication>(args_.count, args_.pointers.data());
+    }
     // One look on every desktop; the game draws its own classic controls.
     QApplication::setStyle(QStringLiteral("Fusion"));
     // Only the game's own exit ends the program, never a hidden last window.
@@ -423,6 +432,20 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     return closing_;
   }
 
+  // The command line as given, for an application object started again
+  // (the first one takes Qt's own options out of argv).
+  struct Arguments {
+    Arguments(int argc, char** argv) : strings(argv, argv + argc) {
+      for (std::string& s : strings) pointers.push_back(s.data());
+      pointers.push_back(nullptr);
+      count = argc;
+    }
+    std::vector<std::string> strings;
+    std::vector<char*> pointers;
+    int count = 0;
+  };
+
+  Arguments args_;
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<InputGate> filter_;
   bool closing_ = false;
@@ -446,10 +469,7 @@ std::unique_ptr<QtPlatform> QtPlatform::create(int& argc, char** argv) {
   if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
       !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "xcb");
-  // The play area is measured in exact pixels; the game scales its controls
-  // and fonts from the screen's density itself.
-  if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  prepareZoom();
   return std::make_unique<QtPlatformImpl>(argc, argv);
 }
 

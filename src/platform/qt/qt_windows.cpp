@@ -72,8 +72,7 @@ class TopLevel final : public Base {
     QPainter p(this);
     const QRect r = this->rect();
     if (border_ == 1) {
-      p.setPen(paint::kDarkShadow);
-      p.drawRect(r.adjusted(0, 0, -1, -1));
+      paint::ring(p, r, paint::kDarkShadow);
     } else {
       paint::dialogFrame(p, r);
     }
@@ -119,6 +118,14 @@ void withTop(QWidget* top, F&& f) {
 QRect screenArea() {
   QScreen* screen = QGuiApplication::primaryScreen();
   return screen != nullptr ? screen->geometry() : QRect(0, 0, 800, 600);
+}
+
+// Where a window of this size may stand: wholly on the screen (its top-left
+// corner first, should it be larger), as near the wanted place as that allows.
+QPoint onScreen(QPoint wanted, QSize size) {
+  const QRect area = screenArea();
+  return {std::max(area.left(), std::min(wanted.x(), area.right() + 1 - size.width())),
+          std::max(area.top(), std::min(wanted.y(), area.bottom() + 1 - size.height()))};
 }
 
 }  // namespace
@@ -214,7 +221,11 @@ platform::Control* QtWindow::find(const std::string& name) {
 }
 
 void QtWindow::setGeometry(platform::Rect rect) {
-  if (top_) top_->setGeometry(rect.x, rect.y, std::max(1, rect.w), std::max(1, rect.h));
+  if (!top_) return;
+  const QSize size(std::max(1, rect.w), std::max(1, rect.h));
+  QPoint at(rect.x, rect.y);
+  if (kind_ != WindowKind::Main) at = onScreen(at, size);
+  top_->setGeometry(QRect(at, size));
 }
 
 platform::Rect QtWindow::geometry() const {
@@ -229,8 +240,9 @@ void QtWindow::centerOn(const platform::Window* other) {
   if (auto* o = dynamic_cast<const QtWindow*>(other); o != nullptr && o->widget() != nullptr)
     area = o->widget()->geometry();
   const QSize size = top_->size();
-  top_->move(area.x() + (area.width() - size.width()) / 2,
-             area.y() + (area.height() - size.height()) / 2);
+  top_->move(onScreen({area.x() + (area.width() - size.width()) / 2,
+                       area.y() + (area.height() - size.height()) / 2},
+                      size));
 }
 
 void QtWindow::setBackground(platform::Rgb color) {
