@@ -109,6 +109,7 @@ class InFolder final : public platform::Platform {
   platform::Audio& audio() override { return qt_.audio(); }
   platform::FileSystem& files() override { return qt_.files(); }
   std::string programFolder() override { return folder_; }
+  std::string userDataFolder() override { return folder_; }
   std::string fromCodePage932(const platform::Bytes& b) override { return qt_.fromCodePage932(b); }
   platform::Bytes toCodePage932(const std::string& s) override { return qt_.toCodePage932(s); }
   double random() override { return qt_.random(); }
