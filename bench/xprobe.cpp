@@ -1,7 +1,8 @@
 // A fast look at an X screen for the scripts that drive the real program:
 // pixel colours, waiting for colours, the colour of the fishing line, regions
-// saved and compared, blobs of change, and the start-up time of a program
-// measured from its exec to the moment its screen stops changing.
+// saved and compared, blobs of change, the start-up time of a program
+// measured from its exec to the moment its screen stops changing, and casts
+// timed as a player times them: by the swing frames as they reach the screen.
 //
 //   xprobe pixel X Y [X Y …]                 colours as RRGGBB, one a line
 //   xprobe wait MS RRGGBB X Y [X Y …]        until every point has the colour
@@ -19,14 +20,51 @@
 //                                            frame colours in the box (000000: none)
 //   xprobe first X Y H RRGGBB                the first row (from 0) of the column showing
 //                                            the colour, or "none"
+//   xprobe count RRGGBB X Y W H              how many pixels of the region have the colour
 //   xprobe startup QUIET TIMEOUT X Y W H PX PY RRGGBB -- PROGRAM [ARGS]
 //       starts PROGRAM and prints its pid, when the region first changed, when
 //       the point (PX, PY) first showed RRGGBB, and when the region last changed
 //       before it stayed quiet for QUIET ms (all in ms after the exec)
+//   xprobe watch MS X Y W H [PREFIX]
+//       polls the region every millisecond for MS ms and prints every change
+//       as "MS PIXELS W H X Y" (time after the start, changed pixels, their box);
+//       with PREFIX each new picture is saved as PREFIX-NNN.ppm
+//
+// The casting commands take the playfield's place on the screen, OX OY (its
+// top-left corner) and SCALE (screen pixels per playfield pixel), and the
+// point PX PY in playfield pixels where the pointer clicks. They click the
+// left button through XTest and read the angler's part of the playfield
+// every millisecond; every new picture there is the next swing frame (frame
+// 1 is the first change after the left release, 18 the standing angler after
+// frame 17). Times are in ms after the left release.
+//
+//   xprobe swing OX OY SCALE PX PY FRAME DELAY RELEASE
+//       presses the right button DELAY ms after frame FRAME (1 to 17; 0: no
+//       press) reached the screen and lets it go by RELEASE: "land" once the
+//       cast has ended (landed, failed or a swing without a throw), a number
+//       of ms after the press, "fM" when frame M reaches the screen, "xC" when
+//       the flight trail shows at playfield column C or further right. Prints
+//         frames=T1 T2 …                 when each frame reached the screen
+//         press_ms=T press_frame=N       when the press was delivered
+//         press_in_frame=yes|no|unsure   whether the X server had the press while
+//                                        frame N was still on the screen (a reading
+//                                        after the press still showed it, frame
+//                                        N + 1 came more than 5 ms later, and the
+//                                        probe itself kept up with the frames)
+//         press_margin_ms=T              from the press to frame N + 1
+//         release_ms=T
+//         outcome=landed|failed|swing|timeout outcome_ms=T
+//         lure=X Y W H                   the landed lure's box (playfield pixels)
+//   xprobe swingtimes COUNT OX OY SCALE PX PY
+//       COUNT swings without a right press (each one a swing without a
+//       throw, which uses no cast): when frame 1 reached the screen after the
+//       release, and how long after its drawing ((k − 1)·100 ms after the
+//       release) each frame k reached it; medians and worst cases.
 //
 // Exit status: 0 done, 1 timed out or nothing found, 2 bad use or no display.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -34,6 +72,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -254,6 +293,290 @@ int startup(int argc, char** argv) {
   return 0;
 }
 
+// ------------------------------------------------------------ casting
+
+// Playfield places (playfield pixels) of the casting commands.
+struct Rect {
+  double x, y, w, h;
+};
+constexpr Rect kAngler{0, 100, 131, 100};  // the swing frames
+constexpr Rect kPlayfield{0, 0, 800, 514};
+constexpr Rect kSky{0, 0, 800, 240};  // where the flight trail shows
+constexpr double kPromptFace[][2] = {{305, 195}, {588, 195}, {305, 217}, {588, 217}};
+constexpr std::uint32_t kPromptRed = 0xff0000;
+constexpr std::uint32_t kTrailYellow = 0xffff00;
+// Two poses of the swing differ in more than 1300 pixels of the angler's
+// part; a flight point plotted there changes a handful.
+constexpr double kNewFramePixels = 300;
+constexpr int kFrames = 18;  // 17 swing frames, then the standing angler
+
+struct Field {
+  int ox = 0, oy = 0;
+  double scale = 1;
+  int dev(double v) const { return static_cast<int>(std::lround(v * scale)); }
+  Image region(const Rect& r) const { return grab(ox + dev(r.x), oy + dev(r.y), dev(r.w), dev(r.h)); }
+  bool promptShown() const {
+    for (const auto& p : kPromptFace)
+      if (pixel(ox + dev(p[0]), oy + dev(p[1])) != kPromptRed) return false;
+    return true;
+  }
+};
+
+int changedPixels(const Image& a, const Image& b) {
+  int n = 0;
+  for (std::size_t i = 0; i < a.px.size(); ++i) n += a.px[i] != b.px[i];
+  return n;
+}
+
+void button(unsigned which, bool down) {
+  XTestFakeButtonEvent(display, which, down ? True : False, CurrentTime);
+  XSync(display, False);
+}
+
+struct Release {
+  char kind = 'l';  // l: when the cast has ended, t: ms after the press, f: at a frame, x: at a column
+  double value = 0;
+};
+
+bool parseRelease(const char* s, Release& out) {
+  if (std::strcmp(s, "land") == 0) return out.kind = 'l', true;
+  char* end = nullptr;
+  if (s[0] == 'f' || s[0] == 'x') {
+    out.kind = s[0];
+    out.value = std::strtod(s + 1, &end);
+  } else {
+    out.kind = 't';
+    out.value = std::strtod(s, &end);
+  }
+  return end && *end == '\0' && end != s;
+}
+
+struct SwingRun {
+  std::vector<double> frames;  // when frame k reached the screen, at [k − 1]
+  double pressMs = -1, releaseMs = -1, outcomeMs = -1;
+  bool stillShown = false;  // a reading right after the press showed frame N
+  double worstGap = 0;      // longest time between two readings up to the press
+  std::string outcome = "timeout";
+  Box lure;
+};
+
+// One swing: the left click at (px, py), then the readings. With
+// untilStanding it ends as soon as the standing angler is back.
+SwingRun runSwing(const Field& f, double px, double py, int pressFrame, double delay, Release rel,
+                  bool untilStanding, int limitMs) {
+  SwingRun r;
+  const int threshold = static_cast<int>(kNewFramePixels * f.scale * f.scale);
+  Image shown = f.region(kAngler);
+  const Image before = untilStanding ? Image{} : f.region(kPlayfield);
+  XTestFakeMotionEvent(display, -1, f.ox + f.dev(px), f.oy + f.dev(py), CurrentTime);
+  button(1, true);
+  button(1, false);
+  const auto t0 = Clock::now();
+  bool pressed = false, released = false;
+  double lastRead = 0, nextCheck = 0, quietSince = -1;
+  for (long tick = 1;; ++tick) {
+    const double now = msSince(t0);
+    if (static_cast<int>(r.frames.size()) < kFrames) {
+      Image image = f.region(kAngler);
+      if (changedPixels(image, shown) >= threshold) {
+        r.frames.push_back(msSince(t0));
+        shown = std::move(image);
+      }
+      if (!pressed) r.worstGap = std::max(r.worstGap, now - lastRead);
+      lastRead = now;
+    }
+    const int seen = static_cast<int>(r.frames.size());
+    if (untilStanding && seen == kFrames) {
+      r.outcome = "swing";
+      r.outcomeMs = r.frames.back();
+      break;
+    }
+    if (pressFrame > 0 && !pressed && seen >= pressFrame && now >= r.frames[pressFrame - 1] + delay) {
+      button(3, true);
+      r.pressMs = msSince(t0);
+      pressed = true;
+      // The server serves requests in order: a reading made after the press
+      // that still shows frame N proves the press came before frame N + 1.
+      r.stillShown = seen == pressFrame && changedPixels(f.region(kAngler), shown) < threshold;
+    }
+    if (pressed && !released &&
+        ((rel.kind == 't' && now >= r.pressMs + rel.value) || (rel.kind == 'f' && seen >= rel.value))) {
+      button(3, false);
+      r.releaseMs = msSince(t0);
+      released = true;
+    }
+    if (now >= nextCheck) {
+      nextCheck = now + (seen < kFrames ? 10 : 20);
+      if (f.promptShown()) {
+        r.outcome = "failed";
+        r.outcomeMs = now;
+        break;
+      }
+      if (seen == kFrames) {
+        const Image field = f.region(kPlayfield);
+        if (pressed && !released && rel.kind == 'x') {
+          const int col = f.dev(rel.value);
+          const int skyRows = f.dev(kSky.h);
+          for (int y = 0; y < skyRows && !released; ++y)
+            for (int x = std::max(0, col); x < field.w; ++x)
+              if (field.at(x, y) == kTrailYellow && before.at(x, y) != kTrailYellow) {
+                button(3, false);
+                r.releaseMs = msSince(t0);
+                released = true;
+                break;
+              }
+        }
+        const Box b = difference(before, field);
+        if (b.empty()) {
+          // Nothing thrown: the playfield stays as it was before the swing.
+          if (quietSince < 0) quietSince = now;
+          if (now - quietSince >= 500) {
+            r.outcome = "swing";
+            r.outcomeMs = r.frames.back();
+            break;
+          }
+        } else {
+          quietSince = -1;
+          if (b.x1 - b.x0 + 1 <= f.dev(26) && b.y1 - b.y0 + 1 <= f.dev(14) && b.y0 >= f.dev(236)) {
+            r.outcome = "landed";
+            r.outcomeMs = now;
+            r.lure = b;
+            break;
+          }
+        }
+      }
+    }
+    if (now > limitMs) break;
+    std::this_thread::sleep_until(t0 + std::chrono::milliseconds(tick));
+  }
+  if (pressed && !released) {
+    button(3, false);
+    r.releaseMs = msSince(t0);
+  }
+  return r;
+}
+
+bool parseField(char** argv, Field& f, double& px, double& py) {
+  f.ox = std::atoi(argv[0]);
+  f.oy = std::atoi(argv[1]);
+  f.scale = std::strtod(argv[2], nullptr);
+  px = std::strtod(argv[3], nullptr);
+  py = std::strtod(argv[4], nullptr);
+  return f.scale > 0;
+}
+
+int swing(int argc, char** argv) {
+  if (argc != 10) return usage();
+  Field f;
+  double px = 0, py = 0;
+  Release rel;
+  if (!parseField(argv + 2, f, px, py) || !parseRelease(argv[9], rel)) return usage();
+  const int frame = std::atoi(argv[7]);
+  const double delay = std::strtod(argv[8], nullptr);
+  if (frame < 0 || frame > 17) return usage();
+  const SwingRun r = runSwing(f, px, py, frame, delay, rel, false, 30000);
+  std::printf("frames=");
+  for (double t : r.frames) std::printf(" %.1f", t);
+  std::printf("\n");
+  if (frame > 0 && r.pressMs >= 0) {
+    const bool next = static_cast<int>(r.frames.size()) > frame;
+    const double margin = next ? r.frames[static_cast<std::size_t>(frame)] - r.pressMs : -1;
+    // A starved probe may have missed a frame and counted wrong; frame N + 1
+    // close behind the press may have been drawn before the game read it.
+    const char* verdict = !r.stillShown ? "no" : (!next || margin <= 5 || r.worstGap > 50) ? "unsure" : "yes";
+    std::printf("press_ms=%.1f press_frame=%d\npress_in_frame=%s\n", r.pressMs, frame, verdict);
+    if (next) std::printf("press_margin_ms=%.1f\n", margin);
+    std::printf("reading_gap_ms=%.1f\n", r.worstGap);
+  }
+  if (r.releaseMs >= 0) std::printf("release_ms=%.1f\n", r.releaseMs);
+  std::printf("outcome=%s outcome_ms=%.1f\n", r.outcome.c_str(), r.outcomeMs);
+  if (r.outcome == "landed")
+    std::printf("lure=%ld %ld %ld %ld\n", std::lround(r.lure.x0 / f.scale), std::lround(r.lure.y0 / f.scale),
+                std::lround((r.lure.x1 - r.lure.x0 + 1) / f.scale),
+                std::lround((r.lure.y1 - r.lure.y0 + 1) / f.scale));
+  std::fflush(stdout);
+  return r.outcome == "timeout" ? 1 : 0;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? -1 : v[(v.size() - 1) / 2];
+}
+
+double worst(const std::vector<double>& v) { return v.empty() ? -1 : *std::max_element(v.begin(), v.end()); }
+
+int swingtimes(int argc, char** argv) {
+  if (argc != 8) return usage();
+  const int count = std::atoi(argv[2]);
+  Field f;
+  double px = 0, py = 0;
+  if (count < 1 || !parseField(argv + 3, f, px, py)) return usage();
+  std::vector<double> first, delays, intervals;
+  int incomplete = 0;
+  for (int i = 1; i <= count; ++i) {
+    const SwingRun r = runSwing(f, px, py, 0, 0, Release{}, true, 5000);
+    const int n = std::min(static_cast<int>(r.frames.size()), 17);
+    std::printf("swing %d:", i);
+    for (int k = 1; k <= n; ++k) {
+      const double d = r.frames[static_cast<std::size_t>(k - 1)] - (k - 1) * 100.0;
+      delays.push_back(d);
+      if (k > 1) intervals.push_back(r.frames[static_cast<std::size_t>(k - 1)] - r.frames[static_cast<std::size_t>(k - 2)]);
+      std::printf(" %.1f", d);
+    }
+    std::printf("\n");
+    if (n > 0) first.push_back(r.frames[0]);
+    if (static_cast<int>(r.frames.size()) < kFrames) ++incomplete;
+    std::fflush(stdout);
+    pause(400);  // the swing's end has run; the game waits for the next click
+  }
+  std::printf("first_frame_ms median=%.1f worst=%.1f swings=%zu\n", median(first), worst(first), first.size());
+  std::printf("frame_delay_ms median=%.1f worst=%.1f frames=%zu\n", median(delays), worst(delays), delays.size());
+  std::printf("frame_interval_ms median=%.1f worst=%.1f\n", median(intervals), worst(intervals));
+  std::printf("incomplete_swings=%d\n", incomplete);
+  std::fflush(stdout);
+  return incomplete ? 1 : 0;
+}
+
+// Writes a region as a binary PPM picture.
+bool savePpm(const std::string& file, const Image& image) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << "P6\n" << image.w << ' ' << image.h << "\n255\n";
+  for (std::uint32_t c : image.px) {
+    const char rgb[3] = {static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c)};
+    out.write(rgb, 3);
+  }
+  return static_cast<bool>(out);
+}
+
+int watch(int argc, char** argv) {
+  if (argc != 7 && argc != 8) return usage();
+  const int limit = std::atoi(argv[2]);
+  const int x = std::atoi(argv[3]), y = std::atoi(argv[4]), w = std::atoi(argv[5]), h = std::atoi(argv[6]);
+  const std::string prefix = argc == 8 ? argv[7] : "";
+  Image last = grab(x, y, w, h);
+  int saved = 0;
+  if (!prefix.empty()) savePpm(prefix + "-000.ppm", last);
+  const auto t0 = Clock::now();
+  for (long tick = 1; msSince(t0) < limit; ++tick) {
+    Image now = grab(x, y, w, h);
+    const double t = msSince(t0);
+    if (now.px != last.px) {
+      const Box b = difference(last, now);
+      std::printf("%.1f %d %d %d %d %d\n", t, changedPixels(last, now), b.x1 - b.x0 + 1, b.y1 - b.y0 + 1, b.x0,
+                  b.y0);
+      std::fflush(stdout);
+      if (!prefix.empty()) {
+        char name[16];
+        std::snprintf(name, sizeof name, "-%03d.ppm", ++saved);
+        savePpm(prefix + name, now);
+      }
+      last = std::move(now);
+    }
+    std::this_thread::sleep_until(t0 + std::chrono::milliseconds(tick));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -368,5 +691,15 @@ int main(int argc, char** argv) {
     }
   }
   if (cmd == "startup") return startup(argc, argv);
+  if (cmd == "swing") return swing(argc, argv);
+  if (cmd == "swingtimes") return swingtimes(argc, argv);
+  if (cmd == "watch") return watch(argc, argv);
+  if (cmd == "count") {
+    if (argc != 7) return usage();
+    const std::uint32_t colour = parseColour(argv[2]);
+    const Image now = grab(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+    std::printf("%ld\n", static_cast<long>(std::count(now.px.begin(), now.px.end(), colour)));
+    return 0;
+  }
   return usage();
 }
