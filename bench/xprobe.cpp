@@ -38,20 +38,30 @@
 // 1 is the first change after the left release, 18 the standing angler after
 // frame 17). Times are in ms after the left release.
 //
-//   xprobe swing OX OY SCALE PX PY FRAME DELAY RELEASE
+//   xprobe learnswing FILE OX OY SCALE PX PY
+//       swings without a right press until one was read closely enough that
+//       no frame can have been missed (up to six; each a swing without a
+//       throw, which uses no cast) and keeps its pictures in FILE
+//   xprobe swing OX OY SCALE PX PY FRAME DELAY RELEASE [POSES]
 //       presses the right button DELAY ms after frame FRAME (1 to 17; 0: no
 //       press) reached the screen and lets it go by RELEASE: "land" once the
 //       cast has ended (landed, failed or a swing without a throw), a number
 //       of ms after the press, "fM" when frame M reaches the screen, "xC" when
-//       the flight trail shows at playfield column C or further right. Prints
-//         frames=T1 T2 …                 when each frame reached the screen
+//       the flight trail shows at playfield column C or further right (once
+//       the swing is over). With POSES (a file of learnswing) each reading is
+//       recognised as the frame it shows; without, each new picture counts as
+//       the next frame. Prints
+//         frames=T1 T2 … T18             when each frame reached the screen ("-":
+//                                        never seen)
 //         press_ms=T press_frame=N       when the press was delivered
 //         press_in_frame=yes|no|unsure   whether the X server had the press while
-//                                        frame N was still on the screen (a reading
-//                                        after the press still showed it, frame
-//                                        N + 1 came more than 5 ms later, and the
-//                                        probe itself kept up with the frames)
+//                                        frame N was still on the screen: a reading
+//                                        after the press still showed it, and the
+//                                        next frame came more than 20 ms later;
+//                                        without POSES also no two readings up to
+//                                        the press more than 60 ms apart
 //         press_margin_ms=T              from the press to frame N + 1
+//         reading_gap_ms=T               the longest gap between two readings
 //         release_ms=T
 //         outcome=landed|failed|swing|timeout outcome_ms=T
 //         lure=X Y W H                   the landed lure's box (playfield pixels)
@@ -351,22 +361,80 @@ bool parseRelease(const char* s, Release& out) {
   return end && *end == '\0' && end != s;
 }
 
+// The angler's pictures of a swing as this screen shows them: [0] standing,
+// [k] swing frame k. With them every reading says which frame is on the
+// screen, so that a probe that fell behind cannot miscount.
+using Poses = std::vector<Image>;
+
+bool savePoses(const std::string& file, const Poses& poses) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  const int n = static_cast<int>(poses.size());
+  out.write(reinterpret_cast<const char*>(&n), sizeof n);
+  out.close();
+  for (const Image& image : poses) {
+    std::ofstream more(file, std::ios::binary | std::ios::app);
+    more.write(reinterpret_cast<const char*>(&image.w), sizeof image.w);
+    more.write(reinterpret_cast<const char*>(&image.h), sizeof image.h);
+    more.write(reinterpret_cast<const char*>(image.px.data()),
+               static_cast<std::streamsize>(image.px.size() * sizeof(std::uint32_t)));
+    if (!more) return false;
+  }
+  return true;
+}
+
+bool loadPoses(const std::string& file, Poses& poses) {
+  std::ifstream in(file, std::ios::binary);
+  int n = 0;
+  if (!in.read(reinterpret_cast<char*>(&n), sizeof n) || n != kFrames) return false;
+  poses.assign(static_cast<std::size_t>(n), Image{});
+  for (Image& image : poses) {
+    if (!in.read(reinterpret_cast<char*>(&image.w), sizeof image.w) ||
+        !in.read(reinterpret_cast<char*>(&image.h), sizeof image.h) || image.w <= 0 || image.h <= 0)
+      return false;
+    image.px.resize(static_cast<std::size_t>(image.w) * image.h);
+    if (!in.read(reinterpret_cast<char*>(image.px.data()), static_cast<std::streamsize>(image.px.size() * 4)))
+      return false;
+  }
+  return true;
+}
+
+// Which pose a reading shows (a flight point plotted over it does not
+// matter), or −1; `hint` is tried first.
+int identify(const Poses& poses, const Image& image, int threshold, int hint) {
+  if (hint >= 0 && changedPixels(poses[static_cast<std::size_t>(hint)], image) < threshold) return hint;
+  for (std::size_t k = 0; k < poses.size(); ++k)
+    if (static_cast<int>(k) != hint && changedPixels(poses[k], image) < threshold) return static_cast<int>(k);
+  return -1;
+}
+
 struct SwingRun {
-  std::vector<double> frames;  // when frame k reached the screen, at [k − 1]
+  std::vector<double> frames = std::vector<double>(kFrames, -1);  // frame k first seen at [k − 1]
+  std::vector<Image> pictures;  // without poses: the picture of each frame counted
+  int seen = 0;                 // the latest frame seen (18: the standing angler after the swing)
   double pressMs = -1, releaseMs = -1, outcomeMs = -1;
   bool stillShown = false;  // a reading right after the press showed frame N
   double worstGap = 0;      // longest time between two readings up to the press
   std::string outcome = "timeout";
   Box lure;
+  // The first time a frame after N was seen, or −1.
+  double nextAfter(int n) const {
+    for (int k = n + 1; k <= kFrames; ++k)
+      if (frames[static_cast<std::size_t>(k - 1)] >= 0) return frames[static_cast<std::size_t>(k - 1)];
+    return -1;
+  }
+  double lastSeen() const { return seen > 0 ? frames[static_cast<std::size_t>(seen - 1)] : 0; }
 };
 
 // One swing: the left click at (px, py), then the readings. With
-// untilStanding it ends as soon as the standing angler is back.
+// untilStanding it ends as soon as the standing angler is back. Without
+// poses every new picture in the angler's part counts as the next frame.
 SwingRun runSwing(const Field& f, double px, double py, int pressFrame, double delay, Release rel,
-                  bool untilStanding, int limitMs) {
+                  bool untilStanding, int limitMs, const Poses* poses) {
   SwingRun r;
   const int threshold = static_cast<int>(kNewFramePixels * f.scale * f.scale);
   Image shown = f.region(kAngler);
+  if (!poses) r.pictures.push_back(shown);
+  int pose = 0;
   const Image before = untilStanding ? Image{} : f.region(kPlayfield);
   XTestFakeMotionEvent(display, -1, f.ox + f.dev(px), f.oy + f.dev(py), CurrentTime);
   button(1, true);
@@ -376,43 +444,59 @@ SwingRun runSwing(const Field& f, double px, double py, int pressFrame, double d
   double lastRead = 0, nextCheck = 0, quietSince = -1;
   for (long tick = 1;; ++tick) {
     const double now = msSince(t0);
-    if (static_cast<int>(r.frames.size()) < kFrames) {
+    if (r.seen < kFrames) {
       Image image = f.region(kAngler);
-      if (changedPixels(image, shown) >= threshold) {
-        r.frames.push_back(msSince(t0));
+      const double t = msSince(t0);
+      if (poses) {
+        const int p = identify(*poses, image, threshold, pose);
+        if (p >= 0) pose = p;
+        if (p > 0 && r.frames[static_cast<std::size_t>(p - 1)] < 0) {
+          r.frames[static_cast<std::size_t>(p - 1)] = t;
+          r.seen = std::max(r.seen, p);
+        } else if (p == 0 && r.seen > 0) {
+          r.frames[kFrames - 1] = t;
+          r.seen = kFrames;
+        }
+      } else if (changedPixels(image, shown) >= threshold) {
+        r.frames[static_cast<std::size_t>(r.seen++)] = t;
+        r.pictures.push_back(image);
         shown = std::move(image);
       }
       if (!pressed) r.worstGap = std::max(r.worstGap, now - lastRead);
       lastRead = now;
     }
-    const int seen = static_cast<int>(r.frames.size());
-    if (untilStanding && seen == kFrames) {
+    if (untilStanding && r.seen == kFrames) {
       r.outcome = "swing";
-      r.outcomeMs = r.frames.back();
+      r.outcomeMs = r.lastSeen();
       break;
     }
-    if (pressFrame > 0 && !pressed && seen >= pressFrame && now >= r.frames[pressFrame - 1] + delay) {
+    if (pressFrame > 0 && !pressed && r.seen >= pressFrame &&
+        now >= r.frames[static_cast<std::size_t>(pressFrame - 1)] + delay) {
       button(3, true);
       r.pressMs = msSince(t0);
       pressed = true;
       // The server serves requests in order: a reading made after the press
       // that still shows frame N proves the press came before frame N + 1.
-      r.stillShown = seen == pressFrame && changedPixels(f.region(kAngler), shown) < threshold;
+      const Image after = f.region(kAngler);
+      r.stillShown = poses ? identify(*poses, after, threshold, pose) == pressFrame
+                           : r.seen == pressFrame && changedPixels(after, shown) < threshold;
     }
     if (pressed && !released &&
-        ((rel.kind == 't' && now >= r.pressMs + rel.value) || (rel.kind == 'f' && seen >= rel.value))) {
+        ((rel.kind == 't' && now >= r.pressMs + rel.value) || (rel.kind == 'f' && r.seen >= rel.value))) {
       button(3, false);
       r.releaseMs = msSince(t0);
       released = true;
     }
     if (now >= nextCheck) {
-      nextCheck = now + (seen < kFrames ? 10 : 20);
+      nextCheck = now + (r.seen < kFrames ? 10 : 20);
       if (f.promptShown()) {
         r.outcome = "failed";
         r.outcomeMs = now;
         break;
       }
-      if (seen == kFrames) {
+      // The swing is over once the standing angler is back, or (should the
+      // probe have missed it) once the angler stays still.
+      if (r.seen == kFrames || (r.seen > 0 && now - r.lastSeen() > 400)) {
         const Image field = f.region(kPlayfield);
         if (pressed && !released && rel.kind == 'x') {
           const int col = f.dev(rel.value);
@@ -432,7 +516,7 @@ SwingRun runSwing(const Field& f, double px, double py, int pressFrame, double d
           if (quietSince < 0) quietSince = now;
           if (now - quietSince >= 500) {
             r.outcome = "swing";
-            r.outcomeMs = r.frames.back();
+            r.outcomeMs = r.lastSeen();
             break;
           }
         } else {
@@ -465,8 +549,34 @@ bool parseField(char** argv, Field& f, double& px, double& py) {
   return f.scale > 0;
 }
 
+int learnSwing(int argc, char** argv) {
+  if (argc != 8) return usage();
+  Field f;
+  double px = 0, py = 0;
+  if (!parseField(argv + 3, f, px, py)) return usage();
+  const int threshold = static_cast<int>(kNewFramePixels * f.scale * f.scale);
+  for (int attempt = 1; attempt <= 6; ++attempt) {
+    SwingRun r = runSwing(f, px, py, 0, 0, Release{}, true, 5000, nullptr);
+    pause(400);  // the swing's end has run; the game waits for the next click
+    // Readings close enough together that no frame can hide between them,
+    // eighteen different pictures, and the standing angler back at the end.
+    bool clean = r.seen == kFrames && r.worstGap <= 40 &&
+                 changedPixels(r.pictures.front(), r.pictures.back()) == 0;
+    for (std::size_t a = 0; clean && a < kFrames; ++a)
+      for (std::size_t b = a + 1; clean && b < kFrames; ++b)
+        clean = changedPixels(r.pictures[a], r.pictures[b]) >= threshold;
+    std::printf("swing %d: %d frames, readings at most %.1f ms apart%s\n", attempt, r.seen, r.worstGap,
+                clean ? "" : ": not used");
+    std::fflush(stdout);
+    if (!clean) continue;
+    r.pictures.pop_back();  // the standing angler again
+    return savePoses(argv[2], r.pictures) ? 0 : 2;
+  }
+  return 1;
+}
+
 int swing(int argc, char** argv) {
-  if (argc != 10) return usage();
+  if (argc != 10 && argc != 11) return usage();
   Field f;
   double px = 0, py = 0;
   Release rel;
@@ -474,18 +584,28 @@ int swing(int argc, char** argv) {
   const int frame = std::atoi(argv[7]);
   const double delay = std::strtod(argv[8], nullptr);
   if (frame < 0 || frame > 17) return usage();
-  const SwingRun r = runSwing(f, px, py, frame, delay, rel, false, 30000);
+  Poses poses;
+  if (argc == 11 && !loadPoses(argv[10], poses)) {
+    std::fputs("xprobe: no poses in that file\n", stderr);
+    return 2;
+  }
+  const SwingRun r = runSwing(f, px, py, frame, delay, rel, false, 30000, argc == 11 ? &poses : nullptr);
   std::printf("frames=");
-  for (double t : r.frames) std::printf(" %.1f", t);
+  for (double t : r.frames) t >= 0 ? std::printf(" %.1f", t) : std::printf(" -");
   std::printf("\n");
   if (frame > 0 && r.pressMs >= 0) {
-    const bool next = static_cast<int>(r.frames.size()) > frame;
-    const double margin = next ? r.frames[static_cast<std::size_t>(frame)] - r.pressMs : -1;
-    // A starved probe may have missed a frame and counted wrong; frame N + 1
-    // close behind the press may have been drawn before the game read it.
-    const char* verdict = !r.stillShown ? "no" : (!next || margin <= 5 || r.worstGap > 50) ? "unsure" : "yes";
+    const double next = r.nextAfter(frame);
+    const double margin = next >= 0 ? next - r.pressMs : -1;
+    // The game reads its input before it draws the next frame: a press that
+    // came less than 20 ms before that frame reached the screen may have
+    // missed the reading. Without poses, a gap of more than 60 ms between
+    // two readings could hide a frame (each stays about 100 ms) and make the
+    // count wrong.
+    const char* verdict = !r.stillShown                                         ? "no"
+                          : next < 0 || margin <= 20 || (argc == 10 && r.worstGap > 60) ? "unsure"
+                                                                                 : "yes";
     std::printf("press_ms=%.1f press_frame=%d\npress_in_frame=%s\n", r.pressMs, frame, verdict);
-    if (next) std::printf("press_margin_ms=%.1f\n", margin);
+    if (next >= 0) std::printf("press_margin_ms=%.1f\n", margin);
     std::printf("reading_gap_ms=%.1f\n", r.worstGap);
   }
   if (r.releaseMs >= 0) std::printf("release_ms=%.1f\n", r.releaseMs);
@@ -511,11 +631,11 @@ int swingtimes(int argc, char** argv) {
   Field f;
   double px = 0, py = 0;
   if (count < 1 || !parseField(argv + 3, f, px, py)) return usage();
-  std::vector<double> first, delays, intervals;
+  std::vector<double> first, delays, intervals, gaps;
   int incomplete = 0;
   for (int i = 1; i <= count; ++i) {
-    const SwingRun r = runSwing(f, px, py, 0, 0, Release{}, true, 5000);
-    const int n = std::min(static_cast<int>(r.frames.size()), 17);
+    const SwingRun r = runSwing(f, px, py, 0, 0, Release{}, true, 5000, nullptr);
+    const int n = std::min(r.seen, 17);
     std::printf("swing %d:", i);
     for (int k = 1; k <= n; ++k) {
       const double d = r.frames[static_cast<std::size_t>(k - 1)] - (k - 1) * 100.0;
@@ -525,13 +645,15 @@ int swingtimes(int argc, char** argv) {
     }
     std::printf("\n");
     if (n > 0) first.push_back(r.frames[0]);
-    if (static_cast<int>(r.frames.size()) < kFrames) ++incomplete;
+    gaps.push_back(r.worstGap);
+    if (r.seen < kFrames) ++incomplete;
     std::fflush(stdout);
     pause(400);  // the swing's end has run; the game waits for the next click
   }
   std::printf("first_frame_ms median=%.1f worst=%.1f swings=%zu\n", median(first), worst(first), first.size());
   std::printf("frame_delay_ms median=%.1f worst=%.1f frames=%zu\n", median(delays), worst(delays), delays.size());
   std::printf("frame_interval_ms median=%.1f worst=%.1f\n", median(intervals), worst(intervals));
+  std::printf("reading_gap_ms median=%.1f worst=%.1f\n", median(gaps), worst(gaps));
   std::printf("incomplete_swings=%d\n", incomplete);
   std::fflush(stdout);
   return incomplete ? 1 : 0;
@@ -693,6 +815,7 @@ int main(int argc, char** argv) {
   if (cmd == "startup") return startup(argc, argv);
   if (cmd == "swing") return swing(argc, argv);
   if (cmd == "swingtimes") return swingtimes(argc, argv);
+  if (cmd == "learnswing") return learnSwing(argc, argv);
   if (cmd == "watch") return watch(argc, argv);
   if (cmd == "count") {
     if (argc != 7) return usage();
