@@ -39,9 +39,10 @@
 // frame 17). Times are in ms after the left release.
 //
 //   xprobe learnswing FILE OX OY SCALE PX PY
-//       swings without a right press until one was read closely enough that
-//       no frame can have been missed (up to six; each a swing without a
-//       throw, which uses no cast) and keeps its pictures in FILE
+//       swings without a right press (each a swing without a throw, which
+//       uses no cast) and keeps the pictures of one in FILE: a swing that
+//       showed eighteen different pictures from the standing angler back to
+//       it, the one read most closely of up to six
 //   xprobe swing OX OY SCALE PX PY FRAME DELAY RELEASE [POSES]
 //       presses the right button DELAY ms after frame FRAME (1 to 17; 0: no
 //       press) reached the screen and lets it go by RELEASE: "land" once the
@@ -555,24 +556,30 @@ int learnSwing(int argc, char** argv) {
   double px = 0, py = 0;
   if (!parseField(argv + 3, f, px, py)) return usage();
   const int threshold = static_cast<int>(kNewFramePixels * f.scale * f.scale);
+  std::vector<Image> best;
+  double bestGap = 0;
   for (int attempt = 1; attempt <= 6; ++attempt) {
     SwingRun r = runSwing(f, px, py, 0, 0, Release{}, true, 5000, nullptr);
     pause(400);  // the swing's end has run; the game waits for the next click
-    // Readings close enough together that no frame can hide between them,
-    // eighteen different pictures, and the standing angler back at the end.
-    bool clean = r.seen == kFrames && r.worstGap <= 40 &&
-                 changedPixels(r.pictures.front(), r.pictures.back()) == 0;
-    for (std::size_t a = 0; clean && a < kFrames; ++a)
-      for (std::size_t b = a + 1; clean && b < kFrames; ++b)
-        clean = changedPixels(r.pictures[a], r.pictures[b]) >= threshold;
+    // Eighteen different pictures from the standing angler back to it: the
+    // seventeen frames, none missed. Should the probe have missed one, the
+    // count would end elsewhere than on the standing angler.
+    bool whole = r.seen == kFrames && changedPixels(r.pictures.front(), r.pictures.back()) == 0;
+    for (std::size_t a = 0; whole && a < kFrames; ++a)
+      for (std::size_t b = a + 1; whole && b < kFrames; ++b)
+        whole = changedPixels(r.pictures[a], r.pictures[b]) >= threshold;
     std::printf("swing %d: %d frames, readings at most %.1f ms apart%s\n", attempt, r.seen, r.worstGap,
-                clean ? "" : ": not used");
+                whole ? "" : ": not used");
     std::fflush(stdout);
-    if (!clean) continue;
+    if (!whole || (!best.empty() && r.worstGap >= bestGap)) continue;
     r.pictures.pop_back();  // the standing angler again
-    return savePoses(argv[2], r.pictures) ? 0 : 2;
+    best = std::move(r.pictures);
+    bestGap = r.worstGap;
+    // Readings this close together leave no doubt at all.
+    if (bestGap <= 40) break;
   }
-  return 1;
+  if (best.empty()) return 1;
+  return savePoses(argv[2], best) ? 0 : 2;
 }
 
 int swing(int argc, char** argv) {

@@ -96,7 +96,10 @@ timed_cast() {
     [ "$OUTCOME" = landed ] && reel_in
     [ "$OUTCOME" = timeout ] && fail "$1: the cast neither ended nor failed"
   done
-  fail "$1: no press was delivered within frame $2 in $ATTEMPTS casts (machine too busy)"
+  local shown
+  shown=$(awk -v k="$2" '/^frames=/ { a = $(k + 1); b = $(k + 2)
+    print (a == "-" ? "never" : b == "-" ? "until ?" : sprintf("for %.1f ms", b - a)) }' <<<"$PROBE_OUT")
+  fail "$1: no press was delivered within frame $2 in $ATTEMPTS casts; in the last one the frame was on the screen $shown"
 }
 
 # The launch-table row whose landing lies nearest to x, within 3 pixels.
