@@ -128,7 +128,7 @@ fi
   swing_times() {
     local dir="$E2E_WORK/swing-$2" pid
     mkdir -p "$dir" && cp "$1" "$dir/tomiro"
-    start_game "$dir" "swing-$2"
+    start_game "$dir" "swing-$2" >&2
     pid=$GAME_PID
     "$PROBE" wait 30000 FF0000 "${PROMPT_FACE[@]}" >/dev/null || fail "$2 showed no prompt"
     xdotool mousemove "${REST[@]}"
