@@ -137,7 +137,7 @@ shot main-window >/dev/null
 # use no cast; it then knows each frame by its picture.
 until_casting || fail "the game did not get ready to cast"
 $PROBE learnswing "$E2E_WORK/poses" "${FIELD[@]}" "${REST[@]}" >"$E2E_ARTEFACTS/learnswing.txt" ||
-  fail "no swing could be read closely enough to learn its frames: $(cat "$E2E_ARTEFACTS/learnswing.txt")"
+  fail "the probe could not learn the swing's frames: $(cat "$E2E_ARTEFACTS/learnswing.txt")"
 log "swing frames learnt: $(tail -n 1 "$E2E_ARTEFACTS/learnswing.txt")"
 
 # The neighbouring captions, from casts that fail on purpose.

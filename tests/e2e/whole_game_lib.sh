@@ -9,7 +9,6 @@
 # Places on the 1024×768 screen (play area at ORG_X, ORG_Y of lib.sh).
 PLAY=($ORG_X $ORG_Y 800 514)            # the visible playfield
 WATER=($ORG_X $((ORG_Y + 240)) 800 274) # its part under the water line
-SKY=($ORG_X $ORG_Y 800 250)             # where the flight trail shows
 PROMPT=($((ORG_X + 300)) $((ORG_Y + 190)) 297 33)
 PROMPT_FACE=($((ORG_X + 305)) $((ORG_Y + 195)) $((ORG_X + 588)) $((ORG_Y + 217)))
 PROMPT_CLICK=($((ORG_X + 448)) $((ORG_Y + 206)))
@@ -263,7 +262,7 @@ start_casting() {
 # throw (they use no cast), so that it knows each frame by sight.
 learn_swing() {
   $PROBE learnswing "$E2E_WORK/poses" "${FIELD[@]}" "${REST_PF[@]}" >"$E2E_WORK/learnswing.txt" ||
-    fail "no swing could be read closely enough to learn its frames: $(cat "$E2E_WORK/learnswing.txt")"
+    fail "the probe could not learn the swing's frames: $(cat "$E2E_WORK/learnswing.txt")"
 }
 
 # probe_cast FRAME RELEASE: a left click, the right button pressed REACT ms
