@@ -66,6 +66,11 @@
 //         release_ms=T
 //         outcome=landed|failed|swing|timeout outcome_ms=T
 //         lure=X Y W H                   the landed lure's box (playfield pixels)
+//   xprobe posewatch MS OX OY SCALE POSES
+//       reads the angler's part every millisecond for MS ms and prints each
+//       change as "MS POSE PIXELS": which picture of POSES it shows (0 the
+//       standing angler, k swing frame k, −1 none) and in how many pixels the
+//       screen differs from it (a line drawn across it, say)
 //   xprobe swingtimes COUNT OX OY SCALE PX PY
 //       COUNT swings without a right press (each one a swing without a
 //       throw, which uses no cast): when frame 1 reached the screen after the
@@ -666,6 +671,34 @@ int swingtimes(int argc, char** argv) {
   return incomplete ? 1 : 0;
 }
 
+int poseWatch(int argc, char** argv) {
+  if (argc != 7) return usage();
+  const int limit = std::atoi(argv[2]);
+  Field f;
+  f.ox = std::atoi(argv[3]);
+  f.oy = std::atoi(argv[4]);
+  f.scale = std::strtod(argv[5], nullptr);
+  Poses poses;
+  if (f.scale <= 0 || !loadPoses(argv[6], poses)) return usage();
+  const int threshold = static_cast<int>(kNewFramePixels * f.scale * f.scale);
+  Image last = f.region(kAngler);
+  int pose = -1;
+  const auto t0 = Clock::now();
+  for (long tick = 1; msSince(t0) < limit; ++tick) {
+    Image now = f.region(kAngler);
+    const double t = msSince(t0);
+    if (now.px != last.px) {
+      pose = identify(poses, now, threshold, pose);
+      const int off = pose >= 0 ? changedPixels(poses[static_cast<std::size_t>(pose)], now) : -1;
+      std::printf("%.1f %d %d\n", t, pose, off);
+      std::fflush(stdout);
+      last = std::move(now);
+    }
+    std::this_thread::sleep_until(t0 + std::chrono::milliseconds(tick));
+  }
+  return 0;
+}
+
 // Writes a region as a binary PPM picture.
 bool savePpm(const std::string& file, const Image& image) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -823,6 +856,7 @@ int main(int argc, char** argv) {
   if (cmd == "swing") return swing(argc, argv);
   if (cmd == "swingtimes") return swingtimes(argc, argv);
   if (cmd == "learnswing") return learnSwing(argc, argv);
+  if (cmd == "posewatch") return poseWatch(argc, argv);
   if (cmd == "watch") return watch(argc, argv);
   if (cmd == "count") {
     if (argc != 7) return usage();

@@ -8,9 +8,10 @@
 # fail as a late press, "クラッシュ！（押遅）" in yellow on the red prompt. The
 # caption is told apart from its neighbours by casts that fail on purpose: an
 # early press ("クラッシュ！（押早）") and an early release ("クラッシュ！（離早）").
-# A cast is cast again only when the probe says that its press could not be
-# delivered while its frame was on the screen (a busy machine); any other row
-# or outcome fails the test.
+# The rod lifted at the end of a reel-in must be seen through the wait after
+# it. A cast is cast again only when the probe says that its press could not
+# be delivered while its frame was on the screen (a busy machine); any other
+# row or outcome fails the test.
 #
 #   bash cast_landing.sh <tomiro> <artefact folder> <tomiro_xprobe>
 source "$(dirname "$0")/lib.sh"
@@ -168,7 +169,22 @@ log "late press: the caption differs from the early press's only in its last gly
 
 timed_cast row-17 16 land
 expect_row row-17 17
+# The reel-in from there ends at the bank with its first tick: the angler
+# lifts the rod (frame 5's picture, without the line now) and the game waits
+# 100 ms before it gets ready; the lifted rod must be seen through that wait.
+$PROBE posewatch 2000 "${FIELD[@]}" "$E2E_WORK/poses" >"$E2E_ARTEFACTS/reel-end.txt" &
+watcher=$!
+E2E_PIDS+=("$watcher")
+sleep 0.1
 reel_in
+wait "$watcher"
+lifted=$(awk '!t && $2 == 5 && $3 > 0 { reel = 1; next }
+              reel && !t && $2 == 5 && $3 == 0 { t = $1; next }
+              t { printf "%.1f", $1 - t; exit }' "$E2E_ARTEFACTS/reel-end.txt")
+[ -n "$lifted" ] || fail "the lifted rod at the end of the reel-in never showed: $(tr '\n' ';' <"$E2E_ARTEFACTS/reel-end.txt")"
+awk -v d="$lifted" 'BEGIN { exit !(d >= 50) }' ||
+  fail "the lifted rod at the end of the reel-in showed for $lifted ms, not through the 100 ms wait"
+log "reel-in: the lifted rod showed for $lifted ms"
 
 timed_cast row-12 11 land
 expect_row row-12 12
