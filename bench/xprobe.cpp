@@ -1,7 +1,8 @@
 // A fast look at an X screen for the scripts that drive the real program:
 // pixel colours, waiting for colours, the colour of the fishing line, regions
-// saved and compared, blobs of change, and the start-up time of a program
-// measured from its exec to the moment its screen stops changing.
+// saved and compared, blobs of change, the start-up time of a program
+// measured from its exec to the moment its screen stops changing, and casts
+// timed as a player times them: by the swing frames as they reach the screen.
 //
 //   xprobe pixel X Y [X Y …]                 colours as RRGGBB, one a line
 //   xprobe wait MS RRGGBB X Y [X Y …]        until every point has the colour
@@ -19,10 +20,62 @@
 //                                            frame colours in the box (000000: none)
 //   xprobe first X Y H RRGGBB                the first row (from 0) of the column showing
 //                                            the colour, or "none"
+//   xprobe count RRGGBB X Y W H              how many pixels of the region have the colour
 //   xprobe startup QUIET TIMEOUT X Y W H PX PY RRGGBB -- PROGRAM [ARGS]
 //       starts PROGRAM and prints its pid, when the region first changed, when
 //       the point (PX, PY) first showed RRGGBB, and when the region last changed
 //       before it stayed quiet for QUIET ms (all in ms after the exec)
+//   xprobe watch MS X Y W H [PREFIX]
+//       polls the region every millisecond for MS ms and prints every change
+//       as "MS PIXELS W H X Y" (time after the start, changed pixels, their box);
+//       with PREFIX each new picture is saved as PREFIX-NNN.ppm
+//
+// The casting commands take the playfield's place on the screen, OX OY (its
+// top-left corner) and SCALE (screen pixels per playfield pixel), and the
+// point PX PY in playfield pixels where the pointer clicks. They click the
+// left button through XTest and read the angler's part of the playfield
+// every millisecond; every new picture there is the next swing frame (frame
+// 1 is the first change after the left release, 18 the standing angler after
+// frame 17). Times are in ms after the left release.
+//
+//   xprobe learnswing FILE OX OY SCALE PX PY
+//       swings without a right press (each a swing without a throw, which
+//       uses no cast) and keeps the pictures of one in FILE: a swing that
+//       showed eighteen different pictures from the standing angler back to
+//       it, the one read most closely of up to six
+//   xprobe swing OX OY SCALE PX PY FRAME DELAY RELEASE [POSES]
+//       presses the right button DELAY ms after frame FRAME (1 to 17; 0: no
+//       press) reached the screen and lets it go by RELEASE: "land" once the
+//       cast has ended (landed, failed or a swing without a throw), a number
+//       of ms after the press, "fM" when frame M reaches the screen, "xC" when
+//       the flight trail shows at playfield column C or further right (once
+//       the swing is over). With POSES (a file of learnswing) each reading is
+//       recognised as the frame it shows; without, each new picture counts as
+//       the next frame. Prints
+//         frames=T1 T2 … T18             when each frame reached the screen ("-":
+//                                        never seen)
+//         press_ms=T press_frame=N       when the press was delivered
+//         press_in_frame=yes|no|unsure   whether the X server had the press while
+//                                        frame N was still on the screen: a reading
+//                                        after the press still showed it, and the
+//                                        next frame came more than 20 ms later;
+//                                        without POSES also no two readings up to
+//                                        the press more than 60 ms apart
+//         press_margin_ms=T              from the press to frame N + 1
+//         reading_gap_ms=T               the longest gap between two readings
+//         release_ms=T
+//         outcome=landed|failed|swing|timeout outcome_ms=T
+//         lure=X Y W H                   the landed lure's box (playfield pixels)
+//   xprobe posewatch MS OX OY SCALE POSES
+//       reads the angler's part every millisecond for MS ms and prints each
+//       change as "MS POSE PIXELS": which picture of POSES it shows (0 the
+//       standing angler, k swing frame k, −1 none) and in how many pixels the
+//       screen differs from it (a line drawn across it, say)
+//   xprobe swingtimes COUNT OX OY SCALE PX PY
+//       COUNT swings without a right press (each one a swing without a
+//       throw, which uses no cast): when frame 1 reached the screen after the
+//       release, and how long after its drawing ((k − 1)·100 ms after the
+//       release) each frame k reached it; medians and worst cases.
 //
 //   xprobe --zoom Z COMMAND …                 the same on a screen that shows the game
 //                                            at zoom Z: every place and size is in the
@@ -32,6 +85,7 @@
 // Exit status: 0 done, 1 timed out or nothing found, 2 bad use or no display.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -39,6 +93,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -261,6 +316,437 @@ int startup(int argc, char** argv) {
   return 0;
 }
 
+// ------------------------------------------------------------ casting
+
+// Playfield places (playfield pixels) of the casting commands.
+struct Rect {
+  double x, y, w, h;
+};
+constexpr Rect kAngler{0, 100, 131, 100};  // the swing frames
+constexpr Rect kPlayfield{0, 0, 800, 514};
+constexpr Rect kSky{0, 0, 800, 240};  // where the flight trail shows
+constexpr double kPromptFace[][2] = {{305, 195}, {588, 195}, {305, 217}, {588, 217}};
+constexpr std::uint32_t kPromptRed = 0xff0000;
+constexpr std::uint32_t kTrailYellow = 0xffff00;
+// Two poses of the swing differ in more than 1300 pixels of the angler's
+// part; a flight point plotted there changes a handful.
+constexpr double kNewFramePixels = 300;
+constexpr int kFrames = 18;  // 17 swing frames, then the standing angler
+
+struct Field {
+  int ox = 0, oy = 0;
+  double scale = 1;
+  int dev(double v) const { return static_cast<int>(std::lround(v * scale)); }
+  Image region(const Rect& r) const { return grab(ox + dev(r.x), oy + dev(r.y), dev(r.w), dev(r.h)); }
+  bool promptShown() const {
+    for (const auto& p : kPromptFace)
+      if (pixel(ox + dev(p[0]), oy + dev(p[1])) != kPromptRed) return false;
+    return true;
+  }
+};
+
+int changedPixels(const Image& a, const Image& b) {
+  int n = 0;
+  for (std::size_t i = 0; i < a.px.size(); ++i) n += a.px[i] != b.px[i];
+  return n;
+}
+
+void button(unsigned which, bool down) {
+  XTestFakeButtonEvent(display, which, down ? True : False, CurrentTime);
+  XSync(display, False);
+}
+
+struct Release {
+  char kind = 'l';  // l: when the cast has ended, t: ms after the press, f: at a frame, x: at a column
+  double value = 0;
+};
+
+bool parseRelease(const char* s, Release& out) {
+  if (std::strcmp(s, "land") == 0) return out.kind = 'l', true;
+  char* end = nullptr;
+  if (s[0] == 'f' || s[0] == 'x') {
+    out.kind = s[0];
+    out.value = std::strtod(s + 1, &end);
+  } else {
+    out.kind = 't';
+    out.value = std::strtod(s, &end);
+  }
+  return end && *end == '\0' && end != s;
+}
+
+// The angler's pictures of a swing as this screen shows them: [0] standing,
+// [k] swing frame k. With them every reading says which frame is on the
+// screen, so that a probe that fell behind cannot miscount.
+using Poses = std::vector<Image>;
+
+bool savePoses(const std::string& file, const Poses& poses) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  const int n = static_cast<int>(poses.size());
+  out.write(reinterpret_cast<const char*>(&n), sizeof n);
+  out.close();
+  for (const Image& image : poses) {
+    std::ofstream more(file, std::ios::binary | std::ios::app);
+    more.write(reinterpret_cast<const char*>(&image.w), sizeof image.w);
+    more.write(reinterpret_cast<const char*>(&image.h), sizeof image.h);
+    more.write(reinterpret_cast<const char*>(image.px.data()),
+               static_cast<std::streamsize>(image.px.size() * sizeof(std::uint32_t)));
+    if (!more) return false;
+  }
+  return true;
+}
+
+bool loadPoses(const std::string& file, Poses& poses) {
+  std::ifstream in(file, std::ios::binary);
+  int n = 0;
+  if (!in.read(reinterpret_cast<char*>(&n), sizeof n) || n != kFrames) return false;
+  poses.assign(static_cast<std::size_t>(n), Image{});
+  for (Image& image : poses) {
+    if (!in.read(reinterpret_cast<char*>(&image.w), sizeof image.w) ||
+        !in.read(reinterpret_cast<char*>(&image.h), sizeof image.h) || image.w <= 0 || image.h <= 0)
+      return false;
+    image.px.resize(static_cast<std::size_t>(image.w) * image.h);
+    if (!in.read(reinterpret_cast<char*>(image.px.data()), static_cast<std::streamsize>(image.px.size() * 4)))
+      return false;
+  }
+  return true;
+}
+
+// Which pose a reading shows (a flight point plotted over it does not
+// matter), or −1; `hint` is tried first.
+int identify(const Poses& poses, const Image& image, int threshold, int hint) {
+  if (hint >= 0 && changedPixels(poses[static_cast<std::size_t>(hint)], image) < threshold) return hint;
+  for (std::size_t k = 0; k < poses.size(); ++k)
+    if (static_cast<int>(k) != hint && changedPixels(poses[k], image) < threshold) return static_cast<int>(k);
+  return -1;
+}
+
+struct SwingRun {
+  std::vector<double> frames = std::vector<double>(kFrames, -1);  // frame k first seen at [k − 1]
+  std::vector<Image> pictures;  // without poses: the picture of each frame counted
+  int seen = 0;                 // the latest frame seen (18: the standing angler after the swing)
+  double pressMs = -1, releaseMs = -1, outcomeMs = -1;
+  bool stillShown = false;  // a reading right after the press showed frame N
+  double worstGap = 0;      // longest time between two readings up to the press
+  std::string outcome = "timeout";
+  Box lure;
+  // The first time a frame after N was seen, or −1.
+  double nextAfter(int n) const {
+    for (int k = n + 1; k <= kFrames; ++k)
+      if (frames[static_cast<std::size_t>(k - 1)] >= 0) return frames[static_cast<std::size_t>(k - 1)];
+    return -1;
+  }
+  double lastSeen() const { return seen > 0 ? frames[static_cast<std::size_t>(seen - 1)] : 0; }
+};
+
+// One swing: the left click at (px, py), then the readings. With
+// untilStanding it ends as soon as the standing angler is back. Without
+// poses every new picture in the angler's part counts as the next frame.
+SwingRun runSwing(const Field& f, double px, double py, int pressFrame, double delay, Release rel,
+                  bool untilStanding, int limitMs, const Poses* poses) {
+  SwingRun r;
+  const int threshold = static_cast<int>(kNewFramePixels * f.scale * f.scale);
+  Image shown = f.region(kAngler);
+  if (!poses) r.pictures.push_back(shown);
+  int pose = 0;
+  const Image before = untilStanding ? Image{} : f.region(kPlayfield);
+  // Game pixels on a zoomed screen (--zoom) are zoom device pixels apart.
+  XTestFakeMotionEvent(display, -1, (f.ox + f.dev(px)) * zoom, (f.oy + f.dev(py)) * zoom, CurrentTime);
+  button(1, true);
+  button(1, false);
+  const auto t0 = Clock::now();
+  bool pressed = false, released = false;
+  double lastRead = 0, nextCheck = 0, quietSince = -1;
+  for (long tick = 1;; ++tick) {
+    const double now = msSince(t0);
+    if (r.seen < kFrames) {
+      Image image = f.region(kAngler);
+      const double t = msSince(t0);
+      if (poses) {
+        const int p = identify(*poses, image, threshold, pose);
+        if (p >= 0) pose = p;
+        if (p > 0 && r.frames[static_cast<std::size_t>(p - 1)] < 0) {
+          r.frames[static_cast<std::size_t>(p - 1)] = t;
+          r.seen = std::max(r.seen, p);
+        } else if (p == 0 && r.seen > 0) {
+          r.frames[kFrames - 1] = t;
+          r.seen = kFrames;
+        }
+      } else if (changedPixels(image, shown) >= threshold) {
+        r.frames[static_cast<std::size_t>(r.seen++)] = t;
+        r.pictures.push_back(image);
+        shown = std::move(image);
+      }
+      if (!pressed) r.worstGap = std::max(r.worstGap, now - lastRead);
+      lastRead = now;
+    }
+    if (untilStanding && r.seen == kFrames) {
+      r.outcome = "swing";
+      r.outcomeMs = r.lastSeen();
+      break;
+    }
+    if (pressFrame > 0 && !pressed && r.seen >= pressFrame &&
+        now >= r.frames[static_cast<std::size_t>(pressFrame - 1)] + delay) {
+      button(3, true);
+      r.pressMs = msSince(t0);
+      pressed = true;
+      // The server serves requests in order: a reading made after the press
+      // that still shows frame N proves the press came before frame N + 1.
+      const Image after = f.region(kAngler);
+      r.stillShown = poses ? identify(*poses, after, threshold, pose) == pressFrame
+                           : r.seen == pressFrame && changedPixels(after, shown) < threshold;
+    }
+    if (pressed && !released &&
+        ((rel.kind == 't' && now >= r.pressMs + rel.value) || (rel.kind == 'f' && r.seen >= rel.value))) {
+      button(3, false);
+      r.releaseMs = msSince(t0);
+      released = true;
+    }
+    if (now >= nextCheck) {
+      nextCheck = now + (r.seen < kFrames ? 10 : 20);
+      if (f.promptShown()) {
+        r.outcome = "failed";
+        r.outcomeMs = now;
+        break;
+      }
+      // The swing is over once the standing angler is back, or (should the
+      // probe have missed it) once the angler stays still.
+      if (r.seen == kFrames || (r.seen > 0 && now - r.lastSeen() > 400)) {
+        const Image field = f.region(kPlayfield);
+        if (pressed && !released && rel.kind == 'x') {
+          const int col = f.dev(rel.value);
+          const int skyRows = f.dev(kSky.h);
+          for (int y = 0; y < skyRows && !released; ++y)
+            for (int x = std::max(0, col); x < field.w; ++x)
+              if (field.at(x, y) == kTrailYellow && before.at(x, y) != kTrailYellow) {
+                button(3, false);
+                r.releaseMs = msSince(t0);
+                released = true;
+                break;
+              }
+        }
+        const Box b = difference(before, field);
+        if (b.empty()) {
+          // Nothing thrown: the playfield stays as it was before the swing.
+          if (quietSince < 0) quietSince = now;
+          if (now - quietSince >= 500) {
+            r.outcome = "swing";
+            r.outcomeMs = r.lastSeen();
+            break;
+          }
+        } else {
+          quietSince = -1;
+          if (b.x1 - b.x0 + 1 <= f.dev(26) && b.y1 - b.y0 + 1 <= f.dev(14) && b.y0 >= f.dev(236)) {
+            r.outcome = "landed";
+            r.outcomeMs = now;
+            r.lure = b;
+            break;
+          }
+        }
+      }
+    }
+    if (now > limitMs) break;
+    std::this_thread::sleep_until(t0 + std::chrono::milliseconds(tick));
+  }
+  if (pressed && !released) {
+    button(3, false);
+    r.releaseMs = msSince(t0);
+  }
+  return r;
+}
+
+bool parseField(char** argv, Field& f, double& px, double& py) {
+  f.ox = std::atoi(argv[0]);
+  f.oy = std::atoi(argv[1]);
+  f.scale = std::strtod(argv[2], nullptr);
+  px = std::strtod(argv[3], nullptr);
+  py = std::strtod(argv[4], nullptr);
+  return f.scale > 0;
+}
+
+int learnSwing(int argc, char** argv) {
+  if (argc != 8) return usage();
+  Field f;
+  double px = 0, py = 0;
+  if (!parseField(argv + 3, f, px, py)) return usage();
+  const int threshold = static_cast<int>(kNewFramePixels * f.scale * f.scale);
+  std::vector<Image> best;
+  double bestGap = 0;
+  for (int attempt = 1; attempt <= 6; ++attempt) {
+    SwingRun r = runSwing(f, px, py, 0, 0, Release{}, true, 5000, nullptr);
+    pause(400);  // the swing's end has run; the game waits for the next click
+    // Eighteen different pictures from the standing angler back to it: the
+    // seventeen frames, none missed. Should the probe have missed one, the
+    // count would end elsewhere than on the standing angler.
+    bool whole = r.seen == kFrames && changedPixels(r.pictures.front(), r.pictures.back()) == 0;
+    for (std::size_t a = 0; whole && a < kFrames; ++a)
+      for (std::size_t b = a + 1; whole && b < kFrames; ++b)
+        whole = changedPixels(r.pictures[a], r.pictures[b]) >= threshold;
+    std::printf("swing %d: %d frames, readings at most %.1f ms apart%s\n", attempt, r.seen, r.worstGap,
+                whole ? "" : ": not used");
+    std::fflush(stdout);
+    if (!whole || (!best.empty() && r.worstGap >= bestGap)) continue;
+    r.pictures.pop_back();  // the standing angler again
+    best = std::move(r.pictures);
+    bestGap = r.worstGap;
+    // Readings this close together leave no doubt at all.
+    if (bestGap <= 40) break;
+  }
+  if (best.empty()) return 1;
+  return savePoses(argv[2], best) ? 0 : 2;
+}
+
+int swing(int argc, char** argv) {
+  if (argc != 10 && argc != 11) return usage();
+  Field f;
+  double px = 0, py = 0;
+  Release rel;
+  if (!parseField(argv + 2, f, px, py) || !parseRelease(argv[9], rel)) return usage();
+  const int frame = std::atoi(argv[7]);
+  const double delay = std::strtod(argv[8], nullptr);
+  if (frame < 0 || frame > 17) return usage();
+  Poses poses;
+  if (argc == 11 && !loadPoses(argv[10], poses)) {
+    std::fputs("xprobe: no poses in that file\n", stderr);
+    return 2;
+  }
+  const SwingRun r = runSwing(f, px, py, frame, delay, rel, false, 30000, argc == 11 ? &poses : nullptr);
+  std::printf("frames=");
+  for (double t : r.frames) t >= 0 ? std::printf(" %.1f", t) : std::printf(" -");
+  std::printf("\n");
+  if (frame > 0 && r.pressMs >= 0) {
+    const double next = r.nextAfter(frame);
+    const double margin = next >= 0 ? next - r.pressMs : -1;
+    // The game reads its input before it draws the next frame: a press that
+    // came less than 20 ms before that frame reached the screen may have
+    // missed the reading. Without poses, a gap of more than 60 ms between
+    // two readings could hide a frame (each stays about 100 ms) and make the
+    // count wrong.
+    const char* verdict = !r.stillShown                                         ? "no"
+                          : next < 0 || margin <= 20 || (argc == 10 && r.worstGap > 60) ? "unsure"
+                                                                                 : "yes";
+    std::printf("press_ms=%.1f press_frame=%d\npress_in_frame=%s\n", r.pressMs, frame, verdict);
+    if (next >= 0) std::printf("press_margin_ms=%.1f\n", margin);
+    std::printf("reading_gap_ms=%.1f\n", r.worstGap);
+  }
+  if (r.releaseMs >= 0) std::printf("release_ms=%.1f\n", r.releaseMs);
+  std::printf("outcome=%s outcome_ms=%.1f\n", r.outcome.c_str(), r.outcomeMs);
+  if (r.outcome == "landed")
+    std::printf("lure=%ld %ld %ld %ld\n", std::lround(r.lure.x0 / f.scale), std::lround(r.lure.y0 / f.scale),
+                std::lround((r.lure.x1 - r.lure.x0 + 1) / f.scale),
+                std::lround((r.lure.y1 - r.lure.y0 + 1) / f.scale));
+  std::fflush(stdout);
+  return r.outcome == "timeout" ? 1 : 0;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? -1 : v[(v.size() - 1) / 2];
+}
+
+double worst(const std::vector<double>& v) { return v.empty() ? -1 : *std::max_element(v.begin(), v.end()); }
+
+int swingtimes(int argc, char** argv) {
+  if (argc != 8) return usage();
+  const int count = std::atoi(argv[2]);
+  Field f;
+  double px = 0, py = 0;
+  if (count < 1 || !parseField(argv + 3, f, px, py)) return usage();
+  std::vector<double> first, delays, intervals, gaps;
+  int incomplete = 0;
+  for (int i = 1; i <= count; ++i) {
+    const SwingRun r = runSwing(f, px, py, 0, 0, Release{}, true, 5000, nullptr);
+    const int n = std::min(r.seen, 17);
+    std::printf("swing %d:", i);
+    for (int k = 1; k <= n; ++k) {
+      const double d = r.frames[static_cast<std::size_t>(k - 1)] - (k - 1) * 100.0;
+      delays.push_back(d);
+      if (k > 1) intervals.push_back(r.frames[static_cast<std::size_t>(k - 1)] - r.frames[static_cast<std::size_t>(k - 2)]);
+      std::printf(" %.1f", d);
+    }
+    std::printf("\n");
+    if (n > 0) first.push_back(r.frames[0]);
+    gaps.push_back(r.worstGap);
+    if (r.seen < kFrames) ++incomplete;
+    std::fflush(stdout);
+    pause(400);  // the swing's end has run; the game waits for the next click
+  }
+  std::printf("first_frame_ms median=%.1f worst=%.1f swings=%zu\n", median(first), worst(first), first.size());
+  std::printf("frame_delay_ms median=%.1f worst=%.1f frames=%zu\n", median(delays), worst(delays), delays.size());
+  std::printf("frame_interval_ms median=%.1f worst=%.1f\n", median(intervals), worst(intervals));
+  std::printf("reading_gap_ms median=%.1f worst=%.1f\n", median(gaps), worst(gaps));
+  std::printf("incomplete_swings=%d\n", incomplete);
+  std::fflush(stdout);
+  return incomplete ? 1 : 0;
+}
+
+int poseWatch(int argc, char** argv) {
+  if (argc != 7) return usage();
+  const int limit = std::atoi(argv[2]);
+  Field f;
+  f.ox = std::atoi(argv[3]);
+  f.oy = std::atoi(argv[4]);
+  f.scale = std::strtod(argv[5], nullptr);
+  Poses poses;
+  if (f.scale <= 0 || !loadPoses(argv[6], poses)) return usage();
+  const int threshold = static_cast<int>(kNewFramePixels * f.scale * f.scale);
+  Image last = f.region(kAngler);
+  int pose = -1;
+  const auto t0 = Clock::now();
+  for (long tick = 1; msSince(t0) < limit; ++tick) {
+    Image now = f.region(kAngler);
+    const double t = msSince(t0);
+    if (now.px != last.px) {
+      pose = identify(poses, now, threshold, pose);
+      const int off = pose >= 0 ? changedPixels(poses[static_cast<std::size_t>(pose)], now) : -1;
+      std::printf("%.1f %d %d\n", t, pose, off);
+      std::fflush(stdout);
+      last = std::move(now);
+    }
+    std::this_thread::sleep_until(t0 + std::chrono::milliseconds(tick));
+  }
+  return 0;
+}
+
+// Writes a region as a binary PPM picture.
+bool savePpm(const std::string& file, const Image& image) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << "P6\n" << image.w << ' ' << image.h << "\n255\n";
+  for (std::uint32_t c : image.px) {
+    const char rgb[3] = {static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c)};
+    out.write(rgb, 3);
+  }
+  return static_cast<bool>(out);
+}
+
+int watch(int argc, char** argv) {
+  if (argc != 7 && argc != 8) return usage();
+  const int limit = std::atoi(argv[2]);
+  const int x = std::atoi(argv[3]), y = std::atoi(argv[4]), w = std::atoi(argv[5]), h = std::atoi(argv[6]);
+  const std::string prefix = argc == 8 ? argv[7] : "";
+  Image last = grab(x, y, w, h);
+  int saved = 0;
+  if (!prefix.empty()) savePpm(prefix + "-000.ppm", last);
+  const auto t0 = Clock::now();
+  for (long tick = 1; msSince(t0) < limit; ++tick) {
+    Image now = grab(x, y, w, h);
+    const double t = msSince(t0);
+    if (now.px != last.px) {
+      const Box b = difference(last, now);
+      std::printf("%.1f %d %d %d %d %d\n", t, changedPixels(last, now), b.x1 - b.x0 + 1, b.y1 - b.y0 + 1, b.x0,
+                  b.y0);
+      std::fflush(stdout);
+      if (!prefix.empty()) {
+        char name[16];
+        std::snprintf(name, sizeof name, "-%03d.ppm", ++saved);
+        savePpm(prefix + name, now);
+      }
+      last = std::move(now);
+    }
+    std::this_thread::sleep_until(t0 + std::chrono::milliseconds(tick));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -382,5 +868,17 @@ int main(int argc, char** argv) {
     }
   }
   if (cmd == "startup") return startup(argc, argv);
+  if (cmd == "swing") return swing(argc, argv);
+  if (cmd == "swingtimes") return swingtimes(argc, argv);
+  if (cmd == "learnswing") return learnSwing(argc, argv);
+  if (cmd == "posewatch") return poseWatch(argc, argv);
+  if (cmd == "watch") return watch(argc, argv);
+  if (cmd == "count") {
+    if (argc != 7) return usage();
+    const std::uint32_t colour = parseColour(argv[2]);
+    const Image now = grab(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+    std::printf("%ld\n", static_cast<long>(std::count(now.px.begin(), now.px.end(), colour)));
+    return 0;
+  }
   return usage();
 }

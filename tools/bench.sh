@@ -6,6 +6,10 @@
 #
 #   bash tools/bench.sh [build dir]      (default: $TOMIRO_BUILD_DIR or build)
 #
+# TOMIRO_BENCH_BEFORE=<another tomiro> measures that program too for the
+# swing rows, in the same run, as their yardstick (e.g. a build of an older
+# commit, to show a change before and after).
+#
 # Figures are never pass/fail; the script fails only when it cannot measure.
 # Screenshots of the real-program runs stay in <build>/bench-artifacts/.
 set -uo pipefail
@@ -116,6 +120,56 @@ fi
       "$(awk -v m="$m" 'BEGIN{printf "%+.0f ms beyond the splash", m - 1000}')" "≤ +150 ms"
   else
     figure "start-up" "not measured" "" "" "≤ +150 ms"
+  fi
+
+  # -------------------------------------------------- swing frames on the screen
+  # swing_times PROGRAM NAME: 20 swings without a throw (they use no cast) in
+  # a new game of PROGRAM; prints the probe's summary lines.
+  swing_times() {
+    local dir="$E2E_WORK/swing-$2" pid
+    mkdir -p "$dir" && cp "$1" "$dir/tomiro"
+    start_game "$dir" "swing-$2" >&2
+    pid=$GAME_PID
+    "$PROBE" wait 30000 FF0000 "${PROMPT_FACE[@]}" >/dev/null || fail "$2 showed no prompt"
+    xdotool mousemove "${REST[@]}"
+    sleep 0.5
+    click_prompt  # 新規ゲーム？
+    until_true 10 prompt_shown || fail "$2: no casting prompt"
+    sleep 0.5
+    click_prompt  # キャスティング
+    until_true 10 eval '! prompt_shown' || fail "$2: the prompt stays"
+    sleep 1
+    "$PROBE" swingtimes 20 "${FIELD[@]}" "${REST_PF[@]}" >"$E2E_WORK/swing-$2.txt"
+    shot "swing-$2" >/dev/null
+    end_process "$pid"
+    cp "$E2E_WORK/swing-$2.txt" "$E2E_ARTEFACTS/"
+    grep -E '^(first_frame_ms|frame_delay_ms|frame_interval_ms|reading_gap_ms|incomplete_swings)' \
+      "$E2E_WORK/swing-$2.txt"
+  }
+  # summary_of NAME LINES: "median worst" of that summary line.
+  summary_of() { sed -n "s/^$1 median=\([-0-9.]*\) worst=\([-0-9.]*\).*/\1 \2/p" <<<"$2"; }
+  say "swing: left release to frame 1 and each frame's drawing to the screen, 20 swings"
+  after=$(swing_times "$build/tomiro" game)
+  read -r am aw < <(summary_of first_frame_ms "$after")
+  read -r dm dw < <(summary_of frame_delay_ms "$after")
+  say "  $(tr '\n' ' ' <<<"$after")"
+  first_yard="frame 1 is drawn at once" delay_yard="frame k is drawn (k − 1)·100 ms after the release"
+  if [ -n "${TOMIRO_BENCH_BEFORE:-}" ]; then
+    say "swing, the same with $TOMIRO_BENCH_BEFORE"
+    before=$(swing_times "$TOMIRO_BENCH_BEFORE" before)
+    read -r bm bw < <(summary_of first_frame_ms "$before")
+    read -r em ew < <(summary_of frame_delay_ms "$before")
+    say "  $(tr '\n' ' ' <<<"$before")"
+    first_yard="before: median ${bm} ms, worst ${bw} ms"
+    delay_yard="before: median ${em} ms, worst ${ew} ms"
+  fi
+  if [ -n "${am:-}" ]; then
+    figure "swing: left release to frame 1 on screen" "median ${am} ms, worst ${aw} ms (20 swings)" \
+      "$first_yard" "${am} ms median" "≤ 10 ms median"
+    figure "swing: frame drawn to frame on screen" "median ${dm} ms, worst ${dw} ms (340 frames)" \
+      "$delay_yard" "${dm} ms median" "≤ 10 ms median"
+  else
+    figure "swing frames on screen" "not measured" "" "" "≤ 10 ms median"
   fi
 
   # -------------------------------------------------- idle CPU (the game)

@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev libgl-dev libxkbcommon-dev
   fonts-ipafont-gothic tzdata
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils x11-xserver-utils imagemagick
+  xvfb xdotool x11-utils x11-xserver-utils imagemagick libxtst-dev
   pulseaudio pulseaudio-utils
   weston xwayland
   dpkg-dev file lintian desktop-file-utils appstream

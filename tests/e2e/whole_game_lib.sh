@@ -10,12 +10,17 @@
 # Places on the 1024×768 screen (play area at ORG_X, ORG_Y of lib.sh).
 PLAY=($ORG_X $ORG_Y 800 514)            # the visible playfield
 WATER=($ORG_X $((ORG_Y + 240)) 800 274) # its part under the water line
-SKY=($ORG_X $ORG_Y 800 250)             # where the flight trail shows
 PROMPT=($((ORG_X + 300)) $((ORG_Y + 190)) 297 33)
 PROMPT_FACE=($((ORG_X + 305)) $((ORG_Y + 195)) $((ORG_X + 588)) $((ORG_Y + 217)))
 PROMPT_CLICK=($((ORG_X + 448)) $((ORG_Y + 206)))
-# The pointer rests over the bank: on the playfield, clear of lure and prompt.
-REST=($((ORG_X + 60)) $((ORG_Y + 440)))
+# The playfield for the probe's casts: its corner on the screen and screen
+# pixels per playfield pixel.
+FIELD=($ORG_X $ORG_Y 1)
+# The pointer rests over the bank: on the playfield, clear of lure and prompt
+# (REST_PF in playfield pixels).
+REST_PF=(60 440)
+REST=($((ORG_X + REST_PF[0])) $((ORG_Y + REST_PF[1])))
+REACT=30  # ms from seeing a swing frame to pressing, as a player reacts
 # Scene x 140: the line leaves the rod tip left of it and crosses it on its
 # way out; no background shows a line colour in that column.
 LINE_AT=($((ORG_X + 140)) $ORG_Y 514)
@@ -260,42 +265,61 @@ start_casting() {
   $PROBE grab "$E2E_WORK/ref.img" "${PLAY[@]}"
 }
 
-# throw ROW [DROP_AT]: the left click, the right button pressed in the middle
-# of swing frame ROW − 1 and held to the water, or let go once the trail has
-# reached column DROP_AT. Sets LURE to "x y" of the landed lure (playfield
-# pixels); false when the cast failed on its timing (the prompt shows).
-throw() {
-  local row=$1 drop=${2:-0} press deadline w h x y
-  press=$(awk -v r="$row" 'BEGIN { printf "%.2f", (r - 2) * 0.1 + 0.05 }')
-  xdo mousemove "${REST[@]}" mousedown 1 mouseup 1 sleep "$press" mousedown 3
+# The probe learns the pictures of the swing once, from swings without a
+# throw (they use no cast), so that it knows each frame by sight.
+learn_swing() {
+  $PROBE learnswing "$E2E_WORK/poses" "${FIELD[@]}" "${REST_PF[@]}" >"$E2E_WORK/learnswing.txt" ||
+    fail "the probe could not learn the swing's frames: $(cat "$E2E_WORK/learnswing.txt")"
+}
+
+# probe_cast FRAME RELEASE: a left click, the right button pressed REACT ms
+# after the probe sees swing frame FRAME, let go by RELEASE (see the probe).
+# Sets IN_FRAME, OUTCOME and LURE_BOX ("X Y W H").
+probe_cast() {
+  local out
+  [ -f "$E2E_WORK/poses" ] || learn_swing
+  out=$($PROBE swing "${FIELD[@]}" "${REST_PF[@]}" "$1" $REACT "$2" "$E2E_WORK/poses")
   CASTS=$((CASTS + 1))
-  if [ "$drop" -gt 0 ]; then
-    $PROBE waitcolumn 12000 FFFF00 "${SKY[@]}" "$drop" >/dev/null
-    xdotool mouseup 3
-  fi
-  deadline=$((SECONDS + 30))
-  while [ $SECONDS -lt $deadline ]; do
-    if prompt_shown; then
-      xdotool mouseup 3
-      return 1
-    fi
-    read -r w h x y < <(lure_box)
-    if [[ ${w:-} =~ ^[0-9]+$ ]] && [ "$w" -le 26 ] && [ "$h" -le 14 ] && [ "$y" -ge 236 ]; then
-      xdotool mouseup 3
+  printf 'cast %s: %s\n' "$CASTS" "$(tr '\n' ' ' <<<"$out")" >>"$E2E_WORK/casts.log"
+  IN_FRAME=$(sed -n 's/^press_in_frame=//p' <<<"$out")
+  OUTCOME=$(sed -n 's/^outcome=\([a-z]*\).*/\1/p' <<<"$out")
+  LURE_BOX=$(sed -n 's/^lure=//p' <<<"$out")
+}
+
+# throw ROW [DROP_AT]: the right button pressed on seeing swing frame ROW − 1,
+# which throws row ROW, and held to the water, or let go once the trail has
+# reached column DROP_AT. Sets LURE to "x y" of the landed lure (playfield
+# pixels). A press the probe saw delivered within its frame must land where
+# the row puts it when held, and must not fail the cast; a press that missed
+# its frame is logged, and false when its cast failed (the prompt shows).
+throw() {
+  local row=$1 drop=${2:-0} x y
+  probe_cast $((row - 1)) "$([ "$drop" -gt 0 ] && echo "x$drop" || echo land)"
+  [ "$IN_FRAME" = yes ] || log "cast $CASTS: the press missed frame $((row - 1)) (busy machine); row $row not sure"
+  case $OUTCOME in
+    landed)
+      read -r x y _ <<<"$LURE_BOX"
       LURE="$x $y"
+      # The box starts at the sprite's first opaque column, up to 3 pixels
+      # right of the lure's corner; the nearest other row lies 88 pixels away.
+      if [ "$IN_FRAME" = yes ] && [ "$drop" = 0 ] &&
+         { [ $((x - LANDING[$row])) -lt -2 ] || [ $((x - LANDING[$row])) -gt 5 ]; }; then
+        fail "cast $CASTS: a press on frame $((row - 1)) landed at x = $x, not at row $row (x ≈ ${LANDING[$row]})"
+      fi
       return 0
-    fi
-    sleep 0.1
-  done
-  xdotool mouseup 3
-  fail "the lure neither landed nor did the cast fail"
+      ;;
+    failed)
+      [ "$IN_FRAME" = yes ] && fail "cast $CASTS: a press on frame $((row - 1)) failed the cast"
+      return 1
+      ;;
+    *) fail "cast $CASTS: the lure neither landed nor did the cast fail ($OUTCOME)" ;;
+  esac
 }
 
 # A cast used up at once: the right button before the rod is up.
 burn_cast() {
-  xdo mousemove "${REST[@]}" mousedown 1 mouseup 1 sleep 0.3 mousedown 3 sleep 0.1 mouseup 3
-  CASTS=$((CASTS + 1))
-  until_true 10 prompt_shown || fail "an early press did not fail the cast"
+  probe_cast 3 land
+  [ "$OUTCOME" = failed ] && prompt_shown || fail "an early press did not fail the cast"
 }
 
 # After a right press in the water: 0 when a bass is hooked (a fight line),

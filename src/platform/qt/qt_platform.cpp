@@ -189,9 +189,10 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   void sleep(int ms) override {
     if (ms <= 0) return;
     // The player times the swing by what is on screen: a frame drawn before a
-    // wait must be seen during that wait, not after it.
-    presentDrawings();
+    // wait must be seen during that wait, not after it. Painting it is part
+    // of the wait, so that seventeen frames still take 1.7 s.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    presentDrawings();
     // The first long block (the splash's second) does the one-off work the
     // first windows would otherwise wait for; nothing is served meanwhile.
     if (!warmedUp_ && ms >= 250) {
