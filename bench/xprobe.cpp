@@ -23,6 +23,8 @@
 //       starts PROGRAM and prints its pid, when the region first changed, when
 //       the point (PX, PY) first showed RRGGBB, and when the region last changed
 //       before it stayed quiet for QUIET ms (all in ms after the exec)
+//   xprobe close WINDOW                      asks the window to close, as a window
+//                                            manager's close button does (WM_DELETE_WINDOW)
 //
 // Exit status: 0 done, 1 timed out or nothing found, 2 bad use or no display.
 #include <X11/Xlib.h>
@@ -368,5 +370,18 @@ int main(int argc, char** argv) {
     }
   }
   if (cmd == "startup") return startup(argc, argv);
+  if (cmd == "close") {
+    if (argc != 3) return usage();
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, e.xclient.window, False, NoEventMask, &e);
+    XSync(display, False);
+    return 0;
+  }
   return usage();
 }

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "platform/qt/qt_audio.h"
@@ -86,6 +87,11 @@ std::uint64_t clockSeed() {
 class QtPlatformImpl final : public QtPlatform, public Host {
  public:
   QtPlatformImpl(int& argc, char** argv) {
+    // Surfaces and pictures are blocks of megabytes that come and go with
+    // windows and places: handed back to the system when freed. By default
+    // malloc raises this limit after the first such free and keeps the
+    // blocks in the heap from then on.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QCoreApplication::setApplicationName(QStringLiteral("tomiro"));
     app_ = std::make_unique<QApplication>(argc, argv);
     // One look on every desktop; the game draws its own classic controls.
@@ -142,6 +148,11 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     return std::make_unique<raster::RasterSurface>(size);
   }
 
+  std::unique_ptr<platform::Surface> createPaletteSurface(
+      platform::Size size, const std::vector<platform::Rgb>& colours) override {
+    return std::make_unique<raster::RasterSurface>(size, colours);
+  }
+
   platform::PictureRef picture(const std::string& name) override {
     finishPrefetch();
     if (auto it = prefetched_.find(name); it != prefetched_.end()) {
@@ -188,6 +199,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
       warmedUp_ = true;
       warmUpFonts();
       warmUpWindows();
+      warmUpSound();
     }
     std::this_thread::sleep_until(until);
   }
@@ -339,7 +351,10 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   }
 
   void finishPrefetch() {
-    if (prefetch_.joinable()) prefetch_.join();
+    if (!prefetch_.joinable()) return;
+    prefetch_.join();
+    // The decoder's buffers stay with the finished thread's heap otherwise.
+    malloc_trim(0);
   }
 
   // Font configuration and the Japanese faces are loaded on first use; the
@@ -363,7 +378,16 @@ class QtPlatformImpl final : public QtPlatform, public Host {
       if (top == nullptr || top->isVisible()) continue;
       QImage scratch(top->size(), QImage::Format_RGB32);
       top->render(&scratch);
+      // Its window on the display exists too, still unmapped.
+      (void)top->winId();
     }
+  }
+
+  // The sound output is connected and the program's sounds handed to their
+  // effects ahead of the sound bank, which then finds them ready.
+  void warmUpSound() {
+    if (!audio_) audio_ = std::make_unique<QtAudio>();
+    audio_->preload();
   }
 
   static QRect screenArea() {
