@@ -87,11 +87,6 @@ std::uint64_t clockSeed() {
 class QtPlatformImpl final : public QtPlatform, public Host {
  public:
   QtPlatformImpl(int& argc, char** argv) {
-    // Surfaces and pictures are blocks of megabytes that come and go with
-    // windows and places: handed back to the system when freed. By default
-    // malloc raises this limit after the first such free and keeps the
-    // blocks in the heap from then on.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QCoreApplication::setApplicationName(QStringLiteral("tomiro"));
     app_ = std::make_unique<QApplication>(argc, argv);
     // One look on every desktop; the game draws its own classic controls.
