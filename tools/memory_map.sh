@@ -19,7 +19,7 @@ set -uo pipefail
 group_of='
 function group(path, perms) {
   if (path ~ /libQt6(Multimedia|Network)/ || path ~ /plugins\/multimedia\// ||
-      path ~ /lib(pulse|pulsecommon|sndfile|FLAC|vorbis|vorbisenc|ogg|opus|mpg123|mp3lame|asyncns|apparmor|gssapi|krb5|k5crypto|kadm|gstreamer|gst|pipewire|spa|wrap|soxr|speex|samplerate|dbus-1|systemd|lz4|lzma|gcrypt|gpg-error|cap|zstd)[-.0-9_a-z]*\.so/ ||
+      path ~ /lib(pulse|pulsecommon|sndfile|FLAC|vorbis|vorbisenc|ogg|opus|mpg123|mp3lame|asyncns|apparmor|gssapi|krb5|k5crypto|kadm|gstreamer|gst|pipewire|spa|wrap|soxr|speex|samplerate)[-.0-9_a-z]*\.so/ ||
       path ~ /\/pulse/)
     return "Qt Multimedia, Qt Network and the sound libraries (PulseAudio …)"
   if (path ~ /libQt6/ || path ~ /qt6\/plugins\//) return "Qt core, gui, widgets and its plugins"
