@@ -81,6 +81,8 @@
 //                                            at zoom Z: every place and size is in the
 //                                            game's pixels, each read from the first
 //                                            device pixel of its Z×Z block
+//   xprobe close WINDOW                      asks the window to close, as a window
+//                                            manager's close button does (WM_DELETE_WINDOW)
 //
 // Exit status: 0 done, 1 timed out or nothing found, 2 bad use or no display.
 #include <X11/Xlib.h>
@@ -878,6 +880,19 @@ int main(int argc, char** argv) {
     const std::uint32_t colour = parseColour(argv[2]);
     const Image now = grab(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
     std::printf("%ld\n", static_cast<long>(std::count(now.px.begin(), now.px.end(), colour)));
+    return 0;
+  }
+  if (cmd == "close") {
+    if (argc != 3) return usage();
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, e.xclient.window, False, NoEventMask, &e);
+    XSync(display, False);
     return 0;
   }
   return usage();

@@ -4,7 +4,11 @@
 # start-up, idle CPU, animation CPU and peak memory of the real program on a
 # private Xvfb server, each against its yardstick measured in the same run.
 #
-#   bash tools/bench.sh [build dir]      (default: $TOMIRO_BUILD_DIR or build)
+#   bash tools/bench.sh [build dir] [--program]   (default: $TOMIRO_BUILD_DIR or build)
+#
+# --program measures only the real program (start-up, CPU, memory). The
+# memory table (tools/memory_map.sh: where every MiB of the game and of the
+# bare window goes) is printed at the end and kept in <build>/bench-memory.md.
 #
 # TOMIRO_BENCH_BEFORE=<another tomiro> measures that program too for the
 # swing rows, in the same run, as their yardstick (e.g. a build of an older
@@ -16,17 +20,21 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${1:-${TOMIRO_BUILD_DIR:-build}}
+program_only=0
+[ "${2:-}" = --program ] && program_only=1
 build=$(cd "$build" 2>/dev/null && pwd) || { echo "no build folder $build (run tools/setup.sh)"; exit 1; }
 cmake --build "$build" --target tomiro tomiro_bench tomiro_sim_speed tomiro_bare_window \
   tomiro_xprobe >/dev/null || { echo "build failed"; exit 1; }
 
 results="$build/bench-results.txt"
 : >"$results"
+rm -rf "$build/bench-memory"
 # figure NAME MEASURED YARDSTICK RESULT GOAL: one row of the table.
 figure() { printf '%s\t%s\t%s\t%s\t%s\n' "$@" >>"$results"; }
 say() { printf '[bench] %s\n' "$*" >&2; }
 
 # ------------------------------------------------------------ frame cost
+if [ $program_only = 0 ]; then
 say "frame cost (Google Benchmark)"
 frame=$(QT_QPA_PLATFORM=offscreen "$build/bench/tomiro_bench" --benchmark_min_time=2 2>/dev/null |
   sed 's/\x1b\[[0-9;]*m//g')
@@ -53,6 +61,7 @@ if [[ $speed =~ virtual_s=([0-9.]+)\ real_s=([0-9.]+)\ speed=([0-9]+) ]]; then
     "${BASH_REMATCH[3]}× real time" "≥ 1000×"
 else
   figure "simulation speed" "not measured" "" "" "≥ 1000×"
+fi
 fi
 
 # ------------------------------------------------------------ the real program
@@ -266,6 +275,7 @@ fi
   anim_secs=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }')
   sleep 2
   game_peak=$(peak_kb "$game")
+  bash "$root/tools/memory_map.sh" --save "$build/bench-memory/game" "$game"
   end_process "$game"
 
   # -------------------------------------------------- the bare Qt window
@@ -281,6 +291,7 @@ fi
   idle_bare=$(awk -v a="$b0" -v b="$b1" 'BEGIN { printf "%.1f", b - a }')
   bare_secs=$(awk -v a="$s0" -v b="$s1" 'BEGIN { printf "%.1f", b - a }')
   bare_peak=$(peak_kb "$bare")
+  bash "$root/tools/memory_map.sh" --save "$build/bench-memory/bare" "$bare"
   end_process "$bare"
 
   figure "idle CPU at the prompt" "game ${idle_game} ms in ${idle_secs} s" \
@@ -299,3 +310,10 @@ echo "Figures ($(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), $(
   printf 'figure\tmeasured\tyardstick\tresult\tgoal\n'
   cat "$results"
 } | column -t -s $'\t'
+
+if [ -d "$build/bench-memory/game" ] && [ -d "$build/bench-memory/bare" ]; then
+  echo
+  echo "Memory by mapping: the game after its animation run, the bare window after its idle half minute"
+  bash "$root/tools/memory_map.sh" game="$build/bench-memory/game" "bare window=$build/bench-memory/bare" |
+    tee "$build/bench-memory.md"
+fi

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game and its tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-asan and runs every test but the
-# end-to-end ones on Xvfb (those drive the release build); then a short
-# libFuzzer run on the ranking-file loader (FUZZ_RUNS, 0 to skip).
+# end-to-end ones on Xvfb (those drive the release build), then the
+# end-to-end monkey on this tree's program; then a short libFuzzer run on the
+# ranking-file loader (FUZZ_RUNS, 0 to skip).
 #   bash tools/sanitize.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,6 +30,9 @@ ASAN_OPTIONS="$asan" ctest --test-dir "$build" --output-on-failure -j2 -LE "e2e|
 # allocations are traced the slow way for the suppressions to recognise them.
 ASAN_OPTIONS="$asan:fast_unwind_on_malloc=0" \
   ctest --test-dir "$build" --output-on-failure -j2 -L qt
+# The real program of this tree played at random on Xvfb for a minute (fixed
+# seed): no report, no failed exit, always answering, its ranking file whole.
+ASAN_OPTIONS="$asan" ctest --test-dir "$build" --output-on-failure -R '^e2e_monkey$'
 
 if [ "${FUZZ_RUNS:-20000}" != 0 ]; then
   FUZZ_RUNS="${FUZZ_RUNS:-20000}" bash tools/fuzz.sh

@@ -335,6 +335,14 @@ class Platform {
   virtual std::unique_ptr<Window> createWindow(const WindowSpec& design, Window* owner) = 0;
   virtual std::unique_ptr<Timer> createTimer(const std::string& name, int intervalMs) = 0;
   virtual std::unique_ptr<Surface> createSurface(Size size) = 0;
+  // A surface meant to hold only these colours (and black, its first
+  // content); the platform may keep it with fewer bits per pixel. Reads stay
+  // exact, and any other drawing works as on an ordinary surface.
+  virtual std::unique_ptr<Surface> createPaletteSurface(Size size,
+                                                        const std::vector<Rgb>& colours) {
+    (void)colours;
+    return createSurface(size);
+  }
 
   // Pictures by resource name ("form1/imgM_5"); nullptr when missing.
   virtual PictureRef picture(const std::string& name) = 0;

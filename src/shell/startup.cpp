@@ -114,7 +114,10 @@ void createForm1(Game& g) {
 
   f1.picBACK = g.p.createSurface({800, 600});
   f1.picBACK->setPen(1, 0);
-  f1.picWATER = g.p.createSurface({800, 360});
+  // Read back by exact colour only: one byte a pixel holds every colour it shows.
+  f1.picWATER = g.p.createPaletteSurface(
+      {800, 360}, {bass::kZoneBackground, bass::kZone30, bass::kZone40, bass::kZone50,
+                   bass::kZone60, bass::kZone70});
   f1.picP->surface()->setPen(2, 0);
   f1.picP->surface()->setBackgroundColor(rgb(192, 192, 255));
   f1.picP->surface()->clear();

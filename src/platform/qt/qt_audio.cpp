@@ -87,6 +87,13 @@ QtAudio::Slot* QtAudio::slotFor(int slot, const platform::Bytes& wave) {
   return &s;
 }
 
+void QtAudio::preload() {
+  for (int slot = 101; slot <= 106; ++slot) {
+    const platform::Bytes wave = fileBytes(QStringLiteral(":/sounds/%1.wav").arg(slot));
+    if (slots_.count(slot) == 0 && isWave(wave)) slotFor(slot, wave);
+  }
+}
+
 bool QtAudio::prepare(int slot, const platform::Bytes& wave) {
   if (!isWave(wave)) return false;
   Slot* s = slotFor(slot, wave);

@@ -24,6 +24,10 @@ class QtAudio final : public platform::Audio {
   void stop() override;
   void release() override;
 
+  // Makes the effects of the program's own sounds (resources 101 to 106)
+  // before the game asks for them; prepare() then finds them made.
+  void preload();
+
   // True when the bytes are a RIFF WAVE image with a format and a data chunk.
   static bool isWave(const platform::Bytes& wave);
 

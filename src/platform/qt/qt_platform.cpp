@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "platform/qt/qt_audio.h"
@@ -152,6 +153,11 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     return std::make_unique<raster::RasterSurface>(size);
   }
 
+  std::unique_ptr<platform::Surface> createPaletteSurface(
+      platform::Size size, const std::vector<platform::Rgb>& colours) override {
+    return std::make_unique<raster::RasterSurface>(size, colours);
+  }
+
   platform::PictureRef picture(const std::string& name) override {
     finishPrefetch();
     if (auto it = prefetched_.find(name); it != prefetched_.end()) {
@@ -199,6 +205,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
       warmedUp_ = true;
       warmUpFonts();
       warmUpWindows();
+      warmUpSound();
     }
     std::this_thread::sleep_until(until);
   }
@@ -359,7 +366,10 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   }
 
   void finishPrefetch() {
-    if (prefetch_.joinable()) prefetch_.join();
+    if (!prefetch_.joinable()) return;
+    prefetch_.join();
+    // The decoder's buffers stay with the finished thread's heap otherwise.
+    malloc_trim(0);
   }
 
   // Font configuration and the Japanese faces are loaded on first use; the
@@ -383,6 +393,8 @@ class QtPlatformImpl final : public QtPlatform, public Host {
       if (top == nullptr || top->isVisible()) continue;
       QImage scratch(top->size(), QImage::Format_RGB32);
       top->render(&scratch);
+      // Its window on the display exists too, still unmapped.
+      (void)top->winId();
     }
   }
 
@@ -398,6 +410,13 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     }
     const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     return QDir(temp).filePath(QStringLiteral("tomiro-%1.lock").arg(::geteuid()));
+  }
+
+  // The sound output is connected and the program's sounds handed to their
+  // effects ahead of the sound bank, which then finds them ready.
+  void warmUpSound() {
+    if (!audio_) audio_ = std::make_unique<QtAudio>();
+    audio_->preload();
   }
 
   static QRect screenArea() {

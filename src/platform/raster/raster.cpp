@@ -65,6 +65,24 @@ RasterSurface::RasterSurface(platform::Size size)
   image_.fill(kOpaque);
 }
 
+RasterSurface::RasterSurface(platform::Size size, const std::vector<platform::Rgb>& palette)
+    : image_(std::max(1, size.w), std::max(1, size.h), QImage::Format_Indexed8) {
+  QList<QRgb> table{kOpaque};
+  for (platform::Rgb c : palette)
+    if (!table.contains(kOpaque | c) && table.size() < 256) table.push_back(kOpaque | c);
+  image_.setColorTable(table);
+  image_.fill(0);
+}
+
+int RasterSurface::paletteIndex(platform::Rgb color) const {
+  if (image_.format() != QImage::Format_Indexed8) return -1;
+  return static_cast<int>(image_.colorTable().indexOf(kOpaque | color));
+}
+
+void RasterSurface::widen() {
+  if (image_.format() == QImage::Format_Indexed8) image_ = image_.convertToFormat(QImage::Format_RGB32);
+}
+
 platform::Size RasterSurface::size() const { return {image_.width(), image_.height()}; }
 
 void RasterSurface::setBackgroundColor(platform::Rgb color) { background_ = color; }
@@ -75,6 +93,17 @@ void RasterSurface::setBackgroundPicture(platform::PictureRef picture) {
 
 void RasterSurface::clear() {
   const int w = image_.width(), h = image_.height();
+  if (const int index = paletteIndex(background_); index >= 0 && backgroundPicture_.isNull()) {
+    if (!image_.isDetached()) {
+      QImage fresh(w, h, QImage::Format_Indexed8);
+      fresh.setColorTable(image_.colorTable());
+      image_ = fresh;
+    }
+    image_.fill(static_cast<uint>(index));
+    changed();
+    return;
+  }
+  widen();
   // Every pixel is overwritten: an image still shared with another surface
   // (see drawSurface) is replaced instead of copied first.
   if (!image_.isDetached()) image_ = QImage(w, h, QImage::Format_RGB32);
@@ -102,9 +131,14 @@ void RasterSurface::clear() {
   changed();
 }
 
-void RasterSurface::captureBackground() { backgroundPicture_ = image_.copy(); }
+void RasterSurface::captureBackground() {
+  backgroundPicture_ = image_.format() == QImage::Format_RGB32
+                           ? image_.copy()
+                           : image_.convertToFormat(QImage::Format_RGB32);
+}
 
 void RasterSurface::blit(const QImage& src, int x, int y, platform::RasterOp op) {
+  widen();
   const int x0 = std::max(0, x), y0 = std::max(0, y);
   const int x1 = std::min(image_.width(), x + src.width());
   const int y1 = std::min(image_.height(), y + src.height());
@@ -152,11 +186,11 @@ void RasterSurface::drawSurface(const platform::Surface& source, int x, int y) {
   if (auto* raster = dynamic_cast<const RasterSurface*>(&source)) {
     if (x == 0 && y == 0 && raster->image_.size() == image_.size()) {
       // A whole copy shares the pixels until either surface draws again.
-      image_ = raster->image_;
+      image_ = image_.format() == QImage::Format_Indexed8 ? raster->image_ : asRgb32(raster->image_);
       changed();
       return;
     }
-    blit(raster->image_, x, y, platform::RasterOp::Copy);
+    blit(asRgb32(raster->image_), x, y, platform::RasterOp::Copy);
     return;
   }
   blit(imageOf(*source.snapshot()), x, y, platform::RasterOp::Copy);
@@ -168,6 +202,7 @@ void RasterSurface::setPen(int width, platform::Rgb color) {
 }
 
 void RasterSurface::drawLine(int x1, int y1, int x2, int y2, platform::Rgb color) {
+  widen();
   QPainter painter(&image_);
   QPen pen(toQColor(color));
   pen.setWidth(penWidth_);
@@ -180,8 +215,14 @@ void RasterSurface::drawLine(int x1, int y1, int x2, int y2, platform::Rgb color
 
 void RasterSurface::drawPoint(int x, int y, platform::Rgb color) {
   if (penWidth_ <= 1) {
-    if (x >= 0 && y >= 0 && x < image_.width() && y < image_.height())
-      reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = kOpaque | color;
+    const bool inside = x >= 0 && y >= 0 && x < image_.width() && y < image_.height();
+    if (const int index = paletteIndex(color); index >= 0) {
+      if (inside) image_.scanLine(y)[x] = static_cast<uchar>(index);
+      changed();
+      return;
+    }
+    widen();
+    if (inside) reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = kOpaque | color;
     changed();
     return;
   }
@@ -193,6 +234,15 @@ void RasterSurface::drawPoint(int x, int y, platform::Rgb color) {
 void RasterSurface::fillRect(int x, int y, int w, int h, platform::Rgb color) {
   const int x0 = std::max(0, x), y0 = std::max(0, y);
   const int x1 = std::min(image_.width(), x + w), y1 = std::min(image_.height(), y + h);
+  if (const int index = paletteIndex(color); index >= 0) {
+    for (int row = y0; row < y1; ++row) {
+      uchar* line = image_.scanLine(row);
+      std::fill(line + x0, line + std::max(x0, x1), static_cast<uchar>(index));
+    }
+    changed();
+    return;
+  }
+  widen();
   const QRgb c = kOpaque | color;
   for (int row = y0; row < y1; ++row) {
     auto* line = reinterpret_cast<QRgb*>(image_.scanLine(row));
@@ -205,6 +255,7 @@ void RasterSurface::drawBezier(platform::Point p0, platform::Point p1, platform:
                                platform::Point p3) {
   QPainterPath path(QPointF(p0.x, p0.y));
   path.cubicTo(QPointF(p1.x, p1.y), QPointF(p2.x, p2.y), QPointF(p3.x, p3.y));
+  widen();
   QPainter painter(&image_);
   QPen pen(toQColor(penColor_));
   pen.setWidth(penWidth_);
@@ -217,6 +268,7 @@ void RasterSurface::drawBezier(platform::Point p0, platform::Point p1, platform:
 
 void RasterSurface::drawText(int x, int y, const std::string& utf8, const platform::Font& font,
                              platform::Rgb color) {
+  widen();
   QPainter painter(&image_);
   const QFont f = toQFont(font);
   painter.setFont(f);
@@ -229,6 +281,8 @@ void RasterSurface::drawText(int x, int y, const std::string& utf8, const platfo
 
 platform::Rgb RasterSurface::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return 0;
+  if (image_.format() == QImage::Format_Indexed8)
+    return image_.color(image_.constScanLine(y)[x]) & 0xffffffu;
   return reinterpret_cast<const QRgb*>(image_.constScanLine(y))[x] & 0xffffffu;
 }
 

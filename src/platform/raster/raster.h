@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -31,6 +32,9 @@ platform::PictureRef loadPicture(const std::string& name);
 class RasterSurface final : public platform::Surface {
  public:
   explicit RasterSurface(platform::Size size);
+  // One byte a pixel while only black and these colours are drawn; the
+  // first other drawing turns it into an ordinary RGB32 surface.
+  RasterSurface(platform::Size size, const std::vector<platform::Rgb>& palette);
 
   platform::Size size() const override;
   void setBackgroundColor(platform::Rgb color) override;
@@ -64,6 +68,10 @@ class RasterSurface final : public platform::Surface {
   void changed() {
     if (onChanged) onChanged();
   }
+  // The palette index of a colour, or -1; always -1 on an RGB32 surface.
+  int paletteIndex(platform::Rgb color) const;
+  // Leaves the palette for RGB32 before a drawing it cannot hold.
+  void widen();
   // Draws src (already at its final size) at (x, y) with the raster op.
   void blit(const QImage& src, int x, int y, platform::RasterOp op);
 

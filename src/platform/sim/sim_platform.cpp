@@ -1657,6 +1657,11 @@ std::unique_ptr<platform::Surface> SimPlatform::createSurface(platform::Size siz
   return std::make_unique<raster::RasterSurface>(size);
 }
 
+std::unique_ptr<platform::Surface> SimPlatform::createPaletteSurface(
+    platform::Size size, const std::vector<platform::Rgb>& colours) {
+  return std::make_unique<raster::RasterSurface>(size, colours);
+}
+
 platform::PictureRef SimPlatform::picture(const std::string& name) {
   // Pictures never change: decoded once per process, shared by every
   // simulation (a test suite boots the game hundreds of times).

@@ -251,6 +251,8 @@ class SimPlatform : public platform::Platform {
                                                  platform::Window* owner) override;
   std::unique_ptr<platform::Timer> createTimer(const std::string& name, int intervalMs) override;
   std::unique_ptr<platform::Surface> createSurface(platform::Size size) override;
+  std::unique_ptr<platform::Surface> createPaletteSurface(
+      platform::Size size, const std::vector<platform::Rgb>& colours) override;
   platform::PictureRef picture(const std::string& name) override;
   std::optional<platform::Bytes> resource(const std::string& type, int id) override;
   void pumpEvents() override;
