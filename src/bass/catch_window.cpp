@@ -63,7 +63,7 @@ class CatchWindow {
 
   void createControls() {
     const int border = 3;  // the fixed dialog frame on each side of the outer 298×449
-    platform::WindowSpec design;
+    platform::WindowDesign design;
     design.name = "Form3";
     design.kind = platform::WindowKind::Dialog;
     design.clientSize = {shell::dip(g_, 298 - 2 * border), shell::dip(g_, 449 - 2 * border)};

@@ -89,7 +89,7 @@ void showLureWindow(Game& g) {
   LureChoice choice;
   std::array<Control*, 8> boxes{};
 
-  platform::WindowSpec design;
+  platform::WindowDesign design;
   design.name = "Form2";
   design.kind = platform::WindowKind::Dialog;
   design.title = "ルアー選択";

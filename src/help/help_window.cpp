@@ -18,7 +18,7 @@ namespace {
 constexpr platform::Rgb kPageFace = rgb(192, 192, 255);
 constexpr platform::Rgb kSelectedFace = rgb(255, 255, 0);
 
-struct ButtonSpec {
+struct ButtonDesign {
   const char* name;
   int x;
   int width;
@@ -26,7 +26,7 @@ struct ButtonSpec {
   int page;  // 0: the close button
 };
 // In the window's order, which the release of the selected button follows.
-constexpr std::array<ButtonSpec, 6> kButtons{{
+constexpr std::array<ButtonDesign, 6> kButtons{{
     {"cmdRURU", 8, 65, "ルール", 1},
     {"cmdCAST", 72, 89, "キャスト操作", 2},
     {"cmdRUAR", 160, 81, "ルアー操作", 3},
@@ -65,7 +65,7 @@ struct HelpWindow::Impl {
 };
 
 void HelpWindow::Impl::build() {
-  platform::WindowSpec design;
+  platform::WindowDesign design;
   design.name = "Form6";
   design.kind = platform::WindowKind::Dialog;
   design.title = "ヘルプ";

@@ -213,7 +213,7 @@ enum class WindowKind {
   Splash,  // thin border, no title bar, not modal
 };
 
-struct WindowSpec {
+struct WindowDesign {
   std::string name;   // "Form1" …; tests address controls as "Form1.cmdING"
   WindowKind kind = WindowKind::Dialog;
   std::string title;  // task list title
@@ -332,7 +332,7 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  virtual std::unique_ptr<Window> createWindow(const WindowSpec& design, Window* owner) = 0;
+  virtual std::unique_ptr<Window> createWindow(const WindowDesign& design, Window* owner) = 0;
   virtual std::unique_ptr<Timer> createTimer(const std::string& name, int intervalMs) = 0;
   virtual std::unique_ptr<Surface> createSurface(Size size) = 0;
   // A surface meant to hold only these colours (and black, its first

@@ -63,7 +63,7 @@ struct RecordWindow::Impl {
 };
 
 void RecordWindow::Impl::build() {
-  platform::WindowSpec design;
+  platform::WindowDesign design;
   design.name = "Form4";
   design.kind = platform::WindowKind::Dialog;
   design.title = kTitleRunning;

@@ -63,7 +63,7 @@ ControlStyle style(std::optional<platform::Rgb> background, std::optional<platfo
 void createForm1(Game& g) {
   MainWindow& f1 = g.f1;
   const platform::Size screen = g.p.screenSize();
-  platform::WindowSpec design;
+  platform::WindowDesign design;
   design.name = "Form1";
   design.kind = platform::WindowKind::Main;
   design.title = "バス・フィッシング";
@@ -154,7 +154,7 @@ void connectForm1(Game& g) {
 }
 
 void showSplash(Game& g) {
-  platform::WindowSpec design;
+  platform::WindowDesign design;
   design.name = "Form7";
   design.kind = platform::WindowKind::Splash;
   design.clientSize = {300, 140};
@@ -299,7 +299,7 @@ void Main(Game& g) {
 namespace {
 
 void showFarewell(Game& g) {
-  platform::WindowSpec design;
+  platform::WindowDesign design;
   design.name = "Form5";
   design.kind = platform::WindowKind::Dialog;
   design.clientSize = {dip(g, 305), dip(g, 92)};

@@ -44,7 +44,7 @@ class Contract : public ::testing::Test {
 
   Window& window(const std::string& name, WindowKind kind = WindowKind::Dialog,
                  platform::Size size = {200, 150}) {
-    platform::WindowSpec design;
+    platform::WindowDesign design;
     design.name = name;
     design.kind = kind;
     design.title = name;
@@ -259,7 +259,7 @@ TEST_F(Contract, ModalLoopsNestAndEachReturnsWhenItsWindowIsHidden) {
 TEST_F(Contract, AWindowDestroyedInsideItsOwnModalLoopEndsTheLoop) {
   windows_.push_back(nullptr);
   std::unique_ptr<Window>& dialog = windows_.back();
-  platform::WindowSpec design;
+  platform::WindowDesign design;
   design.name = "Form2";
   design.clientSize = {100, 60};
   dialog = P().createWindow(design, nullptr);
@@ -300,7 +300,7 @@ TEST_F(Contract, TheWindowSystemsCloseRequestGoesToTheWindowsHandler) {
 }
 
 [[noreturn]] void closeTheMainWindowWithoutAHandler() {
-  platform::WindowSpec design;
+  platform::WindowDesign design;
   design.name = "Form1";
   design.kind = WindowKind::Main;
   auto main = P().createWindow(design, nullptr);
@@ -320,7 +320,7 @@ TEST_F(Contract, ClosingTheMainWindowWithoutAHandlerEndsTheProgramWithStatusZero
 // quit() from a tick inside a modal window: the modal loop, every later pump
 // and message box throw Closing, and the program ends with quit's status.
 [[noreturn]] void quitInsideAModalWindow() {
-  platform::WindowSpec design;
+  platform::WindowDesign design;
   design.name = "Form4";
   design.clientSize = {100, 50};
   auto dialog = P().createWindow(design, nullptr);

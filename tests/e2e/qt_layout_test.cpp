@@ -82,7 +82,7 @@ void PrintTo(const Desktop& d, std::ostream* os) { *os << d.name; }
 class InFolder final : public platform::Platform {
  public:
   InFolder(QtPlatform& qt, std::string folder) : qt_(qt), folder_(std::move(folder)) {}
-  std::unique_ptr<platform::Window> createWindow(const platform::WindowSpec& d,
+  std::unique_ptr<platform::Window> createWindow(const platform::WindowDesign& d,
                                                  platform::Window* owner) override {
     return qt_.createWindow(d, owner);
   }

@@ -108,7 +108,7 @@ class QtPlatformTest : public ::testing::Test {
 
   Window& window(WindowKind kind, platform::Size size = {320, 240},
                  Rgb background = rgb(192, 192, 192)) {
-    platform::WindowSpec design;
+    platform::WindowDesign design;
     design.name = "W" + std::to_string(windows_.size());
     design.kind = kind;
     design.title = design.name;
@@ -338,7 +338,7 @@ TEST_F(QtPlatformTest, DialogIgnoresEscAndTheWindowSystemsCloseUntilTheGameHides
 }
 
 TEST_F(QtPlatformTest, WindowDestroyedInsideItsOwnModalLoopEndsTheLoop) {
-  platform::WindowSpec design;
+  platform::WindowDesign design;
   design.name = "Form2";
   design.kind = WindowKind::Dialog;
   design.clientSize = {200, 100};
@@ -541,7 +541,7 @@ class QtPlatformEnds : public ::testing::Test {
 // quit() inside a modal window: the window's loop throws Closing, every
 // later wait throws too, and run() returns quit's status.
 [[noreturn]] void quitInsideModalWindow() {
-  platform::WindowSpec design;
+  platform::WindowDesign design;
   design.kind = WindowKind::Dialog;
   design.clientSize = {100, 50};
   auto dialog = P->createWindow(design, nullptr);
@@ -589,7 +589,7 @@ TEST_F(QtPlatformEnds, QuitFromATimerEndsTheEventLoop) {
 
 TEST_F(QtPlatformEnds, ClosingTheMainWindowWithoutAHandlerEndsTheProgram) {
   auto body = [] {
-    platform::WindowSpec design;
+    platform::WindowDesign design;
     design.kind = WindowKind::Main;
     auto main = P->createWindow(design, nullptr);
     std::exit(P->run([&] {

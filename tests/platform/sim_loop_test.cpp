@@ -13,10 +13,10 @@ namespace {
 
 using platform::ControlKind;
 using platform::WindowKind;
-using platform::WindowSpec;
+using platform::WindowDesign;
 
-WindowSpec design(const std::string& name, WindowKind kind, platform::Size size) {
-  WindowSpec s;
+WindowDesign design(const std::string& name, WindowKind kind, platform::Size size) {
+  WindowDesign s;
   s.name = name;
   s.kind = kind;
   s.clientSize = size;

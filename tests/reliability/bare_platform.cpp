@@ -118,7 +118,7 @@ std::string MemoryFileSystem::formatTime(std::int64_t seconds) {
 BarePlatform::BarePlatform(platform::FileSystem& files, std::string folder)
     : files_(files), folder_(std::move(folder)) {}
 
-std::unique_ptr<platform::Window> BarePlatform::createWindow(const platform::WindowSpec& design,
+std::unique_ptr<platform::Window> BarePlatform::createWindow(const platform::WindowDesign& design,
                                                              platform::Window*) {
   throw std::logic_error("no windows on the bare platform: " + design.name);
 }

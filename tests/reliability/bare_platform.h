@@ -53,7 +53,7 @@ class BarePlatform : public platform::Platform {
   BarePlatform(platform::FileSystem& files, std::string folder);
   std::vector<Message> messages;
 
-  std::unique_ptr<platform::Window> createWindow(const platform::WindowSpec& design,
+  std::unique_ptr<platform::Window> createWindow(const platform::WindowDesign& design,
                                                  platform::Window* owner) override;
   std::unique_ptr<platform::Timer> createTimer(const std::string& name, int intervalMs) override;
   std::unique_ptr<platform::Surface> createSurface(platform::Size size) override;

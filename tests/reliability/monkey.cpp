@@ -174,7 +174,7 @@ class CountingPlatform : public platform::Platform {
   explicit CountingPlatform(SimPlatform& sim) : sim_(sim) {}
   int depth = 0;
 
-  std::unique_ptr<platform::Window> createWindow(const platform::WindowSpec& design,
+  std::unique_ptr<platform::Window> createWindow(const platform::WindowDesign& design,
                                                  platform::Window* owner) override {
     return sim_.createWindow(design, owner);
   }

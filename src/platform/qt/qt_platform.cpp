@@ -140,7 +140,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   }
 
   // ------------------------------------------------------------ Platform
-  std::unique_ptr<platform::Window> createWindow(const platform::WindowSpec& design,
+  std::unique_ptr<platform::Window> createWindow(const platform::WindowDesign& design,
                                                  platform::Window* owner) override {
     return std::make_unique<QtWindow>(*this, design, dynamic_cast<QtWindow*>(owner));
   }

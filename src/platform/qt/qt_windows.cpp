@@ -130,7 +130,7 @@ QPoint onScreen(QPoint wanted, QSize size) {
 
 }  // namespace
 
-QtWindow::QtWindow(Host& host, const platform::WindowSpec& design, QtWindow* owner)
+QtWindow::QtWindow(Host& host, const platform::WindowDesign& design, QtWindow* owner)
     : host_(host), name_(design.name), kind_(design.kind) {
   const int border = borderWidth(kind_);
   QWidget* top = nullptr;

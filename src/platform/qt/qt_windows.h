@@ -20,7 +20,7 @@ class QtControl;
 
 class QtWindow final : public platform::Window {
  public:
-  QtWindow(Host& host, const platform::WindowSpec& design, QtWindow* owner);
+  QtWindow(Host& host, const platform::WindowDesign& design, QtWindow* owner);
   ~QtWindow() override;
   QtWindow(const QtWindow&) = delete;
   QtWindow& operator=(const QtWindow&) = delete;

@@ -576,7 +576,7 @@ class ControlImpl final : public SimControl {
 
 class WindowImpl final : public SimWindow {
  public:
-  WindowImpl(SimPlatform::Impl& impl, const platform::WindowSpec& design, WindowImpl* owner)
+  WindowImpl(SimPlatform::Impl& impl, const platform::WindowDesign& design, WindowImpl* owner)
       : impl_(impl),
         id_(impl.nextId++),
         name_(design.name),
@@ -1638,7 +1638,7 @@ const std::vector<SimPlatform::FileCall>& SimPlatform::fileCalls() const {
   return impl_->files.calls;
 }
 
-std::unique_ptr<platform::Window> SimPlatform::createWindow(const platform::WindowSpec& design,
+std::unique_ptr<platform::Window> SimPlatform::createWindow(const platform::WindowDesign& design,
                                                             platform::Window* owner) {
   WindowImpl* o = nullptr;
   if (owner) {

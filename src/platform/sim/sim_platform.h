@@ -247,7 +247,7 @@ class SimPlatform : public platform::Platform {
 
   // ------------------------------------------------------------ Platform
   // Windows and timers must not outlive the platform that made them.
-  std::unique_ptr<platform::Window> createWindow(const platform::WindowSpec& design,
+  std::unique_ptr<platform::Window> createWindow(const platform::WindowDesign& design,
                                                  platform::Window* owner) override;
   std::unique_ptr<platform::Timer> createTimer(const std::string& name, int intervalMs) override;
   std::unique_ptr<platform::Surface> createSurface(platform::Size size) override;
