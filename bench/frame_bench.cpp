@@ -10,8 +10,8 @@
 
 #include "bass/fight.h"
 #include "platform/sim/sim_platform.h"
-#include "scene/compose.h"
-#include "shell/game.h"
+#include "core/frame.h"
+#include "core/game.h"
 #include "shell/startup.h"
 
 namespace {
@@ -53,10 +53,10 @@ void BM_FightFrame(benchmark::State& state) {
   Game& g = booted().game;
   float x = 400.0f;
   for (auto _ : state) {
-    tomiro::scene::composeFrame(g, 18);
+    tomiro::core::composeFrame(g, 18);
     g.f1.back.drawSpriteScaled(*g.pics.imgM_BASS[1], *g.pics.imgL_BASS[1], x, -120, 60, 25);
     g.f1.back.drawLine(60, 125, x, -120, tomiro::platform::rgb(255, 0, 0));
-    tomiro::scene::present(g);
+    tomiro::core::present(g);
     x = x > 700 ? 400.0f : x + 1.0f;
     benchmark::ClobberMemory();
   }

@@ -1,7 +1,7 @@
 // The program: the game on the Qt platform.
 #include "platform/qt/command_line.h"
 #include "platform/qt/qt_platform.h"
-#include "shell/game.h"
+#include "core/game.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {

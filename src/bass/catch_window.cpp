@@ -5,21 +5,17 @@
 #include <array>
 #include <memory>
 
+#include "core/game.h"
+#include "core/palette.h"
+#include "core/units.h"
 #include "record/record_window.h"
 #include "scene/pictures.h"
-#include "shell/game.h"
-#include "shell/startup.h"
 
 namespace tomiro::bass {
 namespace {
 
-using platform::Rgb;
-using platform::rgb;
-
-constexpr Rgb kRed = rgb(255, 0, 0);
-constexpr Rgb kYellow = rgb(255, 255, 0);
-constexpr Rgb kWindowText = rgb(0, 0, 0);
-constexpr Rgb kButtonFace = rgb(192, 192, 255);
+using palette::kRed;
+using palette::kYellow;
 constexpr platform::Rect kPhotoRect{8, 8, 280, 400};
 constexpr platform::Size kHangingBass{130, 350};
 constexpr int kWriggleMs = 500;
@@ -66,7 +62,7 @@ class CatchWindow {
     platform::WindowDesign design;
     design.name = "Form3";
     design.kind = platform::WindowKind::Dialog;
-    design.clientSize = {shell::dip(g_, 298 - 2 * border), shell::dip(g_, 449 - 2 * border)};
+    design.clientSize = {core::dip(g_, 298 - 2 * border), core::dip(g_, 449 - 2 * border)};
     design.background = kRed;
     form_ = g_.p.createWindow(design, g_.f1.form.get());
 
@@ -80,12 +76,12 @@ class CatchWindow {
     picPBACK_ = g_.p.createSurface({kPhotoRect.w, kPhotoRect.h});
 
     platform::ControlStyle okStyle;
-    okStyle.background = kButtonFace;
+    okStyle.background = palette::kLavender;
     okStyle.font = {platform::kFaceProportional, g_.st.FONT_12, true};
     okStyle.align = platform::Align::Center;
     cmdOK_ = &form_->add(platform::ControlKind::Button, "cmdOK",
-                         {shell::dip(g_, 16), shell::dip(g_, 408), shell::dip(g_, 265),
-                          shell::dip(g_, 33)},
+                         {core::dip(g_, 16), core::dip(g_, 408), core::dip(g_, 265),
+                          core::dip(g_, 33)},
                          okStyle);
     cmdOK_->setText("OK");
     cmdOK_->onClick = [this] { onOk(); };
@@ -118,7 +114,7 @@ class CatchWindow {
     back.clear();
     const platform::Font font{platform::kFaceMonospace, g_.st.FONT_36, true};
     const std::string text = sizeText(LANDED_CM_);
-    back.drawText(148, 350, text, font, kWindowText);
+    back.drawText(148, 350, text, font, palette::kBlack);
     back.drawText(140, 342, text, font, kYellow);
     back.captureBackground();
   }

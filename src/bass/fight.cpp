@@ -3,18 +3,18 @@
 
 #include "bass/catch_window.h"
 #include "bass/loss.h"
-#include "bass/zones.h"
+#include "core/frame.h"
+#include "core/game.h"
+#include "core/poses.h"
+#include "core/sounds.h"
 #include "flow/turn_cycle.h"
-#include "scene/compose.h"
-#include "shell/game.h"
-#include "shell/sound_bank.h"
+#include "zones/zones.h"
 
 namespace tomiro::bass {
 namespace {
 
-// Rod tip of the fighting pose, where every line of the fight starts.
-constexpr double kTipX = 60;
-constexpr double kTipY = 125;
+// Every line of the fight starts at the fighting pose's rod tip.
+constexpr poses::RodTip kTip = poses::kFightingTip;
 // Left of this the bass is close enough to the bank to be landed.
 constexpr float kLandingX = 150;
 // Past this the bass has run off the playfield.
@@ -45,21 +45,21 @@ void endAtSurface(Game& g) {
   g.st.GET_W = s.getW;
   g.st.GET_H = s.getH;
 
-  shell::stopSound(g);
+  core::stopSound(g);
   g.f1.tmrRIZE->start();
   g.pump();
   g.st.BASS_RISING = true;
-  shell::playOnce(g, shell::Wave::W105);
+  core::playOnce(g, core::Sound::Thrashing);
 }
 
 void escape(Game& g) {
-  shell::stopSound(g);
+  core::stopSound(g);
   platform::Timer& fight = *g.f1.tmrBASS;
   fight.stop();
   g.pump();
   fight.setInterval(kFightStartInterval);
   g.pump();
-  shell::playOnce(g, shell::Wave::W104);
+  core::playOnce(g, core::Sound::Strike);
   // The loss is judged by the frame counter of this very tick.
   SET_LOST(g, g.st.FIGHT_TICK);
   g.st.FIGHT_TICK = 0;
@@ -67,39 +67,28 @@ void escape(Game& g) {
 }
 
 void drawFightFrame(Game& g, platform::Rgb lineColor) {
-  scene::composeFrame(g, 18);
+  core::composeFrame(g, poses::kFighting);
   const int frame = g.st.FIGHT_TICK;
   g.f1.back.drawSpriteScaled(*g.pics.imgM_BASS[frame], *g.pics.imgL_BASS[frame], g.st.LURE_X,
                              g.st.LURE_Y, g.st.BASS_W, g.st.BASS_H);
-  g.f1.back.drawLine(kTipX, kTipY, g.st.LURE_X, g.st.LURE_Y, lineColor);
-  scene::present(g);
+  g.f1.back.drawLine(kTip.x, kTip.y, g.st.LURE_X, g.st.LURE_Y, lineColor);
+  core::present(g);
 }
 
 }  // namespace
 
-int fightInterval(int bassCm) {
-  if (bassCm == 70) return 300;
-  if (bassCm == 60) return 400;
-  return 500;
-}
+int fightInterval(int bassCm) { return core::bassClass(bassCm).fightInterval; }
 
 Pull pullFor(double r) {
   switch (static_cast<int>(5 * r) + 1) {
-    case 1: return {kLineLightBlue, 1};
+    case 1: return {kLineLightBlue, PullType::Up};
     case 3:
-    case 5: return {kLineRed, 2};
-    default: return {kLineYellow, 0};
+    case 5: return {kLineRed, PullType::Out};
+    default: return {kLineYellow, PullType::InAndUp};
   }
 }
 
-SurfaceSprites surfaceSprites(int bassCm) {
-  switch (bassCm) {
-    case 30: return {16, 56, 20, 7, 46, 11};
-    case 40: return {20, 64, 24, 10, 52, 14};
-    case 50: return {24, 72, 28, 13, 58, 17};
-    default: return {28, 80, 32, 16, 64, 20};
-  }
-}
+SurfaceSprites surfaceSprites(int bassCm) { return core::bassClass(bassCm).surface; }
 
 void onFightTick(Game& g) {
   platform::Timer& fight = *g.f1.tmrBASS;
@@ -108,10 +97,10 @@ void onFightTick(Game& g) {
   if (++g.st.FIGHT_TICK > 3) g.st.FIGHT_TICK = 0;
 
   const Pull pull = pullFor(g.p.random());
-  if (pull.type == 2) {
+  if (pull.type == PullType::Out) {
     g.st.LURE_X += kRunStep;
     // The stage still holds the previous frame, so its bottom shows there.
-    if (g.f1.back.read(g.st.LURE_X, g.st.LURE_Y - kDiveProbe) != kBottom)
+    if (g.f1.back.read(g.st.LURE_X, g.st.LURE_Y - kDiveProbe) != core::kBottom)
       g.st.LURE_Y -= kDiveStep;
   }
 
@@ -146,37 +135,37 @@ void onRiseTick(Game& g) {
     return;
   }
 
-  scene::composeFrame(g, 18);
+  core::composeFrame(g, poses::kFighting);
   const int frame = g.st.RIZE_TICK % 2;
   g.f1.back.drawSpriteScaled(*g.pics.imgM_RIZE[frame], *g.pics.imgRIZE[frame], g.st.LURE_X,
                              g.st.RIZE_Y, g.st.RIZE_W, g.st.RIZE_H);
-  g.f1.back.drawLine(kTipX, kTipY, g.st.LURE_X, 8, kLineMagenta);
-  scene::present(g);
+  g.f1.back.drawLine(kTip.x, kTip.y, g.st.LURE_X, 8, kLineMagenta);
+  core::present(g);
 }
 
 void onLandTick(Game& g) {
   g.st.LURE_X -= kLandStep;
   if (g.st.LURE_X >= kBankX) {
-    scene::composeFrame(g, 18);
+    core::composeFrame(g, poses::kFighting);
     g.f1.back.drawSpriteScaled(*g.pics.imgM_GET, *g.pics.imgGET, g.st.LURE_X, g.st.GET_Y,
                                g.st.GET_W, g.st.GET_H);
-    g.f1.back.drawLine(kTipX, kTipY, g.st.LURE_X, 4, kLineMagenta);
-    scene::present(g);
+    g.f1.back.drawLine(kTip.x, kTip.y, g.st.LURE_X, 4, kLineMagenta);
+    core::present(g);
     return;
   }
 
   // The bass has reached the angler.
   g.f1.tmrGET->stop();
   g.pump();
-  scene::composeFrame(g, 18);
-  scene::present(g);
+  core::composeFrame(g, poses::kFighting);
+  core::present(g);
   showCatchWindow(g);
   g.pump();
   flow::SET_GET_COUNT(g);
   flow::SET_INIT(g);
   g.pump();
-  if (g.st.CAST_NUM < 20) {
-    SET_BASS(g);
+  if (g.st.CAST_NUM < kCastsPerGame) {
+    zones::SET_BASS(g);
     flow::SET_READY(g);
   } else {
     flow::runGameOver(g);

@@ -1,8 +1,9 @@
 // The fight with a hooked bass, its rise at the surface and the landing.
 #pragma once
 
-#include <cstdint>
-
+#include "core/bass_classes.h"
+#include "core/palette.h"
+#include "core/rules.h"
 #include "platform/platform.h"
 
 namespace tomiro {
@@ -11,10 +12,12 @@ class Game;
 
 namespace tomiro::bass {
 
-inline constexpr platform::Rgb kLineYellow = platform::rgb(255, 255, 0);
-inline constexpr platform::Rgb kLineLightBlue = platform::rgb(0, 255, 255);
-inline constexpr platform::Rgb kLineRed = platform::rgb(255, 0, 0);
-inline constexpr platform::Rgb kLineMagenta = platform::rgb(255, 0, 255);
+// The line's colours in the fight: the next pull's (yellow, light blue, red)
+// and the bass at the surface's (magenta).
+inline constexpr platform::Rgb kLineYellow = palette::kYellow;
+inline constexpr platform::Rgb kLineLightBlue = palette::kCyan;
+inline constexpr platform::Rgb kLineRed = palette::kRed;
+inline constexpr platform::Rgb kLineMagenta = palette::kMagenta;
 
 // The fight timer's interval before its first tick; the first tick replaces it.
 inline constexpr int kFightStartInterval = 100;
@@ -25,19 +28,15 @@ inline constexpr int kRiseInterval = 200;
 int fightInterval(int bassCm);
 
 // What one fight tick's random draw r in [0, 1) gives: the line colour and the
-// pull type a left press will then have (0 yellow, 1 light blue, 2 red). Red
-// also lets the bass run and dive.
+// pull a left press will then have. Red also lets the bass run and dive.
 struct Pull {
   platform::Rgb color = kLineYellow;
-  std::int16_t type = 0;
+  PullType type = PullType::InAndUp;
 };
 Pull pullFor(double r);
 
-// Rise and landing sprites by class: top y, width and height of each.
-struct SurfaceSprites {
-  std::int32_t rizeY, rizeW, rizeH;
-  std::int32_t getY, getW, getH;
-};
+// Rise and landing sprites by class.
+using core::SurfaceSprites;
 SurfaceSprites surfaceSprites(int bassCm);
 
 void onFightTick(Game& g);  // tmrBASS

@@ -1,37 +1,28 @@
 // The bass that got away: with or without the lure, and the slack line after it.
 #include "bass/loss.h"
 
-#include "flow/command_bar.h"
+#include "core/bass_classes.h"
+#include "core/frame.h"
+#include "core/game.h"
+#include "core/palette.h"
+#include "core/poses.h"
+#include "flow/prompt.h"
 #include "record/record_window.h"
-#include "scene/compose.h"
-#include "shell/game.h"
 
 namespace tomiro::bass {
 namespace {
 
-constexpr platform::Rgb kWhite = platform::rgb(255, 255, 255);
-constexpr platform::Rgb kBlack = platform::rgb(0, 0, 0);
 // The playfield's own pen, which the slack line borrows for a moment.
 constexpr int kPlayfieldPen = 2;
 
 }  // namespace
 
 bool lureLostBy(int bassCm, int fightTick) {
-  if (bassCm < 50) return false;
-  if (bassCm == 50) return fightTick == 1;
-  if (bassCm == 60) return fightTick == 0 || fightTick == 2;
-  return true;
+  const auto& takes = core::bassClass(bassCm).takesLure;
+  return fightTick >= 0 && fightTick < static_cast<int>(takes.size()) && takes[fightTick];
 }
 
-int slackLineEnd(int bassCm) {
-  switch (bassCm) {
-    case 40: return 375;
-    case 50: return 450;
-    case 60: return 525;
-    case 70: return 600;
-    default: return 300;
-  }
-}
+int slackLineEnd(int bassCm) { return core::bassClass(bassCm).slackLineEnd; }
 
 BezierPoints BEZ_PT(int bassCm) {
   const int e = slackLineEnd(bassCm);
@@ -40,17 +31,17 @@ BezierPoints BEZ_PT(int bassCm) {
 }
 
 void SET_LOST(Game& g, const std::int16_t& fightTick) {
-  scene::composeFrame(g, 18);
-  scene::present(g);
+  core::composeFrame(g, poses::kFighting);
+  core::present(g);
 
   const bool lureLost = lureLostBy(g.st.BASS_CM, fightTick);
-  const char* caption = lureLost ? flow::kPromptLostLure : flow::kPromptLost;
-  g.f1.chkCOMENT->setText(caption);
-  if (g.form4) g.form4->SET_CAST_MSG(lureLost ? kLogLostWithLure : kLogLost);
+  const flow::Prompt prompt = lureLost ? flow::Prompt::LostLure : flow::Prompt::Lost;
+  g.f1.chkCOMENT->setText(flow::captionOf(prompt));
+  if (g.form4) g.form4->SET_CAST_MSG(lureLost ? CastResult::LostWithLure : CastResult::Lost);
   g.pump();
 
   g.st.INPUT_LOCK = true;
-  flow::showPrompt(g, caption);
+  flow::showPrompt(g, prompt);
   g.pump();
   DRAW_BEZIER(g, lureLost);
 }
@@ -67,10 +58,10 @@ void DRAW_BEZIER(Game& g, const bool& lureLost) {
 
   const BezierPoints pt = BEZ_PT(g.st.BASS_CM);
   platform::Surface& field = play.raw();
-  field.setPen(1, kWhite);
+  field.setPen(1, palette::kWhite);
   field.drawBezier(pt[0], pt[1], pt[2], pt[3]);
   g.pump();
-  field.setPen(kPlayfieldPen, kBlack);
+  field.setPen(kPlayfieldPen, palette::kBlack);
 }
 
 }  // namespace tomiro::bass

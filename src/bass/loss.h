@@ -12,11 +12,7 @@ class Game;
 
 namespace tomiro::bass {
 
-// Log codes of a loss in the catch record.
-inline constexpr std::int16_t kLogLost = 1;
-inline constexpr std::int16_t kLogLostWithLure = 7;
-
-// Whether a bass of this class escaping on this fight tick takes the lure.
+// Whether a bass of this class escaping on fight tick 0 … 3 takes the lure.
 bool lureLostBy(int bassCm, int fightTick);
 
 // Where the slack line ends (pixel x on the playfield): farther for bigger bass.

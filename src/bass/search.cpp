@@ -1,10 +1,12 @@
 // The bass search display: one marker over each zone, by the stage in force.
 #include "bass/search.h"
 
-#include "bass/zones.h"
-#include "flow/command_bar.h"
-#include "scene/compose.h"
-#include "shell/game.h"
+#include "core/bass_classes.h"
+#include "core/frame.h"
+#include "core/game.h"
+#include "core/poses.h"
+#include "flow/prompt.h"
+#include "zones/zones.h"
 
 namespace tomiro::bass {
 namespace {
@@ -19,50 +21,24 @@ void drawMarker(Game& g, int spot, int cm) {
 
 }  // namespace
 
-int markerOf(int cm) {
-  switch (cm) {
-    case 40: return 2;
-    case 50: return 3;
-    case 60:
-    case 70: return 4;
-    default: return 1;
-  }
-}
+int markerOf(int cm) { return core::bassClass(cm).marker; }
 
 platform::Point markerOffset(int marker) {
-  switch (marker) {
-    case 2: return {-4, 2};
-    case 3: return {-8, 4};
-    case 4: return {-12, 6};
-    default: return {0, 0};
-  }
+  for (const core::BassClass& c : core::kBassClasses)
+    if (c.marker == marker) return c.markerOffset;
+  return {0, 0};
 }
 
-void onSearchClick(Game& g) {
-  if (flow::commandUnderWay(g)) return;
-  g.f1.Command1->setFocus();
-  // The button is off without searches; a stray click must not show one free.
-  if (g.st.SERCH_NUM <= 0) {
-    g.st.SERCH_NUM = 0;
-    g.f1.cmdSERCH->setEnabled(false);
-    flow::showSearchCount(g);
-    return;
-  }
-  if (--g.st.SERCH_NUM <= 0) {
-    g.st.SERCH_NUM = 0;
-    g.f1.cmdSERCH->setEnabled(false);
-  }
-  flow::showSearchCount(g);
-
-  scene::composeFrame(g, 0);
+void showSearch(Game& g) {
+  core::composeFrame(g, poses::kStanding);
   // The stage in force now, which is the stage the zones were placed in
   // except after the hidden grant.
-  const auto& rules = stageRules(stageOf(g.st.BIG_GET));
+  const auto& rules = zones::stageRules(zones::stageOf(g.st.BIG_GET));
   for (int spot = 1; spot <= 4; ++spot) drawMarker(g, spot, rules[spot].cm);
   drawMarker(g, 0, rules[0].cm);
-  scene::present(g);
+  core::present(g);
 
-  flow::showPrompt(g, flow::kPromptSearch);
+  flow::showPrompt(g, flow::Prompt::Search);
   g.st.INPUT_LOCK = true;
   flow::SET_CMD_FALSE(g);
   g.pump();

@@ -1,4 +1,4 @@
-// The bass search: markers over the five zones.
+// The bass search display: a marker over each of the five zones.
 #pragma once
 
 #include "platform/platform.h"
@@ -14,7 +14,7 @@ namespace tomiro::bass {
 int markerOf(int cm);
 platform::Point markerOffset(int marker);
 
-// Spends one search and shows the markers until the prompt is clicked.
-void onSearchClick(Game& g);  // cmdSERCH
+// Shows the markers by the stage in force until the prompt is clicked.
+void showSearch(Game& g);
 
 }  // namespace tomiro::bass

@@ -2,23 +2,23 @@
 // fast reel-in, and the end of the cast when the lure is back at the bank.
 #include "cast/lure_motion.h"
 
-#include "bass/zones.h"
-#include "cast/cast_control.h"
+#include "core/bass_classes.h"
+#include "core/frame.h"
+#include "core/game.h"
+#include "core/palette.h"
+#include "core/poses.h"
+#include "core/sounds.h"
 #include "flow/turn_cycle.h"
 #include "record/record_window.h"
-#include "scene/compose.h"
-#include "shell/game.h"
-#include "shell/sound_bank.h"
 
 namespace tomiro::cast {
 
 using platform::Rgb;
-using platform::rgb;
 
 namespace {
 
-constexpr Rgb kBiteLine = rgb(255, 0, 255);
-constexpr Rgb kReelLine = rgb(255, 255, 255);
+constexpr Rgb kBiteLine = palette::kMagenta;
+constexpr Rgb kReelLine = palette::kWhite;
 // The bottom is looked for this far right of and below the lure's corner.
 constexpr float kBottomProbe = 9;
 constexpr float kRetrieveStep = 8;
@@ -26,20 +26,7 @@ constexpr float kRetrieveRise = 4;
 constexpr float kReelStep = 24;
 constexpr float kReelRise = 12;
 
-void drawCurrentLure(Game& g) {
-  const int n = g.st.LURE_NUM;
-  if (n < 0 || n >= static_cast<int>(g.pics.imgR.size()) || !g.pics.imgR[n] || !g.pics.imgMR[n])
-    return;
-  scene::drawLure(g, g.st.LURE_X, g.st.LURE_Y);
-}
-
-// After a pump inside a tick: the lure is still in the water and nothing has
-// ended the cast (a reel-in and a retrieve may run together and both reach
-// the bank; the cast ends once), hooked a bass or locked the playfield.
-bool castGoesOn(const Game& g) {
-  const auto& s = g.st;
-  return s.LURE_IN_WATER && !s.INPUT_LOCK && !s.BASS_HOOKED;
-}
+void drawCurrentLure(Game& g) { core::drawLure(g, g.st.LURE_X, g.st.LURE_Y); }
 
 // Rises by `rise`, never above the surface.
 void rise(Game& g, float rise) {
@@ -50,10 +37,26 @@ void rise(Game& g, float rise) {
 // Steps left by `step` unless the playfield shows the bottom there; reads of
 // rows under the command bar see the bar, so a deep lure is never blocked.
 void stepTowardsBank(Game& g, float step) {
-  if (g.f1.play.read(g.st.LURE_X - step, g.st.LURE_Y) != bass::kBottom) g.st.LURE_X -= step;
+  if (g.f1.play.read(g.st.LURE_X - step, g.st.LURE_Y) != core::kBottom) g.st.LURE_X -= step;
 }
 
 }  // namespace
+
+bool castGoesOn(const Game& g) {
+  const auto& s = g.st;
+  return s.LURE_IN_WATER && !s.INPUT_LOCK && !s.BASS_HOOKED;
+}
+
+void takeClass(Game& g, Rgb zoneColor) {
+  if (zoneColor == core::kNoBass) return;
+  if (const core::BassClass* c = core::classOfZone(zoneColor)) {
+    g.st.BASS_CM = static_cast<std::int16_t>(c->cm);
+    g.st.BASS_W = c->hookedSize.w;
+    g.st.BASS_H = c->hookedSize.h;
+    return;
+  }
+  g.st.BASS_CM = 30;
+}
 
 void onSinkTick(Game& g) {
   auto& s = g.st;
@@ -64,16 +67,16 @@ void onSinkTick(Game& g) {
   s.LURE_Y -= static_cast<float>(s.SINK_SPEED);
   // The stage still holds the last frame; the probe lies below that lure, so
   // the background picture decides.
-  if (g.f1.back.read(s.LURE_X + kBottomProbe, s.LURE_Y - kBottomProbe) == bass::kBottom) {
+  if (g.f1.back.read(s.LURE_X + kBottomProbe, s.LURE_Y - kBottomProbe) == core::kBottom) {
     s.LURE_Y += static_cast<float>(s.SINK_SPEED);
     g.f1.tmrDOWN->stop();
     g.pump();
     s.LURE_ON_BOTTOM = true;
     return;
   }
-  scene::composeFrame(g, 0);
+  core::composeFrame(g, poses::kStanding);
   drawCurrentLure(g);
-  scene::present(g);
+  core::present(g);
 }
 
 void onRetrieveTick(Game& g) {
@@ -94,15 +97,15 @@ void onRetrieveTick(Game& g) {
     return;
   }
   rise(g, kRetrieveRise);
-  scene::composeFrame(g, 0);
+  core::composeFrame(g, poses::kStanding);
   drawCurrentLure(g);
   const Rgb zone = g.f1.water.read(s.LURE_X, s.LURE_Y);
-  if (zone != bass::kZoneBackground) {
-    g.f1.back.drawLine(131, 43, s.LURE_X, s.LURE_Y, kBiteLine);
+  if (zone != core::kNoBass) {
+    g.f1.back.drawLine(poses::kStandingTip.x, poses::kStandingTip.y, s.LURE_X, s.LURE_Y, kBiteLine);
     s.BITE_SEEN = true;
     takeClass(g, zone);
   }
-  scene::present(g);
+  core::present(g);
 }
 
 void onReelTick(Game& g) {
@@ -112,32 +115,33 @@ void onReelTick(Game& g) {
     g.f1.tmrRETURN->stop();
     g.pump();
     if (!castGoesOn(g)) return;
-    shell::stopSound(g);
+    core::stopSound(g);
     endCastAtBank(g);
     return;
   }
   // The reel-in never reads the zone map: it shows no bite and takes no class.
   rise(g, kReelRise);
-  scene::composeFrame(g, 5);
+  core::composeFrame(g, poses::kReeling);
   drawCurrentLure(g);
-  g.f1.back.drawLine(80, 136, s.LURE_X, s.LURE_Y, kReelLine);
-  scene::present(g);
+  g.f1.back.drawLine(poses::kReelingTip.x, poses::kReelingTip.y, s.LURE_X, s.LURE_Y, kReelLine);
+  core::present(g);
 }
 
 void endCastAtBank(Game& g) {
   auto& s = g.st;
-  scene::composeFrame(g, 0);
-  scene::present(g);
-  if (g.pics.imgM[5]) g.f1.play.drawPicture(*g.pics.imgM[5], 0, 140);
+  core::composeFrame(g, poses::kStanding);
+  core::present(g);
+  if (g.pics.imgM[poses::kReeling])
+    g.f1.play.drawPicture(*g.pics.imgM[poses::kReeling], 0, 140);
 
-  std::int16_t code = kLogNothing;
+  CastResult result = CastResult::Nothing;
   if (s.BITE_SEEN) {
     s.BITE_SEEN = false;
-    code = kLogBite;
+    result = CastResult::Bite;
   }
-  if (g.form4) g.form4->SET_CAST_MSG(code);
+  if (g.form4) g.form4->SET_CAST_MSG(result);
 
-  if (s.CAST_NUM >= 20)
+  if (s.CAST_NUM >= kCastsPerGame)
     flow::runGameOver(g);
   else
     flow::SET_READY(g);

@@ -5,11 +5,9 @@
 #include <array>
 #include <string>
 
-#include "bass/zones.h"
-#include "flow/command_bar.h"
-#include "flow/turn_cycle.h"
-#include "shell/game.h"
-#include "shell/startup.h"
+#include "core/game.h"
+#include "core/palette.h"
+#include "core/units.h"
 
 namespace tomiro::cast {
 
@@ -20,13 +18,8 @@ using platform::ControlStyle;
 using platform::Font;
 using platform::MouseButton;
 using platform::Rect;
-using platform::rgb;
 
 namespace {
-
-constexpr platform::Rgb kFace = rgb(192, 192, 0);
-constexpr platform::Rgb kBlue = rgb(0, 0, 255);
-constexpr platform::Rgb kOkFace = rgb(192, 192, 255);
 
 // Top-left corners of the eight boxes inside the frame.
 constexpr std::array<platform::Point, 8> kBoxCorner{{
@@ -66,11 +59,11 @@ struct LureChoice {
 };
 
 Rect scaled(const Game& g, Rect r) {
-  return {shell::dip(g, r.x), shell::dip(g, r.y), shell::dip(g, r.w), shell::dip(g, r.h)};
+  return {core::dip(g, r.x), core::dip(g, r.y), core::dip(g, r.w), core::dip(g, r.h)};
 }
 
 platform::Point scaled(const Game& g, platform::Point p) {
-  return {shell::dip(g, p.x), shell::dip(g, p.y)};
+  return {core::dip(g, p.x), core::dip(g, p.y)};
 }
 
 }  // namespace
@@ -93,14 +86,14 @@ void showLureWindow(Game& g) {
   design.name = "Form2";
   design.kind = platform::WindowKind::Dialog;
   design.title = "ルアー選択";
-  design.clientSize = {shell::dip(g, 322), shell::dip(g, 184)};
-  design.background = kFace;
+  design.clientSize = {core::dip(g, 322), core::dip(g, 184)};
+  design.background = palette::kOlive;
   design.font = Font{platform::kFaceProportional, s.FONT_9, false};
   auto form2 = g.p.createWindow(design, g.f1.form.get());
 
   ControlStyle frameStyle;
-  frameStyle.background = kFace;
-  frameStyle.foreground = kBlue;
+  frameStyle.background = palette::kOlive;
+  frameStyle.foreground = palette::kBlue;
   frameStyle.font = Font{platform::kFaceProportional, s.FONT_12, true};
   Control& frame = form2->add(ControlKind::Frame, "Frame1", scaled(g, {8, 8, 305, 169}), frameStyle);
   frame.setText("ルアー選択 （沈速別）");
@@ -113,7 +106,7 @@ void showLureWindow(Game& g) {
   }
   for (const RowLine& row : kRowLines) {
     Control& line = form2->add(ControlKind::Line, row.name, {}, {}, &frame);
-    line.setLine(scaled(g, row.from), scaled(g, row.to), kBlue);
+    line.setLine(scaled(g, row.from), scaled(g, row.to), palette::kBlue);
   }
 
   const int current = s.LURE_NUM >= 0 && s.LURE_NUM <= 7 ? s.LURE_NUM : 0;
@@ -130,7 +123,7 @@ void showLureWindow(Game& g) {
   }
 
   ControlStyle okStyle;
-  okStyle.background = kOkFace;
+  okStyle.background = palette::kLavender;
   okStyle.font = Font{platform::kFaceProportional, s.FONT_10, true};
   okStyle.align = Align::Center;
   Control& ok = form2->add(ControlKind::Button, "cmdCLOSE", scaled(g, {224, 120, 73, 41}), okStyle);
@@ -182,21 +175,6 @@ void showLureWindow(Game& g) {
   form2->setGeometry({0, 0, design.clientSize.w, design.clientSize.h});
   form2->centerOn(g.f1.form.get());
   form2->showModal();
-}
-
-void onLureChangeClick(Game& g) {
-  if (flow::commandUnderWay(g)) return;
-  const flow::CommandUnderWay running(g);
-  g.f1.Command1->setFocus();
-  showLureWindow(g);
-  g.pump();
-  flow::SET_INIT(g);
-  bass::SET_BASS(g);
-  flow::SET_CMD_TRUE(g);
-  g.st.INPUT_LOCK = true;
-  g.f1.chkCOMENT->setChecked(false);
-  g.f1.chkCOMENT->setVisible(true);
-  g.pump();
 }
 
 }  // namespace tomiro::cast

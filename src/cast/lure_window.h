@@ -15,6 +15,5 @@ int sinkSpeedOf(int lure);
 std::string lureBoxName(int lure);
 // Creates Form2 afresh, shows it modally and sets LURE_NUM and SINK_SPEED on OK.
 void showLureWindow(Game& g);
-void onLureChangeClick(Game& g);  // cmdRUAR
 
 }  // namespace tomiro::cast

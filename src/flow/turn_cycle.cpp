@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "bass/zones.h"
-#include "flow/command_bar.h"
+#include "core/frame.h"
+#include "core/game.h"
+#include "core/sounds.h"
+#include "flow/prompt.h"
 #include "record/record_window.h"
-#include "scene/compose.h"
-#include "shell/game.h"
-#include "shell/sound_bank.h"
+#include "zones/zones.h"
 
 namespace tomiro::flow {
 
@@ -26,11 +26,11 @@ void SET_INIT(Game& g) {
   g.f1.tmrRIZE->setInterval(100);
   s.LINE_RELEASE = s.CAST_SWING = s.CAST_ARMED = s.EXTRA_PRESS = false;
   s.LURE_IN_WATER = s.REELING_IN = s.BASS_RISING = s.BASS_LANDED = false;
-  s.PULL_TYPE = 0;
+  s.PULL_TYPE = PullType::InAndUp;
   for (auto* c : {g.f1.cmdHELP, g.f1.cmdSERCH, g.f1.cmdRUAR, g.f1.cmdPLACE, g.f1.cmdING})
     c->setEnabled(false);
   s.BITE_SEEN = s.BASS_HOOKED = s.LURE_ON_BOTTOM = false;
-  scene::presentStandingAngler(g);
+  core::presentStandingAngler(g);
   // The playfield stays shut through this pump: most callers lock it again
   // as soon as this returns, and a click served here would start a swing
   // inside their return to the ready state (a cast counted behind the prompt).
@@ -42,16 +42,16 @@ void SET_INIT(Game& g) {
 void SET_READY(Game& g) {
   g.wait(100);
   SET_INIT(g);
-  showPrompt(g, kPromptCasting);
+  showPrompt(g, Prompt::Casting);
   g.st.INPUT_LOCK = true;
   SET_CMD_TRUE(g);
 }
 
 void SET_OVER(Game& g) {
-  shell::stopSound(g);
+  core::stopSound(g);
   stopPlayTimers(g);
   g.f1.picBACK->clear();
-  scene::present(g);
+  core::present(g);
   g.pump();
 }
 
@@ -68,21 +68,21 @@ void SET_NEW_GAME(Game& g) {
   s.SINK_SPEED = 3;
   s.SERCH_NUM = 1;
   s.GAME_END = false;
-  scene::setPlaceBackground(g, s.PLACE_NUM);
+  core::setPlaceBackground(g, s.PLACE_NUM);
   g.pump();
   showSearchCount(g);
-  g.f1.lblNUM->setText("20 投");
+  g.f1.lblNUM->setText(std::to_string(kCastsPerGame) + " 投");
   g.f1.lblGET->setText("0 匹");
   if (g.form4) g.form4->resetForNewGame();
   g.f1.tmrBASS->setInterval(100);
   g.f1.tmrRIZE->setInterval(100);
-  bass::SET_BASS(g);
+  zones::SET_BASS(g);
   g.pump();
 }
 
 void SET_CAST_COUNT(Game& g) {
   ++g.st.CAST_NUM;
-  g.f1.lblNUM->setText(std::to_string(20 - g.st.CAST_NUM) + " 投");
+  g.f1.lblNUM->setText(std::to_string(kCastsPerGame - g.st.CAST_NUM) + " 投");
   g.pump();
 }
 
@@ -96,7 +96,7 @@ void runGameOver(Game& g) {
   if (g.form4) g.form4->SET_GAME_OVER();
   g.pump();
   SET_OVER(g);
-  showPrompt(g, kPromptNewGame);
+  showPrompt(g, Prompt::NewGame);
   g.st.INPUT_LOCK = true;
   SET_CMD_FALSE(g);
 }

@@ -14,7 +14,7 @@ void SET_OVER(Game& g);
 void SET_NEW_GAME(Game& g);
 void SET_CAST_COUNT(Game& g);
 void SET_GET_COUNT(Game& g);
-// Run by every end of a cast once CAST_NUM has reached 20.
+// Run by every end of a cast once CAST_NUM has reached the casts of a game.
 void runGameOver(Game& g);
 // Stops the six play timers.
 void stopPlayTimers(Game& g);

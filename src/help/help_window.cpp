@@ -3,8 +3,9 @@
 
 #include <array>
 
-#include "shell/game.h"
-#include "shell/startup.h"
+#include "core/game.h"
+#include "core/palette.h"
+#include "core/units.h"
 
 namespace tomiro::help {
 
@@ -12,11 +13,10 @@ using platform::Control;
 using platform::ControlKind;
 using platform::ControlStyle;
 using platform::Font;
-using platform::rgb;
 
 namespace {
-constexpr platform::Rgb kPageFace = rgb(192, 192, 255);
-constexpr platform::Rgb kSelectedFace = rgb(255, 255, 0);
+constexpr platform::Rgb kPageFace = palette::kLavender;
+constexpr platform::Rgb kSelectedFace = palette::kYellow;
 
 struct ButtonDesign {
   const char* name;
@@ -54,7 +54,7 @@ struct HelpWindow::Impl {
   int page = 1;
 
   explicit Impl(Game& game) : g(game) {}
-  int dip(int v) const { return shell::dip(g, v); }
+  int dip(int v) const { return core::dip(g, v); }
 
   void build();
   void SET_FONT_F6();
@@ -70,7 +70,7 @@ void HelpWindow::Impl::build() {
   design.kind = platform::WindowKind::Dialog;
   design.title = "ヘルプ";
   design.clientSize = {dip(498), dip(443)};
-  design.background = rgb(192, 192, 0);
+  design.background = palette::kOlive;
   design.font = Font{"", g.st.FONT_9, false};
   form = g.p.createWindow(design, g.f1.form.get());
   form->hide();
@@ -78,7 +78,7 @@ void HelpWindow::Impl::build() {
   for (std::size_t i = 0; i < kButtons.size(); ++i) {
     const auto& b = kButtons[i];
     ControlStyle style;
-    style.background = b.page == 0 ? rgb(255, 128, 255) : kPageFace;
+    style.background = b.page == 0 ? palette::kPink : kPageFace;
     style.align = platform::Align::Center;
     Control& c = form->add(ControlKind::Button, b.name, {dip(b.x), dip(8), dip(b.width), dip(25)}, style);
     c.setText(b.caption);
@@ -93,8 +93,8 @@ void HelpWindow::Impl::build() {
   }
 
   ControlStyle text;
-  text.background = rgb(255, 255, 192);
-  text.foreground = rgb(0, 0, 255);
+  text.background = palette::kCream;
+  text.foreground = palette::kBlue;
   txtHELP = &form->add(ControlKind::TextArea, "txtHELP", {dip(8), dip(40), dip(481), dip(393)}, text);
   // A click into the text must leave no caret there: the page is read by scrolling.
   txtHELP->onMouseDown = [this](platform::MouseButton) { cmdHIDE->setFocus(); };

@@ -4,12 +4,13 @@
 #include <array>
 #include <string>
 
+#include "core/frame.h"
+#include "core/game.h"
+#include "core/palette.h"
+#include "core/units.h"
 #include "record/ranking_file.h"
 #include "record/text_forms.h"
-#include "scene/compose.h"
 #include "scene/pictures.h"
-#include "shell/game.h"
-#include "shell/startup.h"
 
 namespace tomiro::record {
 
@@ -19,13 +20,10 @@ using platform::ControlKind;
 using platform::ControlStyle;
 using platform::Font;
 using platform::Rect;
-using platform::rgb;
+using palette::kBlue;
+using palette::kWhite;
 
 namespace {
-constexpr platform::Rgb kBackground = rgb(192, 192, 0);
-constexpr platform::Rgb kButtonFace = rgb(192, 192, 255);
-constexpr platform::Rgb kBlue = rgb(0, 0, 255);
-constexpr platform::Rgb kWhite = rgb(255, 255, 255);
 constexpr const char* kTitleRunning = "釣果";
 constexpr const char* kTitleOver = "投了！";
 constexpr const char* kNameTip = "アルファベット５文字以内";
@@ -52,7 +50,7 @@ struct RecordWindow::Impl {
 
   explicit Impl(Game& game) : g(game) {}
 
-  int dip(int v) const { return shell::dip(g, v); }
+  int dip(int v) const { return core::dip(g, v); }
   Rect box(int x, int y, int w, int h) const { return {dip(x), dip(y), dip(w), dip(h)}; }
 
   void build();
@@ -68,14 +66,14 @@ void RecordWindow::Impl::build() {
   design.kind = platform::WindowKind::Dialog;
   design.title = kTitleRunning;
   design.clientSize = {dip(519), dip(311)};
-  design.background = kBackground;
+  design.background = palette::kOlive;
   design.font = Font{"", g.st.FONT_9, false};
   form = g.p.createWindow(design, g.f1.form.get());
   form->hide();
   auto& w = *form;
 
   ControlStyle msg;
-  msg.background = rgb(0, 255, 255);
+  msg.background = palette::kCyan;
   msg.border = true;
   lblMSG = &w.add(ControlKind::Label, "lblMSG", box(16, 16, 137, 281), msg);
 
@@ -85,7 +83,7 @@ void RecordWindow::Impl::build() {
   lblLOGO->setText(kTitleRunning);
 
   ControlStyle total;
-  total.background = rgb(192, 0, 192);
+  total.background = palette::kPurple;
   total.foreground = kWhite;
   total.align = Align::Center;
   lblGET = &w.add(ControlKind::Label, "lblGET", box(160, 88, 105, 25), total);
@@ -95,13 +93,13 @@ void RecordWindow::Impl::build() {
   Image1->setPicture(scene::loadPicture(g.p, "form4/Image1", {110, 120}));
 
   ControlStyle frame;
-  frame.background = kBackground;
+  frame.background = palette::kOlive;
   frame.foreground = kBlue;
   Frame1 = &w.add(ControlKind::Frame, "Frame1", box(272, 8, 233, 241), frame);
   Frame1->setText("ランキング  in  富見湖");
 
   ControlStyle closeStyle;
-  closeStyle.background = kButtonFace;
+  closeStyle.background = palette::kLavender;
   closeStyle.align = Align::Center;
   cmdCLOSE = &w.add(ControlKind::Button, "cmdCLOSE", box(168, 256, 337, 41), closeStyle);
   cmdCLOSE->setText("閉じる");
@@ -123,7 +121,7 @@ void RecordWindow::Impl::build() {
   Line1->setLine({dip(16), dip(192)}, {dip(216), dip(192)}, kBlue);
 
   ControlStyle name;
-  name.background = rgb(255, 255, 192);
+  name.background = palette::kCream;
   name.foreground = kBlue;
   txtNAME = &w.add(ControlKind::TextBox, "txtNAME", box(16, 200, 73, 26), name, Frame1);
   txtNAME->setVisible(false);
@@ -134,7 +132,7 @@ void RecordWindow::Impl::build() {
   txtNAME->setInputFilter([](const std::string& text, int& caret) { return filterName(text, caret); });
 
   ControlStyle regist;
-  regist.background = kButtonFace;
+  regist.background = palette::kLavender;
   regist.align = Align::Center;
   cmdREGIST = &w.add(ControlKind::Button, "cmdREGIST", box(80, 200, 137, 33), regist, Frame1);
   cmdREGIST->setText("登録");
@@ -207,9 +205,9 @@ platform::Window& RecordWindow::window() { return *impl_->form; }
 
 bool RecordWindow::nameAwaited() const { return impl_->awaitingName; }
 
-void RecordWindow::SET_CAST_MSG(std::int16_t code) {
+void RecordWindow::SET_CAST_MSG(CastResult result) {
   auto& d = *impl_;
-  d.lblMSG->setText(d.lblMSG->text() + castLine(d.g.st.CAST_NUM, code));
+  d.lblMSG->setText(d.lblMSG->text() + castLine(d.g.st.CAST_NUM, static_cast<int>(result)));
   SET_TANSA(d.g.st.CAST_NUM);
 }
 
@@ -255,7 +253,7 @@ void RecordWindow::SET_OVER_F4() {
     if (timer) timer->stop();
   g.pump();
   g.f1.picBACK->clear();
-  scene::present(g);
+  core::present(g);
   g.pump();
 }
 

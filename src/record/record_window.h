@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/rules.h"
 #include "platform/platform.h"
 
 namespace tomiro {
@@ -21,8 +22,8 @@ class RecordWindow {
   RecordWindow(const RecordWindow&) = delete;
   RecordWindow& operator=(const RecordWindow&) = delete;
 
-  // Logs the end of a cast that landed no bass (result codes 0 … 8).
-  void SET_CAST_MSG(std::int16_t code);
+  // Logs the end of a cast that landed no bass.
+  void SET_CAST_MSG(CastResult result);
   // Logs a landed bass of `size` cm and adds it to the total.
   void SET_GET_MSG(const std::int16_t& size);
   // Grants one bass search for 6, 11, 16 (casts) and 30 (a 30 cm-class bass).

@@ -11,14 +11,25 @@
 #include <vector>
 
 #include "bass/fight.h"
-#include "bass/zones.h"
-#include "flow/command_bar.h"
+#include "core/bass_classes.h"
+#include "flow/prompt.h"
 #include "support/harness.h"
+#include "zones/zones.h"
 
 namespace tomiro::bass::testing {
 
 using platform::MouseButton;
 using platform::Rgb;
+using zones::zoneColor;
+
+// The zone-map colours: where no bass is, and the zone of each class.
+inline constexpr Rgb kZoneBackground = core::kNoBass;
+inline constexpr Rgb kZone30 = core::kBassClasses[0].zoneColor;
+inline constexpr Rgb kZone40 = core::kBassClasses[1].zoneColor;
+inline constexpr Rgb kZone50 = core::kBassClasses[2].zoneColor;
+inline constexpr Rgb kZone60 = core::kBassClasses[3].zoneColor;
+inline constexpr Rgb kZone70 = core::kBassClasses[4].zoneColor;
+using core::kBottom;
 
 // Random draws that force a fight tick's line colour.
 inline constexpr double kLightBlue = 0.1;  // k = 1

@@ -4,7 +4,7 @@
 
 #include "bass/fight.h"
 #include "bass_fixture.h"
-#include "flow/command_bar.h"
+#include "flow/prompt.h"
 
 namespace tomiro::bass::testing {
 namespace {
@@ -59,13 +59,13 @@ TEST_F(Fight, ClickBeforeTheFirstTickPullsAsYellow) {
   ASSERT_EQ(fightTicks.size(), 1u);
   EXPECT_FLOAT_EQ(st.LURE_X, 400 - 32);
   EXPECT_FLOAT_EQ(st.LURE_Y, -60 + 12);
-  EXPECT_EQ(st.PULL_TYPE, 1) << "the light-blue first tick sets the next pull";
+  EXPECT_EQ(st.PULL_TYPE, PullType::Up) << "the light-blue first tick sets the next pull";
 }
 
 struct PullCase {
   const char* name;
   double r;
-  int type;
+  PullType type;
   Rgb line;
   float runX, runY;    // what the tick itself does to the bass
   float pullX, pullY;  // what a left press then does
@@ -91,16 +91,16 @@ TEST_P(Pulls, LineColourShowsWhatTheNextLeftPressDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     ByColour, Pulls,
-    ::testing::Values(PullCase{"yellow", kYellow, 0, kLineYellow, 0, 0, -32, 12},
-                      PullCase{"lightblue", kLightBlue, 1, kLineLightBlue, 0, 0, 0, 12},
-                      PullCase{"red", kRed, 2, kLineRed, 24, -12, 32, 0}),
+    ::testing::Values(PullCase{"yellow", kYellow, PullType::InAndUp, kLineYellow, 0, 0, -32, 12},
+                      PullCase{"lightblue", kLightBlue, PullType::Up, kLineLightBlue, 0, 0, 0, 12},
+                      PullCase{"red", kRed, PullType::Out, kLineRed, 24, -12, 32, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Fight, ClickServedInsideTheTicksPumpStillUsesThePreviousPull) {
   h.sim.queueRandom({kLightBlue});
   hook(50, 400, -60);
   fightTick(kYellow);
-  ASSERT_EQ(st.PULL_TYPE, 0);
+  ASSERT_EQ(st.PULL_TYPE, PullType::InAndUp);
   const float x = st.LURE_X, y = st.LURE_Y;
   // A press that comes while the next tick runs is served in its pump, when
   // the red line is already on screen but the red pull not yet stored.
@@ -112,7 +112,7 @@ TEST_F(Fight, ClickServedInsideTheTicksPumpStillUsesThePreviousPull) {
   // The red run (+24, dive 12), then the press pulls as yellow (−32, +12).
   EXPECT_FLOAT_EQ(st.LURE_X, x + 24 - 32);
   EXPECT_FLOAT_EQ(st.LURE_Y, y - 12 + 12);
-  EXPECT_EQ(st.PULL_TYPE, 2);
+  EXPECT_EQ(st.PULL_TYPE, PullType::Out);
   pull();
   EXPECT_FLOAT_EQ(st.LURE_X, x + 24) << "the next press pulls as red";
 }

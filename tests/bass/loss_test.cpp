@@ -4,10 +4,10 @@
 
 #include "bass/loss.h"
 #include "bass_fixture.h"
-#include "flow/command_bar.h"
+#include "flow/prompt.h"
 #include "platform/platform.h"
 #include "record/record_window.h"
-#include "scene/compose.h"
+#include "core/frame.h"
 
 namespace tomiro::bass::testing {
 namespace {
@@ -102,7 +102,7 @@ TEST_P(SlackLine, WhiteCurveOnThePlayfieldOnlyWithTheLureOrTheBurstAtItsEnd) {
 
   // Nothing of it reached the stage: it holds just the angler with the rod up.
   const platform::PictureRef stage = g.f1.picBACK->snapshot();
-  scene::composeFrame(g, 18);
+  core::composeFrame(g, 18);
   const platform::PictureRef bare = g.f1.picBACK->snapshot();
   int differing = 0;
   for (int y = 0; y < 600; ++y)

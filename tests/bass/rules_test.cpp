@@ -7,10 +7,15 @@
 #include "bass/fight.h"
 #include "bass/loss.h"
 #include "bass/search.h"
-#include "bass/zones.h"
+#include "zones/zones.h"
 
 namespace tomiro::bass {
 namespace {
+
+using zones::SpotRule;
+using zones::stageOf;
+using zones::stageRules;
+using zones::zoneSize;
 
 TEST(StageRules, BigGetChoosesTheStockOfTheLake) {
   struct Case {
@@ -72,13 +77,14 @@ TEST(FightRules, RandomDrawGivesLightBlueOnceYellowTwiceRedTwiceInFive) {
   struct Case {
     double r;
     platform::Rgb color;
-    int type;
+    PullType type;
   };
   const Case cases[] = {
-      {0.0, kLineLightBlue, 1}, {0.1999, kLineLightBlue, 1}, {0.2, kLineYellow, 0},
-      {0.3999, kLineYellow, 0}, {0.4, kLineRed, 2},          {0.5999, kLineRed, 2},
-      {0.6, kLineYellow, 0},    {0.7999, kLineYellow, 0},    {0.8, kLineRed, 2},
-      {0.9999, kLineRed, 2},
+      {0.0, kLineLightBlue, PullType::Up},   {0.1999, kLineLightBlue, PullType::Up},
+      {0.2, kLineYellow, PullType::InAndUp}, {0.3999, kLineYellow, PullType::InAndUp},
+      {0.4, kLineRed, PullType::Out},        {0.5999, kLineRed, PullType::Out},
+      {0.6, kLineYellow, PullType::InAndUp}, {0.7999, kLineYellow, PullType::InAndUp},
+      {0.8, kLineRed, PullType::Out},        {0.9999, kLineRed, PullType::Out},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.r);

@@ -6,7 +6,8 @@
 
 #include "bass/search.h"
 #include "bass_fixture.h"
-#include "flow/command_bar.h"
+#include "flow/prompt.h"
+#include "commands/command_bar.h"
 
 namespace tomiro::bass::testing {
 namespace {
@@ -106,7 +107,7 @@ TEST_F(Search, LastSearchDisablesTheButtonAndTheCountNeverGoesBelowZero) {
   // A click on the disabled button is lost; even one that got through would
   // spend nothing and show nothing.
   h.click("cmdSERCH");
-  onSearchClick(g);
+  commands::onSearchClick(g);
   EXPECT_EQ(st.SERCH_NUM, 0);
   EXPECT_EQ(g.f1.cmdSERCH->text(), "バス探査  0");
   EXPECT_TRUE(ready());

@@ -125,7 +125,7 @@ TEST(CastScreen, TheStrikeStaysOnScreenThroughItsPause) {
   GameHarness h;
   readyToCast(h);
   useBackground(h, makeBackground(h.game.p, [](int) { return -140; }));
-  paintZones(h, {{380, 0, 440, -40, bass::kZone50}});
+  paintZones(h, {{380, 0, 440, -40, core::bassClass(50).zoneColor}});
   h.st().CAST_NUM = 1;
   const std::int64_t landing = h.now() + 100;
   landAt(h, landing, 400);

@@ -55,7 +55,7 @@ void reelInToTheBank(GameHarness& h) {
 }
 
 void strike(GameHarness& h) {
-  paintZones(h, {{500, 0, 700, -100, bass::kZone40}});
+  paintZones(h, {{500, 0, 700, -100, core::bassClass(40).zoneColor}});
   const std::int64_t t = h.now() + 100;
   landAt(h, t, 600);
   h.sim.mouseDown(t + 300, kPlayfield, MouseButton::Right);
@@ -105,7 +105,7 @@ TEST(CastSounds, TheFightLoopFollowsTheStrikeAfter300Ms) {
   GameHarness h;
   readyToCast(h);
   h.st().SOUND_ON = true;
-  paintZones(h, {{500, 0, 700, -100, bass::kZone40}});
+  paintZones(h, {{500, 0, 700, -100, core::bassClass(40).zoneColor}});
   const std::int64_t t = h.now() + 100;
   landAt(h, t, 600);
   h.sim.mouseDown(t + 300, kPlayfield, MouseButton::Right);

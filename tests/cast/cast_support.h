@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "bass/zones.h"
-#include "cast/cast_control.h"
+#include "zones/zones.h"
+#include "cast/lure_motion.h"
+#include "cast/playfield.h"
+#include "cast/swing.h"
+#include "core/bass_classes.h"
 #include "support/harness.h"
-#include "scene/compose.h"
+#include "core/frame.h"
 
 namespace tomiro::casttest {
 
@@ -91,7 +94,7 @@ inline platform::PictureRef makeBackground(platform::Platform& p,
   for (int x = 0; x < 800; ++x) {
     const int top = x < 73 ? 14 - 14 * x / 73 : firstBottom(x);
     const int row = 240 - top;
-    if (row < 550) s->fillRect(x, row, 1, 550 - row, bass::kBottom);
+    if (row < 550) s->fillRect(x, row, 1, 550 - row, core::kBottom);
   }
   return s->snapshot();
 }
@@ -99,7 +102,7 @@ inline platform::PictureRef makeBackground(platform::Platform& p,
 // Gives the stage that background and shows it with the standing angler.
 inline void useBackground(GameHarness& h, platform::PictureRef background) {
   h.game.f1.picBACK->setBackgroundPicture(std::move(background));
-  scene::presentStandingAngler(h.game);
+  core::presentStandingAngler(h.game);
 }
 
 struct Zone {
@@ -108,7 +111,7 @@ struct Zone {
 };
 // Replaces the zone map by these zones on the background.
 inline void paintZones(GameHarness& h, const std::vector<Zone>& zones) {
-  h.game.f1.picWATER->setBackgroundColor(bass::kZoneBackground);
+  h.game.f1.picWATER->setBackgroundColor(core::kNoBass);
   h.game.f1.picWATER->setBackgroundPicture(nullptr);
   h.game.f1.picWATER->clear();
   for (const Zone& z : zones) h.game.f1.water.fillRect(z.x1, z.y1, z.x2, z.y2, z.color);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "cast/cast_support.h"
-#include "flow/command_bar.h"
-#include "scene/compose.h"
+#include "flow/prompt.h"
+#include "core/frame.h"
 
 namespace tomiro {
 namespace {

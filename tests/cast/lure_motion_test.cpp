@@ -6,7 +6,7 @@
 
 #include "cast/cast_support.h"
 #include "cast/lure_motion.h"
-#include "flow/command_bar.h"
+#include "flow/prompt.h"
 #include "flow/turn_cycle.h"
 
 namespace tomiro {
@@ -214,7 +214,7 @@ TEST(Retrieve, DeepInTheTrenchOfPlace2IsNotBlockedUnderTheBar) {
   paintZones(h, {});
   const auto trench = h.game.pics.background(h.game.p, 2);
   const auto& stage = *trench;
-  auto bottomAt = [&stage](int x, int y) { return stage.pixel(x, 240 - y) == bass::kBottom; };
+  auto bottomAt = [&stage](int x, int y) { return stage.pixel(x, 240 - y) == core::kBottom; };
 
   // A lure corner in open water under the bar, with the trench wall right
   // beside it on the left.
@@ -318,7 +318,7 @@ TEST(Bite, SeenBeforeAReelInIsStillLogged) {
 TEST(ReelIn, ThroughAZoneShowsNoBiteAndTakesNoClass) {
   GameHarness h;
   readyOnFlatBottom(h);
-  paintZones(h, {{300, -30, 380, -90, bass::kZone40}});
+  paintZones(h, {{300, -30, 380, -90, core::bassClass(40).zoneColor}});
   const std::int64_t landing = h.now() + 100;
   landAt(h, landing, 400);
   const std::int64_t press = landing + 200 * 30 + 100;  // at −90, right of the zone
@@ -391,7 +391,7 @@ TEST(ReelIn, ALeftReleaseMeanwhileRestartsASinkingThatStopsAtOnce) {
 TEST(Strike, InsideAZoneHooksTheBassOfItsClass) {
   GameHarness h;
   readyOnFlatBottom(h);
-  paintZones(h, {{380, 0, 440, -40, bass::kZone50}});
+  paintZones(h, {{380, 0, 440, -40, core::bassClass(50).zoneColor}});
   const std::int64_t landing = h.now() + 100;
   landAt(h, landing, 400);
   rightDown(h, landing + 300);  // sinking, never retrieved: no bite was shown
@@ -409,7 +409,7 @@ TEST(Strike, InsideAZoneHooksTheBassOfItsClass) {
 TEST(Strike, KeepsAClassTakenEarlier) {
   GameHarness h;
   readyOnFlatBottom(h);
-  paintZones(h, {{380, 0, 440, -40, bass::kZone70}});
+  paintZones(h, {{380, 0, 440, -40, core::bassClass(70).zoneColor}});
   h.st().BASS_CM = 40;
   h.st().BASS_W = 56;
   h.st().BASS_H = 24;
@@ -439,7 +439,7 @@ TEST_P(PullDuringTheFight, MovesTheBassByTheLineColour) {
     h.st().BASS_HOOKED = true;
     h.st().LURE_X = 400;
     h.st().LURE_Y = -100;
-    h.st().PULL_TYPE = static_cast<std::int16_t>(c.pullType);
+    h.st().PULL_TYPE = static_cast<PullType>(c.pullType);
   });
   rightDown(h, h.now() + 20);
   h.sim.mouseDown(h.now() + 30, kPlayfield, MouseButton::Middle);
@@ -466,10 +466,10 @@ struct ClassCase {
 
 TEST(TakeClass, FollowsTheZoneColourTable) {
   const ClassCase cases[] = {
-      {bass::kZone30, 30, 52, 23}, {bass::kZone40, 40, 56, 24}, {bass::kZone50, 50, 60, 25},
-      {bass::kZone60, 60, 64, 26}, {bass::kZone70, 70, 64, 26},
+      {core::bassClass(30).zoneColor, 30, 52, 23}, {core::bassClass(40).zoneColor, 40, 56, 24}, {core::bassClass(50).zoneColor, 50, 60, 25},
+      {core::bassClass(60).zoneColor, 60, 64, 26}, {core::bassClass(70).zoneColor, 70, 64, 26},
       {rgb(0, 255, 0), 30, 11, 7},            // any other colour: 30 cm, size kept
-      {bass::kZoneBackground, 99, 11, 7},     // no bass: nothing changes
+      {core::kNoBass, 99, 11, 7},     // no bass: nothing changes
   };
   for (const ClassCase& c : cases) {
     GameHarness h;

@@ -6,7 +6,7 @@
 
 #include "cast/cast_support.h"
 #include "cast/lure_window.h"
-#include "flow/command_bar.h"
+#include "flow/prompt.h"
 #include "flow/turn_cycle.h"
 
 namespace tomiro {
@@ -43,7 +43,7 @@ TEST(LureWindow, BoxesActAsOneRadioGroupAndOkTakesTheChoice) {
   GameHarness h;
   h.newGame();
   // A mark on the zone map that a new placement of the bass wipes out.
-  paintZones(h, {{100, -300, 110, -310, bass::kZone70}});
+  paintZones(h, {{100, -300, 110, -310, core::bassClass(70).zoneColor}});
   const std::int64_t t = h.now() + 100;
   h.sim.click(t, "Form1.cmdRUAR");
   std::array<Snapshot, 5> seen;
@@ -81,7 +81,7 @@ TEST(LureWindow, BoxesActAsOneRadioGroupAndOkTakesTheChoice) {
   EXPECT_TRUE(h.st().INPUT_LOCK);
   EXPECT_TRUE(h.game.f1.cmdRUAR->enabled());
   EXPECT_EQ(h.st().CAST_NUM, 0);
-  EXPECT_NE(h.game.f1.water.read(105, -305), bass::kZone70);
+  EXPECT_NE(h.game.f1.water.read(105, -305), core::bassClass(70).zoneColor);
 }
 
 TEST(LureWindow, PressAndReleaseOnThePressedBoxKeepsItPressed) {
@@ -113,7 +113,7 @@ TEST(LureWindow, ConfirmingWithoutAChoiceKeepsTheLureButPlacesNewBass) {
   h.newGame();
   h.st().LURE_NUM = 3;
   h.st().SINK_SPEED = 5;
-  paintZones(h, {{100, -300, 110, -310, bass::kZone70}});
+  paintZones(h, {{100, -300, 110, -310, core::bassClass(70).zoneColor}});
   const std::int64_t t = h.now() + 100;
   h.sim.click(t, "Form1.cmdRUAR");
   Snapshot opened;
@@ -124,7 +124,7 @@ TEST(LureWindow, ConfirmingWithoutAChoiceKeepsTheLureButPlacesNewBass) {
   EXPECT_TRUE(opened.okFocused);
   EXPECT_EQ(h.st().LURE_NUM, 3);
   EXPECT_EQ(h.st().SINK_SPEED, 5);
-  EXPECT_NE(h.game.f1.water.read(105, -305), bass::kZone70);
+  EXPECT_NE(h.game.f1.water.read(105, -305), core::bassClass(70).zoneColor);
 }
 
 TEST(LureWindow, OnlyOkClosesIt) {

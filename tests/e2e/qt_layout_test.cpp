@@ -36,7 +36,7 @@
 #include "platform/qt/qt_zoom.h"
 #include "platform/raster/raster.h"
 #include "record/record_window.h"
-#include "shell/game.h"
+#include "core/game.h"
 #include "shell/startup.h"
 
 namespace tomiro::qtp {
@@ -326,7 +326,7 @@ TEST_P(Layout, EveryWindowFitsWithItsTextsWhole) {
 
       // The record window with a few lines of log.
       g.st.CAST_NUM = 3;
-      g.form4->SET_CAST_MSG(2);
+      g.form4->SET_CAST_MSG(CastResult::Bite);
       g.form4->SET_GET_MSG(47);
       whenModal("Form4", [&](QWidget* top) {
         checkWindow(top, QStringLiteral("record"));

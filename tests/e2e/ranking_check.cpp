@@ -17,7 +17,7 @@
 #include "bare_platform.h"
 #include "platform/raster/files.h"
 #include "record/ranking_file.h"
-#include "shell/game.h"
+#include "core/game.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 // The game's states, the prompt button and the command bar.
 #include <gtest/gtest.h>
 
-#include "flow/command_bar.h"
+#include "flow/prompt.h"
 #include "flow/turn_cycle.h"
 #include "support/harness.h"
 #include "record/record_window.h"
@@ -26,7 +26,7 @@ bool anyPlayTimerRunning(Game& g) {
 // Puts a failure caption on the prompt the way a failed cast or a loss does.
 void showFailure(GameHarness& h, const char* caption, int castNum) {
   h.st().CAST_NUM = static_cast<std::int16_t>(castNum);
-  flow::showPrompt(h.game, caption);
+  flow::showPrompt(h.game, *flow::promptOf(caption));
   h.st().INPUT_LOCK = true;
 }
 
@@ -132,13 +132,13 @@ TEST(States, SetInitStopsEveryTimerAndLeavesTheLureGeometry) {
   s.BASS_H = 25;
   s.FIGHT_TICK = 2;
   s.BITE_SEEN = s.BASS_HOOKED = s.LURE_ON_BOTTOM = s.CAST_ARMED = s.REELING_IN = true;
-  s.PULL_TYPE = 2;
+  s.PULL_TYPE = PullType::Out;
   h.game.f1.tmrDOWN->start();
   h.game.f1.tmrBASS->start();
   flow::SET_INIT(h.game);
   EXPECT_FALSE(anyPlayTimerRunning(h.game));
   EXPECT_FALSE(s.BITE_SEEN || s.BASS_HOOKED || s.LURE_ON_BOTTOM || s.CAST_ARMED || s.REELING_IN);
-  EXPECT_EQ(s.PULL_TYPE, 0);
+  EXPECT_EQ(s.PULL_TYPE, PullType::InAndUp);
   EXPECT_FALSE(s.INPUT_LOCK);
   EXPECT_EQ(s.LURE_X, 321.5f);
   EXPECT_EQ(s.LURE_Y, -77.0f);

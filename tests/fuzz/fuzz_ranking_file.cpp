@@ -11,7 +11,7 @@
 #include "bare_platform.h"
 #include "platform/raster/shared.h"
 #include "record/ranking_file.h"
-#include "shell/game.h"
+#include "core/game.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "platform/raster/files.h"
 #include "platform/raster/shared.h"
 #include "record/ranking_file.h"
-#include "shell/game.h"
+#include "core/game.h"
 
 namespace {
 

@@ -118,11 +118,11 @@ TEST(RecordLayout, ScalesWithTheDisplayDensity) {
 
 TEST_F(RecordTest, LogsCastsWithTheirLabelsAndResultTexts) {
   h.st().CAST_NUM = 7;
-  rw().SET_CAST_MSG(7);
+  rw().SET_CAST_MSG(CastResult::LostWithLure);
   h.st().CAST_NUM = 8;
-  rw().SET_CAST_MSG(6);
+  rw().SET_CAST_MSG(CastResult::LureLost);
   h.st().CAST_NUM = 12;
-  rw().SET_CAST_MSG(4);
+  rw().SET_CAST_MSG(CastResult::EarlyPress);
   EXPECT_EQ(log(), "_7． バラシ＆\r\n_8． ルアー損失！\r\n12． キャスト失敗(押早）\r\n");
 }
 
@@ -154,7 +154,7 @@ TEST_F(RecordTest, GrantsASearchWhenCasts6_11And16AreLogged) {
   for (int cast = 1; cast <= 20; ++cast) {
     h.st().CAST_NUM = static_cast<std::int16_t>(cast);
     const int before = h.st().SERCH_NUM;
-    rw().SET_CAST_MSG(cast % 2 ? 0 : 2);
+    rw().SET_CAST_MSG(cast % 2 ? CastResult::Nothing : CastResult::Bite);
     if (h.st().SERCH_NUM != before) grantedAt.push_back(cast);
   }
   EXPECT_EQ(grantedAt, (std::vector<int>{6, 11, 16}));
@@ -216,7 +216,7 @@ void endGame(GameHarness& h, int total, int bass, std::int64_t at) {
 TEST_F(RecordTest, GameOverWritesTheSummaryStopsPlayAndShowsTheWindow) {
   h.newGame();
   h.st().CAST_NUM = 20;
-  rw().SET_CAST_MSG(0);
+  rw().SET_CAST_MSG(CastResult::Nothing);
   h.game.f1.tmrBASS->start();
   h.game.f1.tmrRUAR->start();
   // Something on the playfield that the game over must wipe.

@@ -18,7 +18,7 @@
 #include "platform/raster/shared.h"
 #include "record/record_fixture.h"
 #include "record/record_window.h"
-#include "shell/game.h"
+#include "core/game.h"
 
 namespace tomiro {
 namespace {

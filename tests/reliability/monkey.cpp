@@ -18,16 +18,17 @@
 #include <stdexcept>
 
 #include "bare_platform.h"
-#include "bass/zones.h"
-#include "flow/command_bar.h"
+#include "zones/zones.h"
+#include "flow/prompt.h"
 #include "platform/raster/files.h"
 #include "platform/raster/shared.h"
 #include "record/ranking_file.h"
 #include "record/record_window.h"
 #include "record/text_forms.h"
-#include "shell/game.h"
+#include "core/game.h"
 #include "shell/startup.h"
 #include "support/harness.h"
+#include "core/bass_classes.h"
 
 namespace tomiro::reliability {
 
@@ -939,13 +940,13 @@ class Session {
     if (s.BASS_RISING || s.BASS_LANDED) return wait(100, 600);
     if (s.BASS_HOOKED) {
       if (holding(MouseButton::Right)) return release(MouseButton::Right);
-      if (s.PULL_TYPE != 2) return act(click("Form1.picP"), 30, 250);
+      if (s.PULL_TYPE != PullType::Out) return act(click("Form1.picP"), 30, 250);
       return wait(50, 300);
     }
     if (s.LURE_IN_WATER) {
       if (s.REELING_IN) return wait(100, 500);
       if (holding(MouseButton::Right)) return release(MouseButton::Right);
-      const bool inZone = g.f1.water.read(s.LURE_X, s.LURE_Y) != bass::kZoneBackground;
+      const bool inZone = g.f1.water.read(s.LURE_X, s.LURE_Y) != core::kNoBass;
       if (inZone) {
         if (holding(MouseButton::Left)) return release(MouseButton::Left);
         return act(click("Form1.picP", MouseButton::Right), 0, hurry ? 50 : 300);

@@ -1,11 +1,12 @@
 // What the monkey found, each as the shortest script that shows it.
 #include <gtest/gtest.h>
 
-#include "bass/zones.h"
+#include "zones/zones.h"
 #include "record/record_fixture.h"
 #include "flow/turn_cycle.h"
-#include "shell/game.h"
+#include "core/game.h"
 #include "support/harness.h"
+#include "core/bass_classes.h"
 
 namespace tomiro {
 namespace {
@@ -108,7 +109,7 @@ TEST(MonkeyFindings, APressWhoseRetrieveEndsTheCastStartsNoTimerInTheReadyState)
   h.st().CAST_NUM = 5;
   h.startCasting();
   auto& g = h.game;
-  paintZoneMap(g, bass::kZoneBackground);
+  paintZoneMap(g, core::kNoBass);
   placeLure(h, 135, -5);  // one retrieve step from the bank
   const std::int64_t t0 = h.now() + 10;
   h.sim.click(t0, "Form1.picP", MouseButton::Left);
@@ -134,7 +135,7 @@ TEST(MonkeyFindings, AReelInAndARetrieveTogetherEndTheCastOnce) {
   h.st().TOTAL_KG = 77;
   h.startCasting();
   auto& g = h.game;
-  paintZoneMap(g, bass::kZoneBackground);
+  paintZoneMap(g, core::kNoBass);
   // Both reach the bank on the tick they share, 600 ms on: the reel-in has
   // moved the lure 3 × 24, the retrieve 2 × 8, and either step crosses x = 131.
   placeLure(h, 220, -5);
@@ -164,7 +165,7 @@ TEST(MonkeyFindings, ANewGameTakesNoClassFromTheLastGamesRetrieve) {
   auto& g = h.game;
   h.newGame();
   h.startCasting();
-  paintZoneMap(g, bass::kZone40);
+  paintZoneMap(g, core::bassClass(40).zoneColor);
   placeLure(h, 400, -60);
   h.sim.mouseDown(h.now(), "Form1.picP", MouseButton::Left);  // retrieve
   h.run(300);
@@ -182,7 +183,7 @@ TEST(MonkeyFindings, ANewGameTakesNoClassFromTheLastGamesRetrieve) {
   EXPECT_EQ(h.st().BASS_CM, 0);
 
   h.startCasting();
-  paintZoneMap(g, bass::kZone60);
+  paintZoneMap(g, core::bassClass(60).zoneColor);
   placeLure(h, 400, -60);
   h.sim.click(h.now(), "Form1.picP", MouseButton::Right);  // strike
   h.run(50);

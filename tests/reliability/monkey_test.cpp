@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "flow/command_bar.h"
+#include "flow/prompt.h"
 #include "monkey.h"
 #include "record/record_window.h"
-#include "shell/game.h"
+#include "core/game.h"
 #include "support/harness.h"
 
 namespace tomiro::reliability {

@@ -15,12 +15,13 @@
 #include <stdexcept>
 #include <utility>
 
-#include "bass/zones.h"
-#include "flow/command_bar.h"
+#include "zones/zones.h"
+#include "flow/prompt.h"
 #include "platform/sim/sim_platform.h"
 #include "record/ranking_file.h"
 #include "record/record_window.h"
 #include "support/harness.h"
+#include "core/bass_classes.h"
 
 namespace tomiro::scenario {
 namespace {
@@ -271,7 +272,7 @@ class Player {
     clickCommand("cmdSERCH");
     if (!promptIs(flow::kPromptSearch)) throw std::runtime_error("no search prompt");
     std::string spots;
-    const auto& rules = bass::stageRules(bass::stageOf(st_.BIG_GET));
+    const auto& rules = zones::stageRules(zones::stageOf(st_.BIG_GET));
     for (int i = 0; i < 5; ++i)
       spots += " " + std::to_string(rules[static_cast<std::size_t>(i)].cm) + "cm(" +
                std::to_string(st_.BASS_SPOT[static_cast<std::size_t>(i)].x) + "," +
@@ -401,7 +402,7 @@ class Player {
 
   // The first row that puts the lure over a searched zone it can sink into.
   std::optional<Aim> aim(int preferredRow) {
-    const auto& rules = bass::stageRules(bass::stageOf(st_.BIG_GET));
+    const auto& rules = zones::stageRules(zones::stageOf(st_.BIG_GET));
     std::vector<int> rows = {preferredRow};
     for (const auto& [row, x] : kLandingX)
       if (row != preferredRow) rows.push_back(row);
@@ -409,7 +410,7 @@ class Player {
       const double x = kLandingX.at(row);
       for (int spot = 0; spot < 5; ++spot) {
         const int cm = rules[static_cast<std::size_t>(spot)].cm;
-        const platform::Size size = bass::zoneSize(cm);
+        const platform::Size size = zones::zoneSize(cm);
         const SpotRecord corner = st_.BASS_SPOT[static_cast<std::size_t>(spot)];
         if (x < corner.x + 3 || x > corner.x + size.w - 3) continue;
         const int bottom = bottomBelow(x + 9);
@@ -423,7 +424,7 @@ class Player {
   // The first bottom pixel under the surface at x, as the playfield shows it.
   int bottomBelow(double x) const {
     for (int y = 0; y >= -273; --y)
-      if (g_.f1.play.read(x, y) == bass::kBottom) return y;
+      if (g_.f1.play.read(x, y) == core::kBottom) return y;
     return -360;
   }
 

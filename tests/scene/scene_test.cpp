@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/harness.h"
-#include "scene/compose.h"
+#include "core/frame.h"
 #include "scene/scene.h"
 
 namespace tomiro {
@@ -70,10 +70,10 @@ TEST_F(SceneOnBootedGame, PlayfieldReadUnderTheBarReturnsWhatThePlayerSees) {
 
 TEST_F(SceneOnBootedGame, MarksOnThePlayfieldLastUntilTheNextFrame) {
   MainWindow& f1 = h.game.f1;
-  scene::presentStandingAngler(h.game);
+  core::presentStandingAngler(h.game);
   f1.play.drawPoint(400, 100, rgb(255, 255, 0));
   EXPECT_EQ(f1.play.read(400, 100), rgb(255, 255, 0));
-  scene::present(h.game);
+  core::present(h.game);
   EXPECT_EQ(f1.play.read(400, 100), f1.back.read(400, 100));
   EXPECT_NE(f1.play.read(400, 100), rgb(255, 255, 0));
 }
@@ -81,7 +81,7 @@ TEST_F(SceneOnBootedGame, MarksOnThePlayfieldLastUntilTheNextFrame) {
 TEST_F(SceneOnBootedGame, BothFeetEndAtColumnSixty) {
   MainWindow& f1 = h.game.f1;
   for (int pose : {0, 18}) {
-    scene::composeFrame(h.game, pose);
+    core::composeFrame(h.game, pose);
     const auto& foot = pose == 18 ? h.game.pics.imgFOOT[1] : h.game.pics.imgFOOT[0];
     const int left = pose == 18 ? 36 : 41;
     EXPECT_EQ(left + foot->size().w - 1, 60);

@@ -6,6 +6,7 @@
 
 #include "support/harness.h"
 #include "shell/startup.h"
+#include "core/units.h"
 
 namespace tomiro {
 namespace {
@@ -229,10 +230,10 @@ TEST(Startup, WindowsGrowWithTheDensityNeverBelowTheDesignNorOffTheScreen) {
     h.boot();
     const std::string at = std::to_string(c.dpi) + " dpi on " + std::to_string(c.screen.w) + "×" +
                            std::to_string(c.screen.h);
-    EXPECT_DOUBLE_EQ(shell::windowScale(h.game), c.scale) << at;
+    EXPECT_DOUBLE_EQ(core::windowScale(h.game), c.scale) << at;
     const platform::Size help = h.sim.window("Form6")->clientSize();
-    EXPECT_EQ(help, (platform::Size{shell::roundHalfEven(498 * c.scale),
-                                    shell::roundHalfEven(443 * c.scale)}))
+    EXPECT_EQ(help, (platform::Size{core::roundHalfEven(498 * c.scale),
+                                    core::roundHalfEven(443 * c.scale)}))
         << at;
     EXPECT_LE(help.h + 6, c.screen.h) << at;
     EXPECT_LE(h.sim.window("Form4")->clientSize().w + 6, c.screen.w) << at;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/sim/sim_platform.h"
-#include "shell/game.h"
+#include "core/game.h"
 
 namespace tomiro::testing {
 

@@ -8,11 +8,12 @@
 #include <tuple>
 #include <vector>
 
-#include "bass/zones.h"
-#include "shell/startup.h"
+#include "zones/zones.h"
+#include "core/bass_classes.h"
+#include "core/units.h"
 #include "support/harness.h"
 
-namespace tomiro::bass {
+namespace tomiro::zones {
 namespace {
 
 using platform::Rgb;
@@ -31,6 +32,11 @@ const Rule k50s0{50, 552, 276, 24, platform::rgb(0, 0, 255), 48, 24};
 const Rule k60a{60, 560, 100, 140, platform::rgb(255, 255, 0), 40, 20};
 const Rule k60b{60, 560, 160, 140, platform::rgb(255, 255, 0), 40, 20};
 const Rule k70{70, 560, 100, 200, platform::rgb(255, 255, 255), 40, 20};
+constexpr Rgb kZoneBackground = core::kNoBass;
+const Rgb kZone30 = k30.color;
+const Rgb kZone40 = k40a.color;
+const Rgb kZone50 = k50a.color;
+const Rgb kZone60 = k60a.color;
 
 std::vector<Rule> rulesFor(int bigGet) {
   if (bigGet == 0) return {k50s0, k30, k40a, k40b, k50a};
@@ -74,8 +80,8 @@ TEST_P(ZoneStages, FiveRectanglesOfTheStagesClassesAtTheDrawnCorners) {
   for (int spot = 0; spot < 5; ++spot) {
     SCOPED_TRACE(::testing::Message() << "spot " << spot);
     const Rule& rule = rules[spot];
-    const int x = shell::roundHalfEven(r[spot].first * rule.xr + 200);
-    const int y = -shell::roundHalfEven(r[spot].second * rule.yr + rule.ym);
+    const int x = core::roundHalfEven(r[spot].first * rule.xr + 200);
+    const int y = -core::roundHalfEven(r[spot].second * rule.yr + rule.ym);
     EXPECT_EQ(st.BASS_SPOT[spot].x, x);
     EXPECT_EQ(st.BASS_SPOT[spot].y, y);
     // From (x, y) to (x + w, y − h), and not a pixel more.
@@ -214,4 +220,4 @@ TEST_F(Zones, PlacingNeverServesEvents) {
 }
 
 }  // namespace
-}  // namespace tomiro::bass
+}  // namespace tomiro::zones

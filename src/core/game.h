@@ -1,7 +1,7 @@
 // The game context that every handler works on: the platform, the shared
 // state, the main window's controls, surfaces and timers, the picture
 // catalogue and the long-lived windows. Subsystems are free procedures that
-// take this context, as the windows of the game call each other directly.
+// take this context.
 #pragma once
 
 #include <memory>
@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "scene/pictures.h"
 #include "scene/scene.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
 
 namespace tomiro {
 
@@ -71,10 +71,15 @@ class Game {
   MainWindow f1;
   scene::Pictures pics;
   std::unique_ptr<platform::Window> form7;  // splash, during start-up only
-  std::unique_ptr<record::RecordWindow> form4;
-  std::unique_ptr<help::HelpWindow> form6;
+  // Shared pointers only because they carry their own deleter: the windows
+  // belong to layers above this one, which alone know their types whole.
+  std::shared_ptr<record::RecordWindow> form4;
+  std::shared_ptr<help::HelpWindow> form6;
 
-  bool exiting = false;  // the exit sequence is under way
+  // Procedures under way, which handlers run nested inside them must respect.
+  bool exiting = false;         // the exit sequence
+  bool swingUnderWay = false;   // the rod swing with its flight and drop
+  bool commandUnderWay = false;  // a command of the bar (its window open, the place changing)
 
   // Pump events; throws platform::Closing once the program is ending.
   void pump() { p.pumpEvents(); }
@@ -83,6 +88,20 @@ class Game {
 
   // The caption of the prompt button is the game's state marker.
   std::string prompt() const { return f1.chkCOMENT ? f1.chkCOMENT->text() : std::string(); }
+};
+
+// Raises one of the game's under-way flags for the life of a procedure and
+// puts back what was there, so that nested runs unwind correctly.
+class UnderWay {
+ public:
+  explicit UnderWay(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
+  ~UnderWay() { flag_ = previous_; }
+  UnderWay(const UnderWay&) = delete;
+  UnderWay& operator=(const UnderWay&) = delete;
+
+ private:
+  bool& flag_;
+  bool previous_;
 };
 
 }  // namespace tomiro

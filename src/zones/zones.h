@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 
 #include "platform/platform.h"
 
@@ -10,15 +9,7 @@ namespace tomiro {
 class Game;
 }
 
-namespace tomiro::bass {
-
-inline constexpr platform::Rgb kZoneBackground = platform::rgb(0, 192, 255);
-inline constexpr platform::Rgb kZone30 = platform::rgb(255, 0, 255);
-inline constexpr platform::Rgb kZone40 = platform::rgb(255, 0, 0);
-inline constexpr platform::Rgb kZone50 = platform::rgb(0, 0, 255);
-inline constexpr platform::Rgb kZone60 = platform::rgb(255, 255, 0);
-inline constexpr platform::Rgb kZone70 = platform::rgb(255, 255, 255);
-inline constexpr platform::Rgb kBottom = platform::rgb(0, 128, 128);
+namespace tomiro::zones {
 
 // How one spot is drawn: its class, and the corner x = round(r·xRange + 200),
 // y = −round(r·yRange + yMin).
@@ -43,4 +34,4 @@ platform::Size zoneSize(int cm);
 // spots 1 to 4 first and spot 0 last (it covers the others). Never pumps.
 void SET_BASS(Game& g);
 
-}  // namespace tomiro::bass
+}  // namespace tomiro::zones

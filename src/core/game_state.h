@@ -5,7 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "core/rules.h"
 
 namespace tomiro {
 
@@ -22,7 +23,6 @@ struct GameState {
   std::int32_t ORG_Y = 0;
   std::int16_t FONT_9 = 9, FONT_10 = 10, FONT_12 = 12, FONT_14 = 14, FONT_16 = 16,
                FONT_18 = 18, FONT_20 = 20, FONT_22 = 22, FONT_36 = 36, FONT_48 = 48;
-  std::array<std::vector<std::uint8_t>, 6> WAVE;  // WAVE_101 … WAVE_106
   bool SOUND_ON = false;
   std::int16_t CAST_NUM = 0;
   std::int16_t GET_NUM = 0;
@@ -52,7 +52,7 @@ struct GameState {
   bool BASS_RISING = false;
   bool BASS_LANDED = false;
   bool INPUT_LOCK = false;
-  std::int16_t PULL_TYPE = 0;
+  PullType PULL_TYPE = PullType::InAndUp;
 
   // ---- geometry of the lure and the bass (not cleared by SET_INIT)
   float LURE_X = 0.0f;

@@ -1,10 +1,11 @@
 // Placing the five bass zones on the zone map.
-#include "bass/zones.h"
+#include "zones/zones.h"
 
-#include "shell/game.h"
-#include "shell/startup.h"
+#include "core/bass_classes.h"
+#include "core/game.h"
+#include "core/units.h"
 
-namespace tomiro::bass {
+namespace tomiro::zones {
 namespace {
 
 // Every zone keeps its right edge at or left of x = 800: xRange = 600 − width.
@@ -21,9 +22,9 @@ constexpr std::array<std::array<SpotRule, 5>, 3> kStages{{
 void placeSpot(Game& g, int index, const SpotRule& rule) {
   // x is drawn before y; nothing else may draw in between.
   const double rx = g.p.random();
-  const std::int32_t x = shell::roundHalfEven(rx * rule.xRange + 200);
+  const std::int32_t x = core::roundHalfEven(rx * rule.xRange + 200);
   const double ry = g.p.random();
-  const std::int32_t y = -shell::roundHalfEven(ry * rule.yRange + rule.yMin);
+  const std::int32_t y = -core::roundHalfEven(ry * rule.yRange + rule.yMin);
   g.st.BASS_SPOT[index] = {x, y};
   const platform::Size size = zoneSize(rule.cm);
   g.f1.water.fillRect(x, y, x + size.w, y - size.h, zoneColor(rule.cm));
@@ -41,32 +42,16 @@ const std::array<SpotRule, 5>& stageRules(int stage) {
   return kStages.at(static_cast<std::size_t>(stage));
 }
 
-platform::Rgb zoneColor(int cm) {
-  switch (cm) {
-    case 40: return kZone40;
-    case 50: return kZone50;
-    case 60: return kZone60;
-    case 70: return kZone70;
-    default: return kZone30;
-  }
-}
+platform::Rgb zoneColor(int cm) { return core::bassClass(cm).zoneColor; }
 
-platform::Size zoneSize(int cm) {
-  switch (cm) {
-    case 40: return {56, 28};
-    case 50: return {48, 24};
-    case 60:
-    case 70: return {40, 20};
-    default: return {64, 32};
-  }
-}
+platform::Size zoneSize(int cm) { return core::bassClass(cm).zoneSize; }
 
 void SET_BASS(Game& g) {
   g.p.reseedFromClock();
 
   platform::Surface& map = *g.f1.picWATER;
   map.setBackgroundPicture(nullptr);
-  map.setBackgroundColor(kZoneBackground);
+  map.setBackgroundColor(core::kNoBass);
   map.clear();
 
   const auto& rules = stageRules(stageOf(g.st.BIG_GET));
@@ -75,4 +60,4 @@ void SET_BASS(Game& g) {
   placeSpot(g, 0, rules[0]);
 }
 
-}  // namespace tomiro::bass
+}  // namespace tomiro::zones

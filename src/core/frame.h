@@ -5,19 +5,22 @@ namespace tomiro {
 class Game;
 }
 
-namespace tomiro::scene {
+namespace tomiro::core {
 
 // Clears the stage and draws angler pose n with its feet (the braced feet with
-// the fighting pose 18).
+// the fighting pose).
 void composeFrame(Game& g, int pose);
 // Copies the whole stage onto the playfield at scene point (0, 240).
 void present(Game& g);
-// Draws the current lure as a sprite at (x, y) on the stage.
+// Draws the current lure as a sprite at (x, y) on the stage; a lure number
+// without a picture draws nothing.
 void drawLure(Game& g, double x, double y);
+// Whether the current lure number has a picture to draw.
+bool lureDrawable(const Game& g);
 // The standing angler, presented: clear, pose 0, feet 0, present.
 void presentStandingAngler(Game& g);
 // Makes a place's background the stage's background picture and clears the
 // stage with it.
 void setPlaceBackground(Game& g, int place);
 
-}  // namespace tomiro::scene
+}  // namespace tomiro::core

@@ -1,8 +1,5 @@
 // The game context.
-#include "shell/game.h"
-
-#include "help/help_window.h"
-#include "record/record_window.h"
+#include "core/game.h"
 
 namespace tomiro {
 

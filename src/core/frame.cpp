@@ -1,14 +1,15 @@
 // Frame composition on the stage and presentation on the playfield.
-#include "scene/compose.h"
+#include "core/frame.h"
 
-#include "shell/game.h"
+#include "core/game.h"
+#include "core/poses.h"
 
-namespace tomiro::scene {
+namespace tomiro::core {
 
 void composeFrame(Game& g, int pose) {
   g.f1.picBACK->clear();
   g.f1.back.drawPicture(*g.pics.imgM[pose], 0, 140);
-  if (pose == 18)
+  if (pose == poses::kFighting)
     g.f1.back.drawPicture(*g.pics.imgFOOT[1], 36, 40);
   else
     g.f1.back.drawPicture(*g.pics.imgFOOT[0], 41, 40);
@@ -16,13 +17,19 @@ void composeFrame(Game& g, int pose) {
 
 void present(Game& g) { g.f1.play.copyFrom(*g.f1.picBACK, 0, 240); }
 
+bool lureDrawable(const Game& g) {
+  const int n = g.st.LURE_NUM;
+  return n >= 0 && n < static_cast<int>(g.pics.imgR.size()) && g.pics.imgR[n] && g.pics.imgMR[n];
+}
+
 void drawLure(Game& g, double x, double y) {
+  if (!lureDrawable(g)) return;
   const int n = g.st.LURE_NUM;
   g.f1.back.drawSprite(*g.pics.imgMR[n], *g.pics.imgR[n], x, y);
 }
 
 void presentStandingAngler(Game& g) {
-  composeFrame(g, 0);
+  composeFrame(g, poses::kStanding);
   present(g);
 }
 
@@ -34,4 +41,4 @@ void setPlaceBackground(Game& g, int place) {
   g.f1.picBACK->clear();
 }
 
-}  // namespace tomiro::scene
+}  // namespace tomiro::core
