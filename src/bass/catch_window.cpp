@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "core/bass_classes.h"
 #include "core/game.h"
 #include "core/palette.h"
 #include "core/units.h"
@@ -168,7 +169,7 @@ platform::Rect photoGeometry(int landedCm) {
 std::string sizeText(int landedCm) { return std::to_string(landedCm) + "cm!"; }
 
 std::int16_t bigGetAfterCatch(std::int16_t bigGet, int bassCm, int castNum) {
-  if (bassCm < 50) return bigGet;
+  if (!core::bassClass(bassCm).big) return bigGet;
   const int raised = bigGet + 1;
   if (raised > 4) return castNum > 15 ? 5 : 4;
   return static_cast<std::int16_t>(raised);

@@ -9,6 +9,12 @@ const BassClass& bassClass(int cm) {
   return kBassClasses.front();
 }
 
+const BassClass* classOfSize(int landedCm) {
+  for (const BassClass& c : kBassClasses)
+    if (landedCm >= c.cm && landedCm < c.cm + 10) return &c;
+  return nullptr;
+}
+
 const BassClass* classOfZone(platform::Rgb color) {
   for (const BassClass& c : kBassClasses)
     if (c.zoneColor == color) return &c;

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "core/bass_classes.h"
 #include "core/frame.h"
 #include "core/game.h"
 #include "core/palette.h"
@@ -222,11 +223,12 @@ void RecordWindow::SET_GET_MSG(const std::int16_t& size) {
     d.lblGET->setToolTip(largestBassTip(size));
   }
   SET_TANSA(st.CAST_NUM);
-  if (size >= 30 && size < 40) SET_TANSA(30);
+  const core::BassClass* caught = core::classOfSize(size);
+  if (caught && caught->grantsSearch) SET_TANSA(kCatchGrant);
 }
 
 void RecordWindow::SET_TANSA(std::int16_t cast) {
-  if (cast != 6 && cast != 11 && cast != 16 && cast != 30) return;
+  if (cast != 6 && cast != 11 && cast != 16 && cast != kCatchGrant) return;
   auto& g = impl_->g;
   g.st.SERCH_NUM = static_cast<std::int16_t>(g.st.SERCH_NUM + 1);
   if (g.f1.cmdSERCH) g.f1.cmdSERCH->setText(searchCaption(g.st.SERCH_NUM));

@@ -46,7 +46,9 @@ TEST_P(Markers, EachZoneGetsTheMarkerOfItsClassInTheStage) {
     const int expected = c.markers[spot];
     EXPECT_GT(markerShown(spot, expected), 0.95);
     for (int other = 1; other <= 4; ++other)
-      if (other != expected) EXPECT_LT(markerShown(spot, other), markerShown(spot, expected));
+      if (other != expected) {
+        EXPECT_LT(markerShown(spot, other), markerShown(spot, expected));
+      }
   }
 }
 

@@ -123,7 +123,9 @@ TEST_F(Zones, CornersStayInRangeAndNothingReachesTheForbiddenStrips) {
       const platform::Surface& map = *g.f1.picWATER;
       for (int py = 0; py < 360; ++py)
         for (int px = 0; px < 800; ++px)
-          if (px < 200 || py < 24) ASSERT_EQ(map.pixel(px, py), kZoneBackground) << px << "," << py;
+          if (px < 200 || py < 24) {
+            ASSERT_EQ(map.pixel(px, py), kZoneBackground) << px << "," << py;
+          }
     }
   }
   EXPECT_GT(distinct.size(), 500u) << "placements should differ from one to the next";

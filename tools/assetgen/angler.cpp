@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "art.h"
+#include "core/poses.h"
 
 namespace assetgen {
 namespace {
@@ -24,22 +25,26 @@ struct Pose {
   bool fighting;     // braced legs, rod held high and bent double
 };
 
+QPointF at(tomiro::poses::RodTip tip) { return {tip.x, tip.y}; }
+
+// The game draws its lines and throws from the tips it knows; the pictures
+// are drawn to the same ones.
 Pose poseFor(int frame) {
-  static const std::array<QPointF, 9> forward = {{{0, 128}, {22, 138}, {44, 140}, {66, 138}, {88, 130},
-                                                  {105, 118}, {118, 100}, {128, 80}, {131, 57}}};
-  if (frame == 18) return {{60, 125}, -20, 0, true};
-  if (frame == 0) return {{131, 43}, 4, 0.02, false};
-  if (frame >= 9) {
+  namespace poses = tomiro::poses;
+  if (frame == poses::kFighting) return {at(poses::kFightingTip), -20, 0, true};
+  if (frame == poses::kStanding) return {at(poses::kStandingTip), 4, 0.02, false};
+  if (frame >= poses::kForwardSwingFirst) {
+    const int i = frame - poses::kForwardSwingFirst;
     static const double lean[9] = {-12, -10, -6, -1, 4, 8, 11, 13, 12};
     static const double bend[9] = {0.02, 0.10, 0.14, 0.16, 0.14, 0.10, 0.06, 0.02, -0.04};
-    return {forward[frame - 9], lean[frame - 9], bend[frame - 9], false};
+    return {at(poses::kForwardSwingTips[static_cast<std::size_t>(i)]), lean[i], bend[i], false};
   }
   // Back swing: the rod rises over the head to the loaded position of frame 9.
   static const double angle[9] = {0, 10, 27, 42, 55, 67, 84, 100, 113};
   static const double lean[9] = {0, 3, 1, -1, -3, -4, -7, -9, -11};
   const double a = angle[frame] * M_PI / 180;
   QPointF tip = kPivot + QPointF(std::cos(a), std::sin(a)) * kReach;
-  if (frame == 5) tip = {80, 136};
+  if (frame == poses::kReeling) tip = at(poses::kReelingTip);
   return {tip, lean[frame], -0.05, false};
 }
 
