@@ -97,6 +97,7 @@ struct SimPlatform::Impl {
   std::string ownFolder;
   std::string dataFolder;  // ends in '/'; made on first use unless given
   std::string ownDataRoot;
+  std::shared_ptr<PictureCache> pictures;
 
   std::int64_t now = 0;
   std::uint64_t seq = 0;

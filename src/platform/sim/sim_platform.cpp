@@ -2,7 +2,6 @@
 // platform, what tests observe, windows, timers, surfaces and the rest.
 #include "platform/sim/sim_platform.h"
 
-#include <malloc.h>
 #include <stdlib.h>
 
 #include <QGuiApplication>
@@ -19,14 +18,6 @@ namespace tomiro::sim {
 namespace {
 
 void ensureApplication() {
-  static const bool tuned = [] {
-    // Frames are copied through big short-lived images: keep such blocks in
-    // the heap instead of mapping and faulting in fresh pages every time.
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    return true;
-  }();
-  (void)tuned;
   if (QCoreApplication::instance()) return;
   // Kept for the whole process: fonts and images need it, and Qt allows one.
   static int argc = 3;
@@ -42,6 +33,7 @@ void ensureApplication() {
 SimPlatform::Impl::Impl(Options o) : opts(std::move(o)), rng(opts.seed) {
   ensureApplication();
   raster::installFontSubstitutions();
+  pictures = opts.pictures ? opts.pictures : std::make_shared<PictureCache>();
   if (opts.folder.empty()) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "tomiro-sim-XXXXXX").string();

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "platform/raster/raster.h"
 #include "platform/raster/shared.h"
@@ -100,15 +98,15 @@ const std::vector<SimPlatform::FileCall>& SimPlatform::fileCalls() const {
   return impl_->files.calls;
 }
 
-platform::PictureRef SimPlatform::picture(const std::string& name) {
-  // Pictures never change: decoded once per process, shared by every
-  // simulation (a test suite boots the game hundreds of times).
-  static std::mutex mutex;
-  static std::unordered_map<std::string, PictureRef> cache;
-  std::lock_guard lock(mutex);
-  auto [it, fresh] = cache.try_emplace(name);
+platform::PictureRef PictureCache::get(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  auto [it, fresh] = pictures_.try_emplace(name);
   if (fresh) it->second = raster::loadPicture(name);
   return it->second;
+}
+
+platform::PictureRef SimPlatform::picture(const std::string& name) {
+  return impl_->pictures->get(name);
 }
 
 std::optional<platform::Bytes> SimPlatform::resource(const std::string& type, int id) {
