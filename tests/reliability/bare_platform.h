@@ -35,7 +35,7 @@ class MemoryFileSystem : public platform::FileSystem {
   std::string setModificationTime(const std::string& path, std::int64_t seconds) override;
   std::string replace(const std::string& from, const std::string& to) override;
   std::string remove(const std::string& path) override;
-  // UTC, "YYYY/MM/DD hh:mm:ss", as the real one writes local time.
+  // "YYYY/MM/DD hh:mm:ss" in universal time, as the real one writes it.
   std::string formatTime(std::int64_t seconds) override;
   // Folders are only prefixes of names here: always there, always writable.
   bool folderWritable(const std::string&) override { return true; }

@@ -519,7 +519,7 @@ class Session {
     SimPlatform::Options o;
     o.folder = folder;
     o.seed = seed;
-    return o;
+    return testing::suiteOptions(std::move(o));
   }
 
   // Drives the program from its start to its end; throws Broken.

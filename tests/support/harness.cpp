@@ -1,8 +1,11 @@
 // A whole game booted on the simulation.
 #include "harness.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include "shell/startup.h"
@@ -20,10 +23,24 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+sim::SimPlatform::Options suiteOptions(sim::SimPlatform::Options options) {
+  static const bool tuned = [] {
+    // Frames are copied through big short-lived images: keep such blocks in
+    // the heap instead of mapping and faulting in fresh pages every time.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    return true;
+  }();
+  (void)tuned;
+  static const auto pictures = std::make_shared<sim::PictureCache>();
+  if (!options.pictures) options.pictures = pictures;
+  return options;
+}
+
 sim::SimPlatform::Options GameHarness::withFolder(sim::SimPlatform::Options options,
                                                   const std::string& folder) {
   if (options.folder.empty()) options.folder = folder;
-  return options;
+  return suiteOptions(std::move(options));
 }
 
 GameHarness::GameHarness(sim::SimPlatform::Options options)

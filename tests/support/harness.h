@@ -22,8 +22,14 @@ class TempDir {
   std::string path_;
 };
 
+// Options for one of the many games a test process boots, sharing what only
+// makes them faster: one cache of decoded pictures for the whole process,
+// and big image blocks kept in the heap (set once, on first use).
+sim::SimPlatform::Options suiteOptions(sim::SimPlatform::Options options = {});
+
 struct GameHarness {
-  // The program folder is a fresh temporary folder unless options.folder is set.
+  // The program folder is a fresh temporary folder unless options.folder is
+  // set; the options go through suiteOptions().
   explicit GameHarness(sim::SimPlatform::Options options = {});
 
   TempDir dir;

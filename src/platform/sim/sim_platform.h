@@ -21,8 +21,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
@@ -72,6 +74,18 @@ class SimWindow : public platform::Window {
   virtual bool inModalLoop() const = 0;
 };
 
+// Decoded pictures by name. Pictures never change, so platforms given the
+// same cache decode each one once between them: a test suite boots the game
+// hundreds of times in one process.
+class PictureCache {
+ public:
+  platform::PictureRef get(const std::string& name);
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::string, platform::PictureRef> pictures_;
+};
+
 class SimPlatform : public platform::Platform {
  public:
   struct Options {
@@ -92,6 +106,9 @@ class SimPlatform : public platform::Platform {
     // A modal window kept alive only by timers, with nothing left in the
     // script, stalls after this many virtual milliseconds.
     std::int64_t modalIdleLimit = 60000;
+    // Where picture() keeps what it decodes. Empty: a cache of this
+    // platform's own.
+    std::shared_ptr<PictureCache> pictures;
   };
 
   explicit SimPlatform(Options options);

@@ -1,0 +1,259 @@
+// Scripted input: the script's entries as the program would get them from
+// the mouse and the keyboard, or dropped with the reason why.
+#include "platform/sim/sim_platform.h"
+
+#include "platform/sim/sim_windows.h"
+
+namespace tomiro::sim {
+
+namespace {
+
+const char* buttonName(MouseButton b) {
+  switch (b) {
+    case MouseButton::Left:
+      return "left";
+    case MouseButton::Right:
+      return "right";
+    case MouseButton::Middle:
+      return "middle";
+  }
+  return "?";
+}
+
+// Key numbers as the Qt side reports them for typed characters.
+int keyCodeOf(char32_t ch) {
+  if (ch >= U'a' && ch <= U'z') return static_cast<int>(ch - U'a' + U'A');
+  if ((ch >= U'A' && ch <= U'Z') || (ch >= U'0' && ch <= U'9') || ch == U' ')
+    return static_cast<int>(ch);
+  switch (ch) {
+    case U'\r':
+    case U'\n':
+      return platform::kKeyEnter;
+    case U'\b':
+      return 8;
+    case U'\t':
+      return 9;
+    case U',':
+      return 188;
+    case U'-':
+      return 189;
+    case U'.':
+      return 190;
+    case U'/':
+      return 191;
+    default:
+      return 0;
+  }
+}
+}  // namespace
+
+void SimPlatform::Impl::serveScript(std::uint64_t index) {
+  ScriptItem item = std::move(script[index]);
+  --pendingScript;
+  lastScriptServed = now;
+  switch (item.type) {
+    case ScriptItem::Down:
+      mouseDown(item);
+      break;
+    case ScriptItem::Up:
+      mouseUp(item);
+      break;
+    case ScriptItem::Key:
+      keyPress(item.key, "key");
+      break;
+    case ScriptItem::Type:
+      typeText(item.text);
+      break;
+    case ScriptItem::Paste:
+      pasteText(item.text);
+      break;
+    case ScriptItem::Close:
+      closeRequest(item.target);
+      break;
+    case ScriptItem::Action:
+      if (item.action) guarded(item.action);
+      break;
+  }
+}
+
+ControlImpl* SimPlatform::Impl::resolve(const std::string& qualified) const {
+  const auto dot = qualified.find('.');
+  if (dot == std::string::npos) return nullptr;
+  auto w = windowsByName.find(qualified.substr(0, dot));
+  if (w == windowsByName.end()) return nullptr;
+  return w->second->findImpl(qualified.substr(dot + 1));
+}
+
+void SimPlatform::Impl::mouseDown(const ScriptItem& item) {
+  ControlImpl* c = resolve(item.target);
+  const std::string what = std::string(buttonName(item.button)) + " down on " + item.target;
+  if (!c) return drop(what + ": no such control");
+  if (const char* why = c->whyUnreachable()) return drop(what + ": " + why);
+  grabs[static_cast<int>(item.button)] = c->id();
+  if (c->takesClickFocus()) c->windowImpl().focus = c;
+  call(c->onMouseDown, item.button);
+}
+
+void SimPlatform::Impl::mouseUp(const ScriptItem& item) {
+  const std::string what = std::string(buttonName(item.button)) + " up on " + item.target;
+  auto& grab = grabs[static_cast<int>(item.button)];
+  const std::uint64_t id = grab;
+  grab = 0;
+  ControlImpl* c = control(id);
+  if (!c) return drop(what + ": no press reached a control before");
+  if (const char* why = c->whyUnreachable()) return drop(what + ": the pressed control is " + why);
+  const bool click = item.button == MouseButton::Left && resolve(item.target) == c;
+  call(c->onMouseUp, item.button);
+  if (!click || closing) return;
+  c = control(id);
+  if (c && c->reachable()) clickControl(c);
+}
+
+// As a button's own click: a picture toggle flips first (the prompt, a push
+// button that shows a pressed state, only when the program says so).
+void SimPlatform::Impl::clickControl(ControlImpl* c) {
+  if (c->kind() == ControlKind::PictureToggle) c->setChecked(!c->checked());
+  call(c->onClick);
+}
+
+void SimPlatform::Impl::releaseGrabs(const ControlImpl* c) {
+  for (auto& g : grabs) {
+    const ControlImpl* held = control(g);
+    if (held && held->isDescendantOf(c)) g = 0;
+  }
+}
+
+ControlImpl* SimPlatform::Impl::focusedTextBox(const char* what) {
+  WindowImpl* w = active;
+  if (!w) {
+    drop(std::string(what) + ": no active window");
+    return nullptr;
+  }
+  ControlImpl* f = w->focus;
+  if (!f || f->kind() != ControlKind::TextBox) {
+    drop(std::string(what) + ": no text box has the focus in " + w->name());
+    return nullptr;
+  }
+  if (const char* why = f->whyUnreachable()) {
+    drop(std::string(what) + ": " + f->qualifiedName() + " is " + why);
+    return nullptr;
+  }
+  return f;
+}
+
+void SimPlatform::Impl::keyPress(int code, const char* what) {
+  WindowImpl* w = active;
+  const std::string desc = std::string(what) + " " + std::to_string(code);
+  if (!w) return drop(desc + ": no active window");
+  if (!w->visible() || !w->enabled()) return drop(desc + ": " + w->name() + " takes no input");
+  if (code == 0) return;  // a key without a number reaches no handler
+  const std::uint64_t wid = w->id();
+  call(w->onKeyDown, code);
+  if (closing) return;
+  w = window(wid);
+  if (!w || w != active) return;
+  ControlImpl* f = w->focus;
+  if (!f || !f->reachable()) return;
+  const std::uint64_t fid = f->id();
+  call(f->onKeyDown, code);
+  if (closing) return;
+  f = control(fid);
+  if (!f || !f->reachable()) return;
+  if (f->kind() == ControlKind::TextBox) return f->editKey(code);
+  // Space presses the focused button; Enter too in a dialog, where every
+  // push button is a default button while it has the focus.
+  const bool enterPresses = code == platform::kKeyEnter && w->kind() != WindowKind::Main &&
+                            f->kind() != ControlKind::PictureToggle;
+  if (f->isPushKind() && (code == 32 || enterPresses)) clickControl(f);
+}
+
+void SimPlatform::Impl::typeText(const std::string& text) {
+  for (char32_t ch : toU32(text)) {
+    if (closing) return;
+    const std::string piece = toUtf8(std::u32string(1, ch));
+    if (!active) {
+      drop("typed " + piece + ": no active window");
+      continue;
+    }
+    const int code = keyCodeOf(ch);
+    keyPress(code, "typed key");
+    // Enter, Backspace and Tab are keys only.
+    if (closing || code == platform::kKeyEnter || code == 8 || code == 9) continue;
+    if (ControlImpl* f = focusedTextBox(("typed " + piece).c_str())) f->insert(std::u32string(1, ch));
+  }
+}
+
+void SimPlatform::Impl::pasteText(const std::string& text) {
+  if (ControlImpl* f = focusedTextBox(("pasted " + text).c_str())) f->insert(toU32(text));
+}
+
+void SimPlatform::Impl::closeRequest(const std::string& name) {
+  auto it = windowsByName.find(name);
+  const std::string what = "close request for " + name;
+  if (it == windowsByName.end()) return drop(what + ": no such window");
+  WindowImpl* w = it->second;
+  if (!w->visible()) return drop(what + ": it is hidden");
+  if (const char* why = blockedBy(w)) return drop(what + ": " + why);
+  if (w->onCloseRequest) return call(w->onCloseRequest);
+  // Without a handler only the main window closes, and that ends the program.
+  if (w->kind() == WindowKind::Main) return endProgram(0);
+  drop(what + ": the window has no close handler");
+}
+
+void SimPlatform::mouseDown(std::int64_t t, const std::string& control, MouseButton button) {
+  ScriptItem item;
+  item.type = ScriptItem::Down;
+  item.target = control;
+  item.button = button;
+  impl_->addScript(t, std::move(item));
+}
+
+void SimPlatform::mouseUp(std::int64_t t, const std::string& control, MouseButton button) {
+  ScriptItem item;
+  item.type = ScriptItem::Up;
+  item.target = control;
+  item.button = button;
+  impl_->addScript(t, std::move(item));
+}
+
+void SimPlatform::click(std::int64_t t, const std::string& control, MouseButton button) {
+  mouseDown(t, control, button);
+  mouseUp(t, control, button);
+}
+
+void SimPlatform::key(std::int64_t t, int keyCode) {
+  ScriptItem item;
+  item.type = ScriptItem::Key;
+  item.key = keyCode;
+  impl_->addScript(t, std::move(item));
+}
+
+void SimPlatform::type(std::int64_t t, const std::string& utf8) {
+  ScriptItem item;
+  item.type = ScriptItem::Type;
+  item.text = utf8;
+  impl_->addScript(t, std::move(item));
+}
+
+void SimPlatform::paste(std::int64_t t, const std::string& utf8) {
+  ScriptItem item;
+  item.type = ScriptItem::Paste;
+  item.text = utf8;
+  impl_->addScript(t, std::move(item));
+}
+
+void SimPlatform::closeWindow(std::int64_t t, const std::string& window) {
+  ScriptItem item;
+  item.type = ScriptItem::Close;
+  item.target = window;
+  impl_->addScript(t, std::move(item));
+}
+
+void SimPlatform::at(std::int64_t t, std::function<void()> action) {
+  ScriptItem item;
+  item.type = ScriptItem::Action;
+  item.action = std::move(action);
+  impl_->addScript(t, std::move(item));
+}
+
+}  // namespace tomiro::sim

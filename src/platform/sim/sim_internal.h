@@ -1,0 +1,266 @@
+// What the parts of the simulation share: its state (Impl) with the one
+// queue of script entries, timer ticks and window activations, and timers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <queue>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/raster/shared.h"
+#include "platform/sim/sim_platform.h"
+#include "platform/sim/sim_services.h"
+
+namespace tomiro::sim {
+
+using platform::Align;
+using platform::Bytes;
+using platform::Closing;
+using platform::ControlKind;
+using platform::Font;
+using platform::PictureRef;
+using platform::Point;
+using platform::Rect;
+using platform::Rgb;
+using platform::Size;
+using platform::WindowKind;
+
+// Calls a handler of the program: an ending program unwinds to here.
+template <typename F>
+void guarded(F&& f) {
+  try {
+    f();
+  } catch (const Closing&) {
+  }
+}
+
+// Text boxes count code points, as the Qt side does.
+std::u32string toU32(const std::string& s);
+std::string toUtf8(const std::u32string& s);
+
+class ControlImpl;
+class WindowImpl;
+class TimerImpl;
+
+struct TimerCore {
+  TimerImpl* owner = nullptr;  // nullptr once the timer is destroyed
+  std::string name;
+  int interval = 0;
+  bool running = false;
+  bool inHandler = false;
+  std::int64_t due = 0;
+  std::uint64_t gen = 0;  // bumped by every schedule and stop: older ticks are void
+};
+
+struct Layer {
+  WindowImpl* window = nullptr;  // nullptr: a message box
+  bool ended = false;
+  std::int64_t since = 0;
+};
+
+struct Entry {
+  enum Kind : std::uint8_t { Script, Tick, Activate };
+  std::int64_t time = 0;
+  std::uint64_t seq = 0;
+  Kind kind = Script;
+  std::uint64_t ref = 0;  // script index, timer generation or window id
+  std::shared_ptr<TimerCore> timer;
+};
+
+struct Later {
+  bool operator()(const Entry& a, const Entry& b) const {
+    return a.time != b.time ? a.time > b.time : a.seq > b.seq;
+  }
+};
+
+struct ScriptItem {
+  enum Type { Down, Up, Key, Type, Paste, Close, Action } type = Action;
+  std::string target;
+  MouseButton button = MouseButton::Left;
+  int key = 0;
+  std::string text;
+  std::function<void()> action;
+};
+
+struct SimPlatform::Impl {
+  explicit Impl(Options o);
+  ~Impl();
+
+  Options opts;
+  std::string folder;  // ends in '/'
+  std::string ownFolder;
+  std::string dataFolder;  // ends in '/'; made on first use unless given
+  std::string ownDataRoot;
+  std::shared_ptr<PictureCache> pictures;
+
+  std::int64_t now = 0;
+  std::uint64_t seq = 0;
+  std::priority_queue<Entry, std::vector<Entry>, Later> queue;
+  std::vector<ScriptItem> script;
+  std::size_t pendingScript = 0;
+  std::int64_t lastScriptServed = 0;
+  int runningTimers = 0;
+  bool inRun = false;
+
+  bool closing = false;
+  std::optional<int> exitStatus;
+
+  std::uint64_t nextId = 1;
+  std::unordered_map<std::uint64_t, WindowImpl*> windowsById;
+  std::unordered_map<std::uint64_t, ControlImpl*> controlsById;
+  std::unordered_map<std::string, WindowImpl*> windowsByName;
+  std::unordered_map<std::string, TimerCore*> timersByName;
+  std::unordered_map<std::string, int> modalCounts;
+  WindowImpl* mainWindow = nullptr;
+  WindowImpl* active = nullptr;
+  std::vector<Layer*> layers;
+  std::array<std::uint64_t, 3> grabs{};  // control id per mouse button
+  std::vector<std::uint64_t> dirtyViews;  // surface views drawn on since shown
+
+  // What the game has drawn reaches the screen: before every sleep, after
+  // every pump, and whenever an event loop has served what was due (the Qt
+  // side paints then).
+  void present();
+
+  std::vector<MessageRecord> messages;
+  std::vector<SoundRecord> sounds;
+  std::vector<DroppedEvent> dropped;
+  SimAudio audio{*this};
+  SimFiles files{*this};
+
+  raster::UniformRandom rng;
+  std::deque<double> queuedRandom;
+
+  // Calls a handler of the program, never once it is ending. Copies the
+  // handler first: it may destroy its own control or window.
+  template <typename... A>
+  void call(const std::function<void(A...)>& handler, A... args) {
+    if (closing || !handler) return;
+    auto copy = handler;
+    guarded([&] { copy(args...); });
+  }
+
+  // ---- queue
+  void push(std::int64_t time, Entry::Kind kind, std::uint64_t ref,
+            std::shared_ptr<TimerCore> timer = nullptr) {
+    queue.push(Entry{time, seq++, kind, ref, std::move(timer)});
+  }
+  void addScript(std::int64_t t, ScriptItem item) {
+    script.push_back(std::move(item));
+    ++pendingScript;
+    push(t, Entry::Script, script.size() - 1);
+  }
+  bool stale(const Entry& e) const {
+    return e.kind == Entry::Tick && (!e.timer->owner || !e.timer->running || e.ref != e.timer->gen);
+  }
+  void dropStaleTop() {
+    while (!queue.empty() && stale(queue.top())) queue.pop();
+  }
+  void serveDue();
+  void dispatch(const Entry& e);
+  void tick(const std::shared_ptr<TimerCore>& core);
+  void schedule(TimerCore& core, const std::shared_ptr<TimerCore>& shared, std::int64_t due) {
+    core.due = due;
+    push(due, Entry::Tick, ++core.gen, shared);
+  }
+  // A timer without a positive interval is on but never ticks, as in Qt.
+  void arm(TimerCore& core, const std::shared_ptr<TimerCore>& shared) {
+    ++core.gen;
+    if (core.running && core.interval > 0) schedule(core, shared, now + core.interval);
+  }
+
+  // ---- script items
+  void serveScript(std::uint64_t index);
+  void drop(const std::string& what) { dropped.push_back({now, what}); }
+  // quit(): the first status stands.
+  void endProgram(int status) {
+    if (closing) return;
+    closing = true;
+    exitStatus = status;
+  }
+  ControlImpl* resolve(const std::string& qualified) const;
+  ControlImpl* control(std::uint64_t id) const {
+    auto it = controlsById.find(id);
+    return it == controlsById.end() ? nullptr : it->second;
+  }
+  WindowImpl* window(std::uint64_t id) const {
+    auto it = windowsById.find(id);
+    return it == windowsById.end() ? nullptr : it->second;
+  }
+  void mouseDown(const ScriptItem& item);
+  void clickControl(ControlImpl* c);
+  // A control that is disabled or hidden forgets the buttons pressed on it.
+  void releaseGrabs(const ControlImpl* c);
+  void mouseUp(const ScriptItem& item);
+  void keyPress(int code, const char* what);
+  void typeText(const std::string& text);
+  void pasteText(const std::string& text);
+  void closeRequest(const std::string& name);
+  ControlImpl* focusedTextBox(const char* what);
+
+  // ---- windows
+  Layer* topLayer() const {
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+      if (!(*it)->ended) return *it;
+    return nullptr;
+  }
+  // Why input cannot reach this window now; nullptr when it can.
+  const char* blockedBy(const WindowImpl* w) const;
+  // The window with the keyboard, as the Qt side hands it on: a window that
+  // is shown takes it unless a modal window blocks it; when a window or box
+  // goes away it goes to the top modal window, else the main window.
+  void activate(WindowImpl* w);
+  void activateNext();
+  void windowShown(WindowImpl* w);
+  void windowDestroyed(WindowImpl* w);
+  void runModal(WindowImpl* w);
+  void runMessageBox(const std::string& text, const std::string& title, Icon icon);
+  std::string describeWait(const Layer& layer) const;
+};
+
+class TimerImpl final : public platform::Timer {
+ public:
+  TimerImpl(SimPlatform::Impl& impl, const std::string& name, int interval)
+      : impl_(impl), core_(std::make_shared<TimerCore>()) {
+    core_->owner = this;
+    core_->name = name;
+    core_->interval = interval;
+    impl.timersByName[name] = core_.get();
+  }
+  ~TimerImpl() override {
+    stop();
+    core_->owner = nullptr;
+    auto it = impl_.timersByName.find(core_->name);
+    if (it != impl_.timersByName.end() && it->second == core_.get()) impl_.timersByName.erase(it);
+  }
+  void setInterval(int ms) override {
+    core_->interval = ms;
+    if (core_->running) impl_.arm(*core_, core_);
+  }
+  int interval() const override { return core_->interval; }
+  void start() override {
+    if (core_->running) return;
+    core_->running = true;
+    ++impl_.runningTimers;
+    impl_.arm(*core_, core_);
+  }
+  void stop() override {
+    if (!core_->running) return;
+    core_->running = false;
+    ++core_->gen;
+    --impl_.runningTimers;
+  }
+  bool running() const override { return core_->running; }
+
+ private:
+  SimPlatform::Impl& impl_;
+  std::shared_ptr<TimerCore> core_;
+};
+
+}  // namespace tomiro::sim

@@ -1,0 +1,56 @@
+// Which window has the keyboard and which ones input can reach while
+// modal windows and message boxes are open.
+#include "platform/sim/sim_windows.h"
+
+#include "platform/sim/sim_internal.h"
+
+namespace tomiro::sim {
+
+const char* SimPlatform::Impl::blockedBy(const WindowImpl* w) const {
+  const Layer* top = topLayer();
+  if (!top) return nullptr;
+  if (!top->window) return "under a message box";
+  for (const WindowImpl* o = w; o; o = o->ownerImpl())
+    if (o == top->window) return nullptr;
+  return "under a modal window";
+}
+
+void SimPlatform::Impl::activate(WindowImpl* w) {
+  if (w == active) return;
+  active = w;
+  // Delivered at the next pump, like the window system's activation event.
+  if (w) push(now, Entry::Activate, w->id());
+}
+
+void SimPlatform::Impl::activateNext() {
+  if (const Layer* top = topLayer()) return activate(top->window);
+  if (mainWindow && mainWindow->visible()) return activate(mainWindow);
+  if (active && !active->visible()) activate(nullptr);
+}
+
+void SimPlatform::Impl::windowShown(WindowImpl* w) {
+  if (!blockedBy(w)) activate(w);
+}
+
+void SimPlatform::Impl::windowDestroyed(WindowImpl* w) {
+  if (w->layer) {
+    w->layer->ended = true;
+    w->layer->window = nullptr;
+    w->layer = nullptr;
+  }
+  for (auto& g : grabs) {
+    ControlImpl* c = control(g);
+    if (c && &c->windowImpl() == w) g = 0;
+  }
+  windowsById.erase(w->id());
+  auto it = windowsByName.find(w->name());
+  if (it != windowsByName.end() && it->second == w) windowsByName.erase(it);
+  if (active == w) active = nullptr;
+  const bool wasMain = mainWindow == w;
+  if (wasMain) mainWindow = nullptr;
+  activateNext();
+  // The main window gone is the program gone.
+  if (wasMain) endProgram(0);
+}
+
+}  // namespace tomiro::sim
