@@ -240,7 +240,9 @@ TEST_P(Background, BottomIsSolidInEveryColumnAndNowhereAboveTheWaterRightOfTheBa
   for (int x = 0; x < 800; ++x) {
     const int top = firstBottomRow(image, x, 0);
     ASSERT_GE(top, 0) << "column " << x << " has no bottom";
-    if (x > 73) EXPECT_GT(top, 240) << "bank colour above the water at x " << x;
+    if (x > 73) {
+      EXPECT_GT(top, 240) << "bank colour above the water at x " << x;
+    }
     int gaps = 0;
     for (int y = top; y < 550; ++y) gaps += at(image, x, y) != kBottom;
     EXPECT_EQ(gaps, 0) << "the bottom has holes in column " << x;

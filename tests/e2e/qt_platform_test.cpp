@@ -408,7 +408,7 @@ TEST_F(QtPlatformTest, PrefetchedPicturesEqualDirectlyLoadedOnes) {
       }
       ASSERT_NE(got, nullptr);
       ASSERT_EQ(got->size(), direct[i]->size());
-      for (const auto [x, y] : {std::pair{0, 0}, std::pair{99, 60}, std::pair{130, 99}})
+      for (const auto& [x, y] : {std::pair{0, 0}, std::pair{99, 60}, std::pair{130, 99}})
         EXPECT_EQ(got->pixel(x, y), direct[i]->pixel(x, y)) << x << "," << y;
     }
 }

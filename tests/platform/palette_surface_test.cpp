@@ -73,7 +73,9 @@ TEST(PaletteSurfaceTest, ReadsBackWhatAnOrdinarySurfaceReadsBack) {
     step.draw(plain);
     expectSame(palette, plain);
     EXPECT_EQ(palette.image().format() == QImage::Format_Indexed8, step.staysIndexed);
-    if (step.staysIndexed) EXPECT_LT(palette.image().sizeInBytes(), 80 * 36 * 2);
+    if (step.staysIndexed) {
+      EXPECT_LT(palette.image().sizeInBytes(), 80 * 36 * 2);
+    }
   }
 }
 
