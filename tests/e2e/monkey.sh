@@ -39,7 +39,9 @@ start_x 1024x768x24   # before the seed: the display is picked at random
 RANDOM=$SEED
 GAME="$E2E_WORK/game"
 install_copy "$GAME"
-if ldd "$E2E_TOMIRO" | grep -q libasan; then sanitized=yes; else sanitized=no; fi
+# grep reads to the end: with pipefail, an early exit of grep -q could fail
+# the pipe through ldd's SIGPIPE and log a sanitized build as not sanitized.
+if ldd "$E2E_TOMIRO" | grep libasan >/dev/null; then sanitized=yes; else sanitized=no; fi
 log "seed $SEED, $DURATION s, sanitizers: $sanitized"
 
 STARTS=0 EXITS=0 BURSTS=0 INPUTS=0 ANSWERS=0 LOADS=0 CLOSES=0
