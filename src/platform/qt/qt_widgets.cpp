@@ -49,6 +49,19 @@ bool showsFocusMark(const QWidget& w) {
   return w.hasFocus() && w.window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
+// A button's face: pushed while held, sunken and dotted while checked.
+void drawButtonFace(QPainter& p, const QRect& r, const QColor& face, bool down, bool on) {
+  p.fillRect(r, face);
+  if (down) {
+    drawPushed(p, r);
+  } else if (on) {
+    drawSunken(p, r);
+    p.fillRect(r.adjusted(2, 2, -2, -2), QBrush(kHighlight, Qt::Dense4Pattern));
+  } else {
+    drawRaised(p, r);
+  }
+}
+
 void drawFocusMark(QPainter& p, const QRect& r) {
   QPen pen(kDarkShadow, 1, Qt::DotLine);
   p.setPen(pen);
@@ -61,17 +74,9 @@ void drawFocusMark(QPainter& p, const QRect& r) {
 void FaceButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRect r = rect();
-  p.fillRect(r, face);
   const bool down = isDown();
   const bool on = isCheckable() && isChecked();
-  if (down) {
-    drawPushed(p, r);
-  } else if (on) {
-    drawSunken(p, r);
-    p.fillRect(r.adjusted(2, 2, -2, -2), QBrush(kHighlight, Qt::Dense4Pattern));
-  } else {
-    drawRaised(p, r);
-  }
+  drawButtonFace(p, r, face, down, on);
   QRect textRect = r.adjusted(3, 2, -3, -2);
   if (down || on) textRect.translate(1, 1);
   drawCaption(p, textRect, static_cast<int>(align | Qt::AlignVCenter | Qt::TextWordWrap), text(),
@@ -82,17 +87,9 @@ void FaceButton::paintEvent(QPaintEvent*) {
 void PictureButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRect r = rect();
-  p.fillRect(r, face);
   const bool down = isDown();
   const bool on = isChecked();
-  if (down) {
-    drawPushed(p, r);
-  } else if (on) {
-    drawSunken(p, r);
-    p.fillRect(r.adjusted(2, 2, -2, -2), QBrush(kHighlight, Qt::Dense4Pattern));
-  } else {
-    drawRaised(p, r);
-  }
+  drawButtonFace(p, r, face, down, on);
   if (!picture.isNull()) {
     QPoint at((r.width() - picture.width()) / 2, (r.height() - picture.height()) / 2);
     if (down || on) at += QPoint(1, 1);
