@@ -19,6 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "core/game.h"
+#include "platform/journal/journal_file.h"
+#include "platform/journal/recorder.h"
+#include "record/ranking_file.h"
+#include "replay/replay.h"
 #include "support/harness.h"
 #include "whole_game.h"
 
@@ -163,6 +168,101 @@ TEST_F(WholeGame, WentThroughEveryStageOfAGame) {
   EXPECT_TRUE(has("RANK_NAME(1)=GOLDE")) << "the only total of a fresh ranking takes place 1";
   EXPECT_TRUE(has("secondStart.messageBoxes=0"));
   EXPECT_TRUE(has("secondStart.Form4.lblNAME1=GOLDE"));
+}
+
+// The same game with the journal between the game and the simulation (the
+// simulation's own numbers passed through): the journal changes nothing the
+// game does, and the game replayed from it on a fresh simulation writes the
+// same log, total and ranking.
+class JournaledWholeGame : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new testing::TempDir();
+    result_ = new WholeGameResult(playWholeGame(dir_->path(), kSeed, [](sim::SimPlatform& s) {
+      journal::Recorder::Options o;
+      o.gameVersion = "golden";
+      o.clock = [&s] { return s.now(); };
+      o.ownRandom = false;
+      o.anchorName = record::kRankingFileName;
+      auto recorder = std::make_unique<journal::Recorder>(s, o);
+      journal::Recorder* r = recorder.get();
+      journalPath_ = new std::string();
+      return testing::GameHarness::Wrapped{std::move(recorder), [r](int status) {
+                                             r->finish(status);
+                                             *journalPath_ = r->path();
+                                           }};
+    }));
+  }
+  static void TearDownTestSuite() {
+    delete result_;
+    delete journalPath_;
+    delete dir_;
+  }
+  static testing::TempDir* dir_;
+  static WholeGameResult* result_;
+  static std::string* journalPath_;
+  const WholeGameResult& r() const { return *result_; }
+  // "NAME=value" of the recorded game's final state.
+  static std::string stateOf(const std::string& name) {
+    for (const std::string& line : result_->state)
+      if (line.rfind(name + "=", 0) == 0) return line.substr(name.size() + 1);
+    return "?";
+  }
+};
+testing::TempDir* JournaledWholeGame::dir_ = nullptr;
+WholeGameResult* JournaledWholeGame::result_ = nullptr;
+std::string* JournaledWholeGame::journalPath_ = nullptr;
+
+TEST_F(JournaledWholeGame, PlaysExactlyTheGoldenGame) {
+  std::vector<std::string> ranking = splitCrLf(r().rankingFile, true);
+  ASSERT_EQ(ranking.size(), 6u);
+  ranking[5] = "\"<YYYY/MM/DD hh:mm:ss>\"";
+  matchesExpected("whole_game_log.txt", joined(splitCrLf(r().log, false)));
+  matchesExpected("whole_game_ranking.txt", joined(ranking));
+  matchesExpected("whole_game_state.txt", joined(r().state));
+  matchesExpected("whole_game_transcript.txt", joined(r().transcript));
+}
+
+TEST_F(JournaledWholeGame, ReplaysToTheSameLogTotalAndRanking) {
+  ASSERT_FALSE(journalPath_->empty()) << "no journal beside the ranking file";
+  EXPECT_EQ(journalPath_->rfind(dir_->path() + "/journal/", 0), 0u) << *journalPath_;
+  platform::Bytes bytes;
+  std::string error;
+  ASSERT_TRUE(journal::readJournalFile(*journalPath_, bytes, error)) << error;
+
+  std::vector<std::string> state;
+  sim::SimPlatform simulation(testing::suiteOptions());
+  replay::Options options;
+  options.atEnd = [&state](Game& g) {
+    const auto& st = g.st;
+    for (const auto& [name, value] :
+         std::vector<std::pair<std::string, int>>{{"CAST_NUM", st.CAST_NUM}, {"GET_NUM", st.GET_NUM},
+                                                  {"TOTAL_KG", st.TOTAL_KG}, {"MAX_CM", st.MAX_CM},
+                                                  {"BIG_GET", st.BIG_GET}, {"PLACE_NUM", st.PLACE_NUM},
+                                                  {"LURE_NUM", st.LURE_NUM}, {"SERCH_NUM", st.SERCH_NUM},
+                                                  {"RANK_POS", st.RANK_POS}})
+      state.push_back(name + "=" + std::to_string(value));
+    for (int i = 1; i <= 5; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      state.push_back("RANK_KG(" + std::to_string(i) + ")=" + std::to_string(st.RANK_KG[k]));
+      state.push_back("RANK_NAME(" + std::to_string(i) + ")=" + st.RANK_NAME[k]);
+    }
+  };
+  const replay::Result replayed = replay::replayJournal(bytes, simulation, options);
+  EXPECT_EQ(replayed.status, 0) << replayed.message;
+
+  // The record window's cast lines: the log without the empty line and the summary.
+  std::vector<std::string> casts = splitCrLf(r().log, false);
+  ASSERT_GE(casts.size(), 2u);
+  casts.resize(casts.size() - 2);
+  EXPECT_EQ(replayed.lines, casts);
+  EXPECT_EQ(std::to_string(replayed.total), stateOf("TOTAL_KG"));
+  for (const std::string& line : state) {
+    const std::string name = line.substr(0, line.find('='));
+    EXPECT_EQ(line, name + "=" + stateOf(name));
+  }
+  std::cout << "journal: " << bytes.size() << " bytes for " << r().virtualMs << " ms of play ("
+            << bytes.size() * 60000 / std::max<std::int64_t>(1, r().virtualMs) << " bytes a minute)\n";
 }
 
 TEST(WholeGameRepeat, TheSameSeedPlaysTheSameGame) {

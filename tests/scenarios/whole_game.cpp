@@ -586,7 +586,8 @@ std::string flag(bool b) { return b ? "true" : "false"; }
 
 }  // namespace
 
-WholeGameResult playWholeGame(const std::string& folder, std::uint64_t seed) {
+WholeGameResult playWholeGame(const std::string& folder, std::uint64_t seed,
+                              const testing::GameHarness::Wrap& wrap) {
   WholeGameResult result;
   auto& out = result.transcript;
   auto& state = result.state;
@@ -594,7 +595,7 @@ WholeGameResult playWholeGame(const std::string& folder, std::uint64_t seed) {
   options.folder = folder;
   options.seed = seed;
   {
-    testing::GameHarness h(options);
+    testing::GameHarness h(options, wrap);
     Player player(h, out);
     GameState& st = h.game.st;
     h.boot();

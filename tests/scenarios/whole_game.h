@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/harness.h"
+
 namespace tomiro::scenario {
 
 struct WholeGameResult {
@@ -20,7 +22,10 @@ struct WholeGameResult {
 // Plays the scripted game in `folder` (which must exist and be empty) with
 // the simulation's random generator seeded by `seed`. Throws
 // std::runtime_error when the game does not behave as a player can go on
-// with (a window that never opens, a cast that never ends).
-WholeGameResult playWholeGame(const std::string& folder, std::uint64_t seed);
+// with (a window that never opens, a cast that never ends). `wrap` puts a
+// platform between the game and the simulation for the first run (the
+// journal's recorder).
+WholeGameResult playWholeGame(const std::string& folder, std::uint64_t seed,
+                              const testing::GameHarness::Wrap& wrap = {});
 
 }  // namespace tomiro::scenario

@@ -43,8 +43,14 @@ sim::SimPlatform::Options GameHarness::withFolder(sim::SimPlatform::Options opti
   return suiteOptions(std::move(options));
 }
 
-GameHarness::GameHarness(sim::SimPlatform::Options options)
-    : sim(withFolder(std::move(options), dir.path())), game(sim) {}
+GameHarness::GameHarness(sim::SimPlatform::Options options, const Wrap& wrap)
+    : sim(withFolder(std::move(options), dir.path())),
+      outer(wrap ? wrap(sim) : Wrapped{}),
+      game(outer.platform ? *outer.platform : static_cast<platform::Platform&>(sim)) {}
+
+GameHarness::~GameHarness() {
+  if (outer.atEnd) outer.atEnd(sim.exitStatus().value_or(-1));
+}
 
 void GameHarness::boot() {
   booted = true;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/sim/sim_platform.h"
@@ -28,12 +30,25 @@ class TempDir {
 sim::SimPlatform::Options suiteOptions(sim::SimPlatform::Options options = {});
 
 struct GameHarness {
+  // A platform the game sees instead of the simulation itself (a journal's
+  // recorder around it), and what to do with the program's exit status when
+  // the harness ends (−1 while the program still runs).
+  struct Wrapped {
+    std::unique_ptr<platform::Platform> platform;
+    std::function<void(int status)> atEnd;
+  };
+  using Wrap = std::function<Wrapped(sim::SimPlatform&)>;
+
   // The program folder is a fresh temporary folder unless options.folder is
   // set; the options go through suiteOptions().
-  explicit GameHarness(sim::SimPlatform::Options options = {});
+  explicit GameHarness(sim::SimPlatform::Options options = {}, const Wrap& wrap = {});
+  ~GameHarness();
+  GameHarness(const GameHarness&) = delete;
+  GameHarness& operator=(const GameHarness&) = delete;
 
   TempDir dir;
   sim::SimPlatform sim;
+  Wrapped outer;
   Game game;
 
   // Runs the start-up sequence; afterwards the prompt reads "新規ゲーム？".

@@ -3,12 +3,20 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 namespace tomiro::qtp {
 
-// --help and --version print and answer 0; anything else on the command line
-// prints one line on standard error and answers 2. Without arguments the
-// answer is empty: the game starts.
-std::optional<int> handleCommandLine(int argc, char** argv);
+struct CommandLine {
+  // --help and --version print and end with 0; anything the program does not
+  // take prints one line on standard error and ends with 2. Empty: go on.
+  std::optional<int> exit;
+  // --replay FILE: the journal to play back instead of a game.
+  std::string replay;
+  // --watch (with --replay): in the game's window, at the recorded pace.
+  bool watch = false;
+};
+
+CommandLine readCommandLine(int argc, char** argv);
 
 }  // namespace tomiro::qtp

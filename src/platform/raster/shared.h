@@ -1,4 +1,4 @@
-// Pieces both platform implementations share: the random generator, code
+// Pieces both platform implementations share: the random generator (random.h), code
 // page 932 text, the Japanese font faces and the resource names.
 #pragma once
 
@@ -7,28 +7,12 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/raster/random.h"
 
 namespace tomiro::raster {
 
 // Title of message boxes that bring none of their own.
 inline constexpr const char* kProgramTitle = "BASS fishing in 富見湖";
-
-// xoshiro256** seeded through splitmix64: small, fast and the same sequence on
-// every machine, so a seed replays a game exactly.
-class UniformRandom {
- public:
-  explicit UniformRandom(std::uint64_t seed = 1) { this->seed(seed); }
-  void seed(std::uint64_t seed);
-  std::uint64_t nextBits();
-  // Uniform in [0, 1), 53 bits of precision.
-  double next();
-
- private:
-  std::uint64_t s_[4] = {};
-};
-
-// One round of splitmix64: a well-spread seed from a few numbers.
-std::uint64_t mixSeed(std::uint64_t a, std::uint64_t b);
 
 // Code page 932 (Windows Shift-JIS). Undecodable bytes become U+FFFD; a
 // character the code page lacks becomes '?', as Windows writes it.

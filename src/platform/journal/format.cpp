@@ -1,0 +1,185 @@
+// Encoding and decoding of journal records.
+#include "platform/journal/format.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace tomiro::journal {
+
+namespace {
+
+void putVarint(Bytes& out, std::uint64_t v) {
+  while (v >= 0x80) {
+    out.push_back(static_cast<std::uint8_t>(v | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<std::uint8_t>(v));
+}
+
+std::uint64_t zigzag(std::int64_t v) {
+  return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
+}
+
+std::int64_t unzigzag(std::uint64_t v) {
+  return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
+}
+
+void putBytes(Bytes& out, const std::string& s) {
+  putVarint(out, s.size());
+  out.insert(out.end(), s.begin(), s.end());
+}
+
+}  // namespace
+
+const KindInfo* kindInfo(std::uint8_t code) {
+  for (const KindInfo& info : kKinds)
+    if (static_cast<std::uint8_t>(info.kind) == code) return &info;
+  return nullptr;
+}
+
+const char* kindName(Kind kind) {
+  const KindInfo* info = kindInfo(static_cast<std::uint8_t>(kind));
+  return info ? info->name : "?";
+}
+
+bool isDelivery(Kind kind) {
+  const KindInfo* info = kindInfo(static_cast<std::uint8_t>(kind));
+  return info && (info->fields & kWhen);
+}
+
+void Encoder::header(Bytes& out, std::string_view gameVersion) {
+  const std::string text = std::string(kMagic) + std::to_string(kFormatVersion) + "\ngame " +
+                           std::string(gameVersion) + "\n";
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+void Encoder::encode(const Record& r, Bytes& out) {
+  const KindInfo* info = kindInfo(static_cast<std::uint8_t>(r.kind));
+  if (!info) return;
+  out.push_back(static_cast<std::uint8_t>(r.kind));
+  if (info->fields & kWhen) {
+    // The main loop is 0; a frame is its distance from the last one named.
+    if (r.frame == 0) {
+      putVarint(out, 0);
+    } else {
+      putVarint(out, zigzag(static_cast<std::int64_t>(r.frame - lastFrame_)) + 1);
+      lastFrame_ = r.frame;
+    }
+    const std::int64_t time = std::max(r.time, lastTime_);
+    putVarint(out, static_cast<std::uint64_t>(time - lastTime_));
+    lastTime_ = time;
+  }
+  if (info->fields & kObject) putVarint(out, r.object);
+  if (info->fields & kA) putVarint(out, zigzag(r.a));
+  if (info->fields & kB) putVarint(out, zigzag(r.b));
+  if (info->fields & kText) putBytes(out, r.text);
+  if (info->fields & kData) putBytes(out, r.data);
+  if (info->fields & kError) putBytes(out, r.error);
+}
+
+Decoder::Header Decoder::readHeader() {
+  auto line = [this](std::string_view& out) {
+    const std::size_t end = bytes_.find('\n', pos_);
+    if (end == std::string_view::npos || end - pos_ > 200) return false;
+    out = bytes_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    return true;
+  };
+  std::string_view first, second;
+  if (bytes_.substr(0, kMagic.size()) != kMagic || !line(first)) return Header::NotJournal;
+  const std::string_view number = first.substr(kMagic.size());
+  int version = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), version);
+  if (error != std::errc() || end != number.data() + number.size() || number.empty())
+    return Header::NotJournal;
+  version_ = version;
+  if (version != kFormatVersion) return Header::OtherVersion;
+  if (!line(second) || second.substr(0, 5) != "game ") return Header::NotJournal;
+  gameVersion_ = std::string(second.substr(5));
+  return Header::Ok;
+}
+
+bool Decoder::fail(std::string why) {
+  damage_ = std::move(why);
+  return false;
+}
+
+bool Decoder::varint(std::uint64_t& out) {
+  out = 0;
+  for (int shift = 0; shift < 64; shift += 7) {
+    if (pos_ >= bytes_.size()) return fail("the bytes end inside a number");
+    const auto byte = static_cast<std::uint8_t>(bytes_[pos_++]);
+    if (shift == 63 && byte > 1) return fail("a number beyond 64 bits");
+    out |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
+    if ((byte & 0x80) == 0) return true;
+  }
+  return fail("a number beyond 64 bits");
+}
+
+bool Decoder::signedVarint(std::int64_t& out) {
+  std::uint64_t v = 0;
+  if (!varint(v)) return false;
+  out = unzigzag(v);
+  return true;
+}
+
+bool Decoder::bytes(std::string& out) {
+  std::uint64_t size = 0;
+  if (!varint(size)) return false;
+  if (size > kMaxTextBytes) return fail("a text of " + std::to_string(size) + " bytes");
+  if (size > bytes_.size() - pos_) return fail("the bytes end inside a text");
+  out.assign(bytes_.substr(pos_, size));
+  pos_ += size;
+  return true;
+}
+
+std::optional<Record> Decoder::next() {
+  if (!damage_.empty() || pos_ >= bytes_.size()) return std::nullopt;
+  const auto code = static_cast<std::uint8_t>(bytes_[pos_]);
+  const KindInfo* info = kindInfo(code);
+  if (!info) {
+    fail("unknown kind " + std::to_string(code));
+    return std::nullopt;
+  }
+  ++pos_;
+  Record r;
+  r.kind = info->kind;
+  bool ok = true;
+  if (info->fields & kWhen) {
+    std::uint64_t frame = 0, delta = 0;
+    ok = varint(frame) && varint(delta);
+    if (ok && frame != 0) {
+      // Frames are numbered from 1 up; no step may lead below or run away.
+      constexpr std::uint64_t kLimit = std::uint64_t{1} << 62;
+      const std::int64_t step = unzigzag(frame - 1);
+      std::uint64_t at = 0;
+      if (step < 0) {
+        const std::uint64_t back = static_cast<std::uint64_t>(-(step + 1)) + 1;
+        if (back < lastFrame_) at = lastFrame_ - back;
+      } else if (static_cast<std::uint64_t>(step) <= kLimit - lastFrame_) {
+        at = lastFrame_ + static_cast<std::uint64_t>(step);
+      }
+      if (at == 0) ok = fail("a frame out of every run's range");
+      r.frame = lastFrame_ = at;
+    }
+    if (ok && delta > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() / 4))
+      ok = fail("a time beyond any run");
+    if (ok) {
+      lastTime_ += static_cast<std::int64_t>(delta);
+      if (lastTime_ > std::numeric_limits<std::int64_t>::max() / 4) ok = fail("a time beyond any run");
+      r.time = lastTime_;
+    }
+  }
+  if (ok && (info->fields & kObject)) ok = varint(r.object);
+  if (ok && (info->fields & kA)) ok = signedVarint(r.a);
+  if (ok && (info->fields & kB)) ok = signedVarint(r.b);
+  if (ok && (info->fields & kText)) ok = bytes(r.text);
+  if (ok && (info->fields & kData)) ok = bytes(r.data);
+  if (ok && (info->fields & kError)) ok = bytes(r.error);
+  if (!ok) return std::nullopt;
+  ++records_;
+  return r;
+}
+
+}  // namespace tomiro::journal

@@ -1,0 +1,243 @@
+// Writing the journal while the game runs.
+#include "platform/journal/recorder.h"
+
+#include <bit>
+#include <chrono>
+
+namespace tomiro::journal {
+
+class Recorder::Wait {
+ public:
+  explicit Wait(Recorder& r) : r_(r) { r_.frames_.push_back({++r_.counter_, false}); }
+  ~Wait() {
+    r_.frames_.pop_back();
+    r_.file_.flush();
+  }
+  Wait(const Wait&) = delete;
+  Wait& operator=(const Wait&) = delete;
+
+ private:
+  Recorder& r_;
+};
+
+// Whether a sound could be prepared is the machine's answer.
+class Recorder::Sound final : public platform::Audio {
+ public:
+  Sound(Recorder& r, platform::Audio& inner) : r_(r), inner_(inner) {}
+  bool prepare(int slot, const platform::Bytes& wave) override {
+    const bool ok = inner_.prepare(slot, wave);
+    r_.answer(Kind::SoundPrepared, slot, ok ? 1 : 0);
+    return ok;
+  }
+  void play(int slot, bool loop) override { inner_.play(slot, loop); }
+  void stop() override { inner_.stop(); }
+  void release() override { inner_.release(); }
+
+ private:
+  Recorder& r_;
+  platform::Audio& inner_;
+};
+
+Recorder::Recorder(platform::Platform& inner, Options options)
+    : inner_(inner),
+      options_(std::move(options)),
+      files_(inner.files(), keys_, [this](Record& r, const std::string& path) { fileCall(r, path); }) {
+  clock_ = options_.clock;
+  if (!clock_) {
+    const auto start = std::chrono::steady_clock::now();
+    clock_ = [start] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(
+                 std::chrono::steady_clock::now() - start)
+          .count();
+    };
+  }
+  Encoder::header(scratch_, options_.gameVersion);
+  bytes_ += scratch_.size();
+  file_.append(scratch_);
+  scratch_.clear();
+  if (options_.ownRandom) {
+    const std::uint64_t seed = drawSeed();
+    random_.seed(seed);
+    answer(Kind::Seed, static_cast<std::int64_t>(seed));
+  } else {
+    answer(Kind::Seed, 0, 1);
+  }
+  if (!options_.folder.empty()) file_.open(options_.folder, options_.keep);
+}
+
+Recorder::~Recorder() = default;
+
+void Recorder::finish(int status) {
+  if (finished_) return;
+  finished_ = true;
+  Record r;
+  r.kind = Kind::End;
+  r.a = status;
+  encoder_.encode(r, scratch_);
+  bytes_ += scratch_.size();
+  file_.close(scratch_);
+  scratch_.clear();
+}
+
+void Recorder::write(Record& r) {
+  if (r.text.size() > kMaxTextBytes) r.text.resize(kMaxTextBytes);
+  encoder_.encode(r, scratch_);
+  bytes_ += scratch_.size();
+  file_.append(scratch_);
+  scratch_.clear();
+}
+
+void Recorder::answer(Kind kind, std::int64_t a, std::int64_t b) {
+  Record r;
+  r.kind = kind;
+  r.a = a;
+  r.b = b;
+  write(r);
+}
+
+std::uint64_t Recorder::nameOf(const std::string& name) {
+  auto [it, fresh] = names_.try_emplace(name, names_.size() + 1);
+  if (fresh) {
+    Record r;
+    r.kind = Kind::Name;
+    r.object = it->second;
+    r.text = name;
+    write(r);
+  }
+  return it->second;
+}
+
+void Recorder::received(Record& r, const std::string& name, const std::function<void()>& deliver) {
+  r.frame = frames_.empty() ? 0 : frames_.back().id;
+  r.time = clock_();
+  r.object = nameOf(name);
+  write(r);
+  // Deliveries inside a call are flushed with the wait around that call.
+  const bool inCall = !frames_.empty() && frames_.back().call;
+  try {
+    deliver();
+  } catch (const platform::Closing&) {
+    if (!inCall) file_.flush();
+    throw;
+  } catch (...) {
+    sawError_ = true;
+    if (!inCall) file_.flush();
+    throw;
+  }
+  if (!inCall) file_.flush();
+}
+
+void Recorder::fileCall(Record& r, const std::string& path) {
+  write(r);
+  if (file_.isOpen() || file_.off() || options_.anchorName.empty()) return;
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos || path.compare(slash + 1, std::string::npos, options_.anchorName) != 0)
+    return;
+  file_.open(path.substr(0, slash + 1) + "journal/", options_.keep);
+}
+
+std::uint64_t Recorder::drawSeed() {
+  const auto bits = [this] { return static_cast<std::uint64_t>(inner_.random() * 0x1.0p53); };
+  const std::uint64_t a = bits();
+  return raster::mixSeed(a, bits());
+}
+
+// ------------------------------------------------------------------ objects
+
+std::unique_ptr<platform::Window> Recorder::createWindow(const platform::WindowDesign& design,
+                                                         platform::Window* owner) {
+  platform::Window* innerOwner = owner ? &static_cast<JWindow*>(owner)->innerWindow() : nullptr;
+  return std::make_unique<JWindow>(static_cast<Hub&>(*this), inner_.createWindow(design, innerOwner), design.kind);
+}
+
+std::unique_ptr<platform::Timer> Recorder::createTimer(const std::string& name, int intervalMs) {
+  return std::make_unique<JTimer>(static_cast<Hub&>(*this), inner_.createTimer(name, intervalMs), name);
+}
+
+platform::Audio& Recorder::audio() {
+  if (!audio_) audio_ = std::make_unique<Sound>(*this, inner_.audio());
+  return *audio_;
+}
+
+// ------------------------------------------------------------------ waits
+
+void Recorder::pumpEvents() {
+  Wait wait(*this);
+  inner_.pumpEvents();
+}
+
+void Recorder::sleep(int ms) {
+  Wait wait(*this);
+  inner_.sleep(ms);
+}
+
+void Recorder::messageBox(const std::string& text, const std::string& title, platform::Icon icon) {
+  Wait wait(*this);
+  inner_.messageBox(text, title, icon);
+}
+
+void Recorder::showModal(JWindow& window) {
+  Wait wait(*this);
+  window.innerWindow().showModal();
+}
+
+// ------------------------------------------------------------------ answers
+
+platform::Size Recorder::screenSize() {
+  const platform::Size s = inner_.screenSize();
+  answer(Kind::Screen, s.w, s.h);
+  return s;
+}
+
+int Recorder::screenDpi() {
+  const int dpi = inner_.screenDpi();
+  answer(Kind::Dpi, dpi);
+  return dpi;
+}
+
+int Recorder::colorDepth() {
+  const int depth = inner_.colorDepth();
+  answer(Kind::Depth, depth);
+  return depth;
+}
+
+bool Recorder::acquireSingleInstance() {
+  const bool acquired = inner_.acquireSingleInstance();
+  answer(Kind::SingleInstance, acquired ? 1 : 0);
+  return acquired;
+}
+
+// The folders themselves stay out of the journal: paths go by their keys.
+std::string Recorder::programFolder() {
+  std::string folder = inner_.programFolder();
+  keys_.setProgramFolder(folder);
+  answer(Kind::Folder, 0, folder.empty() ? 0 : 1);
+  return folder;
+}
+
+std::string Recorder::userDataFolder() {
+  std::string folder = inner_.userDataFolder();
+  keys_.setDataFolder(folder);
+  answer(Kind::Folder, 1, folder.empty() ? 0 : 1);
+  return folder;
+}
+
+double Recorder::random() {
+  if (options_.ownRandom) return random_.next();
+  const double v = inner_.random();
+  answer(Kind::Random, std::bit_cast<std::int64_t>(v));
+  return v;
+}
+
+void Recorder::reseedFromClock() {
+  inner_.reseedFromClock();
+  if (!options_.ownRandom) {
+    answer(Kind::Seed, 0, 1);
+    return;
+  }
+  const std::uint64_t seed = drawSeed();
+  random_.seed(seed);
+  answer(Kind::Seed, static_cast<std::int64_t>(seed));
+}
+
+}  // namespace tomiro::journal

@@ -1,0 +1,146 @@
+// The journal's writing side: a Platform around the real one (or the
+// simulation) that hands the game wrapped windows, controls, timers, sound
+// and files, and writes down everything the game receives through them,
+// each delivery with the frame it came in (docs/journal.md).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/journal/file_calls.h"
+#include "platform/journal/format.h"
+#include "platform/journal/journal_file.h"
+#include "platform/journal/objects.h"
+#include "platform/platform.h"
+#include "platform/raster/random.h"
+
+namespace tomiro::journal {
+
+class Recorder final : public platform::Platform, private Hub {
+ public:
+  struct Options {
+    std::string gameVersion = "?";
+    // Milliseconds since the run began; the steady clock when empty.
+    std::function<std::int64_t()> clock;
+    // Random numbers from a generator of the journal's own, seeded from the
+    // inner platform and journaled by its seeds alone; or else the inner
+    // platform's own numbers, each journaled, so that a game on the
+    // simulation plays exactly as it would without the journal.
+    bool ownRandom = true;
+    // The file goes into `folder`; or, when that is empty, into journal/
+    // beside the first file named `anchorName` that the game touches (the
+    // ranking file): until then the journal waits in memory.
+    std::string folder;
+    std::string anchorName;
+    KeepPolicy keep;
+  };
+
+  Recorder(platform::Platform& inner, Options options);
+  ~Recorder() override;
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+
+  // The run is over: its end, with the program's exit status, closes the file.
+  void finish(int status);
+  // Where the journal is; empty while no folder is known (or there is none).
+  const std::string& path() const { return file_.path(); }
+  // A handler of the game's ended in an exception other than Closing.
+  bool sawError() const { return sawError_; }
+  // See JournalFile::reportCrashes.
+  void reportCrashes() { file_.reportCrashes(); }
+  // The journal's length so far, header included.
+  std::size_t bytes() const { return bytes_; }
+
+  // ------------------------------------------------------------ Platform
+  std::unique_ptr<platform::Window> createWindow(const platform::WindowDesign& design,
+                                                 platform::Window* owner) override;
+  std::unique_ptr<platform::Timer> createTimer(const std::string& name, int intervalMs) override;
+  std::unique_ptr<platform::Surface> createSurface(platform::Size size) override {
+    return inner_.createSurface(size);
+  }
+  std::unique_ptr<platform::Surface> createPaletteSurface(
+      platform::Size size, const std::vector<platform::Rgb>& colours) override {
+    return inner_.createPaletteSurface(size, colours);
+  }
+  platform::PictureRef picture(const std::string& name) override { return inner_.picture(name); }
+  void prefetchPictures(const std::vector<std::string>& names) override {
+    inner_.prefetchPictures(names);
+  }
+  std::optional<platform::Bytes> resource(const std::string& type, int id) override {
+    return inner_.resource(type, id);
+  }
+  void pumpEvents() override;
+  void sleep(int ms) override;
+  platform::Size screenSize() override;
+  int screenDpi() override;
+  int colorDepth() override;
+  bool acquireSingleInstance() override;
+  void messageBox(const std::string& text, const std::string& title, platform::Icon icon) override;
+  platform::Audio& audio() override;
+  platform::FileSystem& files() override { return files_; }
+  std::string programFolder() override;
+  std::string userDataFolder() override;
+  std::string fromCodePage932(const platform::Bytes& bytes) override {
+    return inner_.fromCodePage932(bytes);
+  }
+  platform::Bytes toCodePage932(const std::string& utf8) override {
+    return inner_.toCodePage932(utf8);
+  }
+  double random() override;
+  void reseedFromClock() override;
+  void quit(int status) override { inner_.quit(status); }
+  bool closing() const override { return inner_.closing(); }
+
+ private:
+  // ------------------------------------------------------------ Hub
+  platform::Platform& inner() override { return inner_; }
+  bool replaying() const override { return false; }
+  void received(Record& record, const std::string& name,
+                const std::function<void()>& deliver) override;
+  void beginCall(const char*, const std::string&) override { frames_.push_back({++counter_, true}); }
+  void endCall() override { frames_.pop_back(); }
+  void abandonCall() override { frames_.pop_back(); }
+  void showModal(JWindow& window) override;
+  void quitProgram(int status) override { inner_.quit(status); }
+  void windowMade(JWindow&) override {}
+  void windowGone(JWindow&) override {}
+  void timerMade(JTimer&) override {}
+  void timerGone(JTimer&) override {}
+
+  struct Frame {
+    std::uint64_t id;
+    bool call;
+  };
+  // A wait of the game's: a frame, and the journal on disk afterwards.
+  class Wait;
+  class Sound;
+
+  void write(Record& record);
+  void answer(Kind kind, std::int64_t a, std::int64_t b = 0);
+  std::uint64_t nameOf(const std::string& name);
+  void fileCall(Record& record, const std::string& path);
+  std::uint64_t drawSeed();
+
+  platform::Platform& inner_;
+  Options options_;
+  std::function<std::int64_t()> clock_;
+  JournalFile file_;
+  Encoder encoder_;
+  Bytes scratch_;
+  std::size_t bytes_ = 0;
+  std::vector<Frame> frames_;
+  std::uint64_t counter_ = 0;
+  std::unordered_map<std::string, std::uint64_t> names_;
+  PathKeys keys_;
+  RecordingFiles files_;
+  std::unique_ptr<Sound> audio_;
+  raster::UniformRandom random_;
+  bool sawError_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace tomiro::journal

@@ -1,0 +1,512 @@
+// Playing a journal back: deliveries in their frames, answers in order,
+// every disagreement a stop with a message.
+#include "platform/journal/replayer.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+
+namespace tomiro::journal {
+
+namespace {
+
+// The folders the game is told about; nothing is ever made in them.
+constexpr const char* kProgramFolder = "/replayed/program/";
+constexpr const char* kDataFolder = "/replayed/data/tomiro/";
+
+bool fitsInt(std::int64_t v) { return v >= INT_MIN && v <= INT_MAX; }
+
+}  // namespace
+
+// A frame of the game's that the replay serves; closed on every way out.
+class Replayer::Opened {
+ public:
+  Opened(Replayer& r, std::string what) : r_(r) { r_.frames_.push_back({++r_.counter_, std::move(what)}); }
+  ~Opened() { r_.frames_.pop_back(); }
+  Opened(const Opened&) = delete;
+  Opened& operator=(const Opened&) = delete;
+
+ private:
+  Replayer& r_;
+};
+
+// Sounds still play where the inner platform has them; whether one could be
+// prepared is the journal's answer.
+class Replayer::Sound final : public platform::Audio {
+ public:
+  Sound(Replayer& r, platform::Audio& inner) : r_(r), inner_(inner) {}
+  bool prepare(int slot, const platform::Bytes& wave) override {
+    (void)inner_.prepare(slot, wave);
+    const auto a = r_.answer(Kind::SoundPrepared, "whether sound " + std::to_string(slot) +
+                                                      " could be prepared");
+    if (a && a->a != slot) r_.departure("sound " + std::to_string(slot) + " is prepared");
+    return a && a->a == slot && a->b != 0;
+  }
+  void play(int slot, bool loop) override { inner_.play(slot, loop); }
+  void stop() override { inner_.stop(); }
+  void release() override { inner_.release(); }
+
+ private:
+  Replayer& r_;
+  platform::Audio& inner_;
+};
+
+Replayer::Replayer(platform::Platform& inner, std::string_view journal, Options options)
+    : inner_(inner),
+      options_(options),
+      decoder_(journal),
+      files_(keys_, [this](const Record& asked) -> std::optional<Record> {
+        if (stopped_) return std::nullopt;
+        const Record* r = peek();
+        if (r && sameFileCall(asked, *r)) return take();
+        departure("the game asks for " + describeFileCall(asked));
+        return std::nullopt;
+      }) {
+  switch (decoder_.readHeader()) {
+    case Decoder::Header::Ok:
+      readable_ = true;
+      break;
+    case Decoder::Header::NotJournal:
+      outcome_ = {2, "not a journal of this game"};
+      return;
+    case Decoder::Header::OtherVersion:
+      outcome_ = {2, "a journal of format " + std::to_string(decoder_.version()) +
+                         "; this program reads format " + std::to_string(kFormatVersion)};
+      return;
+  }
+  // The run's first record: where its random numbers come from.
+  if (const Record* r = peek(); r && r->kind == Kind::Seed) {
+    const Record seed = take();
+    passedRandom_ = seed.b != 0;
+    random_.seed(static_cast<std::uint64_t>(seed.a));
+  }
+}
+
+Replayer::~Replayer() = default;
+
+// ------------------------------------------------------------------ records
+
+const Record* Replayer::peek() {
+  while (!pending_) {
+    std::optional<Record> r = decoder_.next();
+    if (!r) return nullptr;
+    ++pendingNumber_;
+    if (r->kind == Kind::Name) {
+      names_[r->object] = r->text;
+      continue;
+    }
+    pending_ = std::move(r);
+  }
+  return &*pending_;
+}
+
+Record Replayer::take() {
+  Record r = std::move(*pending_);
+  pending_.reset();
+  lastNumber_ = pendingNumber_;
+  return r;
+}
+
+const std::string* Replayer::nameOf(std::uint64_t object) {
+  auto it = names_.find(object);
+  return it == names_.end() ? nullptr : &it->second;
+}
+
+std::string Replayer::describe(const Record& r) const {
+  std::string s = kindName(r.kind);
+  const KindInfo* info = kindInfo(static_cast<std::uint8_t>(r.kind));
+  if (info && (info->fields & kObject)) {
+    auto it = names_.find(r.object);
+    s += " " + (it == names_.end() ? "#" + std::to_string(r.object) : it->second);
+  }
+  switch (r.kind) {
+    case Kind::MouseDown:
+    case Kind::MouseUp: s += r.a == 1 ? " (right)" : r.a == 0 ? " (left)" : " (middle)"; break;
+    case Kind::KeyDown: s += " (key " + std::to_string(r.a) + ")"; break;
+    case Kind::File: s += " " + describeFileCall(r); break;
+    case Kind::End:
+      s += r.b ? " (signal " + std::to_string(r.b) + ")" : " (status " + std::to_string(r.a) + ")";
+      break;
+    default: break;
+  }
+  if (isDelivery(r.kind))
+    s += r.frame ? " in frame " + std::to_string(r.frame) : std::string(" in the main event loop");
+  return s;
+}
+
+std::string Replayer::where() const {
+  if (frames_.empty()) return "the main event loop";
+  return frames_.back().what + " (frame " + std::to_string(frames_.back().id) + ")";
+}
+
+// ------------------------------------------------------------------ stopping
+
+void Replayer::stop(int status, std::string message) {
+  if (stopped_) return;
+  stopped_ = true;
+  outcome_ = {status, std::move(message)};
+  // Every wait of the game's throws Closing from here on: the game unwinds
+  // as at the end of the program.
+  if (!inner_.closing()) inner_.quit(status);
+}
+
+void Replayer::departure(const std::string& what) {
+  if (stopped_) return;
+  const Record* r = peek();
+  if (!r) {
+    damaged("");
+    return;
+  }
+  stop(1, "departure at record " + std::to_string(pendingNumber_) + " (" + describe(*r) + "): " +
+              what);
+}
+
+// At the end of the records: a clean end without the run's end is a cut.
+void Replayer::damaged(const std::string& why) {
+  if (stopped_) return;
+  if (!why.empty()) {
+    stop(1, "the journal is damaged at record " + std::to_string(pendingNumber_) + ": " + why);
+  } else if (!decoder_.damage().empty()) {
+    stop(1, "the journal is damaged at record " + std::to_string(pendingNumber_ + 1) + " (byte " +
+                std::to_string(decoder_.offset()) + "): " + decoder_.damage());
+  } else {
+    stop(1, "the journal is cut short after record " + std::to_string(pendingNumber_) +
+                ": the game waits in " + where() + " and the run has no end");
+  }
+}
+
+// ------------------------------------------------------------------ serving
+
+void Replayer::atWait() {
+  if (!stopped_) {
+    const Record* r = peek();
+    if (!r) damaged("");
+    else if (r->kind == Kind::End && r->b != 0)
+      stop(0, "the recorded run was ended by signal " + std::to_string(r->b) + " here, in " +
+                  where());
+  }
+  if (stopped_) throw platform::Closing{};
+}
+
+void Replayer::serve() {
+  const std::uint64_t id = frames_.empty() ? 0 : frames_.back().id;
+  while (!stopped_ && !inner_.closing()) {
+    const Record* r = peek();
+    if (!r || !isDelivery(r->kind) || r->frame != id) return;
+    const Record record = take();
+    pace(record);
+    if (stopped_) return;
+    deliver(record);
+  }
+}
+
+void Replayer::checkReachable() {
+  const Record* r = peek();
+  if (stopped_ || !r || !isDelivery(r->kind) || r->frame == 0 || r->frame > counter_) return;
+  for (const Frame& f : frames_)
+    if (f.id == r->frame && f.id != frames_.back().id) return;
+  departure("its frame has passed; the game is in " + where());
+}
+
+void Replayer::blocked() {
+  const Record* r = peek();
+  if (!r) return damaged("");
+  if (r->kind == Kind::End && r->b != 0)
+    return stop(0, "the recorded run was ended by signal " + std::to_string(r->b) + " here, in " +
+                       where());
+  if (r->kind == Kind::End) return departure("the game goes on in " + where());
+  if (!isDelivery(r->kind)) return departure("an answer where the game waits in " + where());
+  departure("the game waits in " + where());
+}
+
+void Replayer::invoke(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const platform::Closing&) {
+  } catch (const std::exception& e) {
+    // As the platforms take a failing handler: the program ends with 1.
+    if (outcome_.message.empty()) outcome_.message = std::string("internal error: ") + e.what();
+    quit(1);
+  }
+}
+
+void Replayer::deliver(const Record& r) {
+  const std::string* name = nameOf(r.object);
+  if (!name) return damaged("a delivery to #" + std::to_string(r.object) + ", which no Name gave");
+  const bool toControl =
+      r.kind != Kind::Tick && r.kind != Kind::CloseRequest && r.kind != Kind::Activate &&
+      name->find('.') != std::string::npos;
+  if ((r.kind == Kind::MouseDown || r.kind == Kind::MouseUp) && !buttonOf(r.a))
+    return damaged("a mouse button numbered " + std::to_string(r.a));
+  if (!fitsInt(r.a)) return damaged("a number beyond any key or caret: " + std::to_string(r.a));
+
+  if (r.kind == Kind::Tick) {
+    auto it = timers_.find(*name);
+    if (it == timers_.end()) return departure("the game has no timer " + *name);
+    JTimer* timer = it->second;
+    if (!timer->running()) return departure("the timer " + *name + " is not running");
+    return invoke([timer] { timer->replay(); });
+  }
+  if (!toControl) {
+    auto it = windows_.find(*name);
+    if (it == windows_.end()) return departure("the game has no window " + *name);
+    JWindow* window = it->second;
+    return invoke([window, &r] { window->replay(r); });
+  }
+  const std::size_t dot = name->find('.');
+  auto it = windows_.find(name->substr(0, dot));
+  JControl* control = it == windows_.end() ? nullptr : it->second->control(name->substr(dot + 1));
+  if (!control) return departure("the game has no control " + *name);
+  if ((r.kind == Kind::MouseDown || r.kind == Kind::Click) && !control->enabled())
+    return departure(*name + " is disabled");
+  if ((r.kind == Kind::MouseDown || r.kind == Kind::Click) && !control->visible())
+    return departure(*name + " is hidden");
+  invoke([control, &r] { control->replay(r); });
+}
+
+void Replayer::pace(const Record& r) {
+  if (!options_.watch) return;
+  const auto due = start_ + std::chrono::milliseconds(r.time);
+  while (!escape_) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= due) return;
+    // The screen goes on showing; the viewer's input stops at the journal.
+    inner_.pumpEvents();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
+    inner_.sleep(static_cast<int>(std::clamp<std::int64_t>(left, 1, 10)));
+  }
+  stop(0, "stopped by the viewer");
+}
+
+std::optional<Record> Replayer::answer(Kind kind, const std::string& asked) {
+  if (stopped_) return std::nullopt;
+  const Record* r = peek();
+  if (r && r->kind == kind) return take();
+  departure("the game asks for " + asked + " in " + where());
+  return std::nullopt;
+}
+
+// ------------------------------------------------------------------ running
+
+const Replayer::Outcome& Replayer::run(const std::function<void()>& entry) {
+  if (!readable_) return outcome_;
+  invoke(entry);
+  while (!stopped_ && !inner_.closing()) {
+    try {
+      atWait();
+      serve();
+      if (!stopped_ && !inner_.closing()) blocked();
+    } catch (const platform::Closing&) {
+    }
+  }
+  if (!stopped_) ended();
+  return outcome_;
+}
+
+// The game has ended: the journal must end here too, the same way.
+void Replayer::ended() {
+  const Record* r = peek();
+  const int status = gameStatus_.value_or(0);
+  if (!r) return damaged("");
+  if (r->kind != Kind::End)
+    return departure("the game has ended with status " + std::to_string(status));
+  const Record end = take();
+  if (end.b == 0 && end.a != status) {
+    pending_ = end;
+    pendingNumber_ = lastNumber_;
+    return departure("the game has ended with status " + std::to_string(status));
+  }
+  if (peek()) return damaged("records after the end of the run");
+  if (!decoder_.damage().empty()) return damaged("");
+  if (end.b != 0)
+    outcome_.message = "the recorded run was ended by signal " + std::to_string(end.b) +
+                       " as the game was ending";
+}
+
+// ------------------------------------------------------------------ frames
+
+void Replayer::beginCall(const char* what, const std::string& name) {
+  frames_.push_back({++counter_, std::string(what) + " of " + name});
+}
+
+void Replayer::endCall() {
+  // What the platform answered at once (a text box's filter) comes now.
+  serve();
+  frames_.pop_back();
+}
+
+void Replayer::pumpEvents() {
+  if (inner_.closing()) throw platform::Closing{};
+  {
+    Opened frame(*this, "pumpEvents");
+    atWait();
+    serve();
+    checkReachable();
+  }
+  if (inner_.closing()) throw platform::Closing{};
+  inner_.pumpEvents();
+}
+
+// A sleep serves nothing and never throws; a stop there shows at the next pump.
+void Replayer::sleep(int ms) {
+  {
+    Opened frame(*this, "sleep");
+    try {
+      atWait();
+    } catch (const platform::Closing&) {
+      return;
+    }
+    const Record* r = peek();
+    if (r && isDelivery(r->kind) && r->frame == frames_.back().id)
+      departure("nothing reaches the game in a sleep");
+    checkReachable();
+  }
+  if (!inner_.closing()) inner_.sleep(ms);
+}
+
+void Replayer::messageBox(const std::string& text, const std::string& title, platform::Icon icon) {
+  (void)text;
+  (void)title;
+  (void)icon;
+  if (inner_.closing()) throw platform::Closing{};
+  {
+    Opened frame(*this, "a message box");
+    atWait();
+    serve();
+    checkReachable();
+  }
+  if (inner_.closing()) throw platform::Closing{};
+}
+
+void Replayer::showModal(JWindow& window) {
+  if (inner_.closing()) throw platform::Closing{};
+  {
+    Opened frame(*this, window.name() + " shown modally");
+    atWait();
+    const std::weak_ptr<int> alive = window.alive();
+    window.innerWindow().show();
+    // Until a handler hides or destroys it, the window holds the game here.
+    while (!stopped_ && !inner_.closing()) {
+      if (alive.expired() || !window.visible()) break;
+      serve();
+      if (stopped_ || inner_.closing() || alive.expired() || !window.visible()) break;
+      blocked();
+    }
+  }
+  if (inner_.closing()) throw platform::Closing{};
+}
+
+// ------------------------------------------------------------------ objects
+
+std::unique_ptr<platform::Window> Replayer::createWindow(const platform::WindowDesign& design,
+                                                         platform::Window* owner) {
+  platform::Window* innerOwner = owner ? &static_cast<JWindow*>(owner)->innerWindow() : nullptr;
+  return std::make_unique<JWindow>(static_cast<Hub&>(*this), inner_.createWindow(design, innerOwner), design.kind);
+}
+
+std::unique_ptr<platform::Timer> Replayer::createTimer(const std::string& name, int intervalMs) {
+  return std::make_unique<JTimer>(static_cast<Hub&>(*this), inner_.createTimer(name, intervalMs), name);
+}
+
+void Replayer::windowMade(JWindow& window) { windows_[window.name()] = &window; }
+
+void Replayer::windowGone(JWindow& window) {
+  auto it = windows_.find(window.name());
+  if (it != windows_.end() && it->second == &window) windows_.erase(it);
+}
+
+void Replayer::timerMade(JTimer& timer) { timers_[timer.name()] = &timer; }
+
+void Replayer::timerGone(JTimer& timer) {
+  auto it = timers_.find(timer.name());
+  if (it != timers_.end() && it->second == &timer) timers_.erase(it);
+}
+
+void Replayer::textSet(const JControl& control, const std::string& text) {
+  if (onTextSet) onTextSet(control.qualifiedName(), text);
+}
+
+void Replayer::received(Record& r, const std::string& name, const std::function<void()>& deliver) {
+  (void)name;
+  (void)deliver;
+  // Only the journal reaches the game; the viewer may only stop it.
+  if (options_.watch && ((r.kind == Kind::KeyDown && r.a == platform::kKeyEscape) ||
+                         r.kind == Kind::CloseRequest))
+    escape_ = true;
+}
+
+platform::Audio& Replayer::audio() {
+  if (!audio_) audio_ = std::make_unique<Sound>(*this, inner_.audio());
+  return *audio_;
+}
+
+// ------------------------------------------------------------------ answers
+
+platform::Size Replayer::screenSize() {
+  const auto a = answer(Kind::Screen, "the screen's size");
+  if (!a) return {0, 0};
+  if (a->a < 0 || a->a > 100000 || a->b < 0 || a->b > 100000)
+    damaged("a screen of " + std::to_string(a->a) + "×" + std::to_string(a->b));
+  if (stopped_) return {0, 0};
+  return {static_cast<int>(a->a), static_cast<int>(a->b)};
+}
+
+int Replayer::screenDpi() {
+  const auto a = answer(Kind::Dpi, "the screen's density");
+  if (a && (a->a < 1 || a->a > 10000)) damaged("a density of " + std::to_string(a->a) + " dpi");
+  return stopped_ ? 96 : static_cast<int>(a->a);
+}
+
+int Replayer::colorDepth() {
+  const auto a = answer(Kind::Depth, "the colour depth");
+  if (a && (a->a < 0 || a->a > 64)) damaged("a colour depth of " + std::to_string(a->a));
+  return stopped_ ? 32 : static_cast<int>(a->a);
+}
+
+bool Replayer::acquireSingleInstance() {
+  const auto a = answer(Kind::SingleInstance, "the single-instance check");
+  return a && a->a != 0;
+}
+
+std::string Replayer::programFolder() {
+  const auto a = answer(Kind::Folder, "the program's folder");
+  if (a && a->a != 0) departure("the game asks for the program's folder");
+  const std::string folder = a && a->b ? kProgramFolder : "";
+  keys_.setProgramFolder(folder);
+  return folder;
+}
+
+std::string Replayer::userDataFolder() {
+  const auto a = answer(Kind::Folder, "the player's data folder");
+  if (a && a->a != 1) departure("the game asks for the player's data folder");
+  const std::string folder = a && a->b ? kDataFolder : "";
+  keys_.setDataFolder(folder);
+  return folder;
+}
+
+double Replayer::random() {
+  if (!passedRandom_) return random_.next();
+  const auto a = answer(Kind::Random, "a random number");
+  if (!a) return 0.5;
+  const double v = std::bit_cast<double>(a->a);
+  if (!(v >= 0.0 && v < 1.0)) {
+    damaged("a random number outside [0, 1)");
+    return 0.5;
+  }
+  return v;
+}
+
+void Replayer::reseedFromClock() {
+  const auto a = answer(Kind::Seed, "a seed from the clock");
+  if (!a) return;
+  passedRandom_ = a->b != 0;
+  random_.seed(static_cast<std::uint64_t>(a->a));
+}
+
+void Replayer::quit(int status) {
+  if (!gameStatus_) gameStatus_ = status;
+  if (!inner_.closing()) inner_.quit(status);
+}
+
+}  // namespace tomiro::journal

@@ -1,0 +1,173 @@
+// The journal's playing side: a Platform that gives the game nothing but
+// what a journal holds, each delivery in the frame it came in, on top of an
+// inner platform that only shows (the simulation for `tomiro --replay`, the
+// real window for --watch). Where the game asks for something the journal
+// does not hold next, the replay stops and says so (docs/journal.md).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/journal/file_calls.h"
+#include "platform/journal/format.h"
+#include "platform/journal/objects.h"
+#include "platform/platform.h"
+#include "platform/raster/random.h"
+
+namespace tomiro::journal {
+
+class Replayer final : public platform::Platform, private Hub {
+ public:
+  struct Options {
+    // At the recorded pace, waiting on the inner platform between records;
+    // dialogs take no input, Esc or a close request stops.
+    bool watch = false;
+  };
+  struct Outcome {
+    // 0: the journal was consumed as the game did; 1: it is cut short or
+    // damaged, or the game departed from it; 2: not a journal of this format.
+    int status = 0;
+    std::string message;  // why it is not 0, or what is worth knowing anyway
+  };
+
+  // `journal` must outlive the replayer.
+  Replayer(platform::Platform& inner, std::string_view journal, Options options);
+  ~Replayer() override;
+  Replayer(const Replayer&) = delete;
+  Replayer& operator=(const Replayer&) = delete;
+
+  bool readable() const { return readable_; }
+  const Outcome& outcome() const { return outcome_; }
+  // Runs `entry` (the game's start) as the first handler, then the main event
+  // loop, until the game ends or the replay stops.
+  const Outcome& run(const std::function<void()>& entry);
+  // The game set a control's text ("Form4.lblMSG", its whole text).
+  std::function<void(const std::string& control, const std::string& text)> onTextSet;
+
+  // ------------------------------------------------------------ Platform
+  std::unique_ptr<platform::Window> createWindow(const platform::WindowDesign& design,
+                                                 platform::Window* owner) override;
+  std::unique_ptr<platform::Timer> createTimer(const std::string& name, int intervalMs) override;
+  std::unique_ptr<platform::Surface> createSurface(platform::Size size) override {
+    return inner_.createSurface(size);
+  }
+  std::unique_ptr<platform::Surface> createPaletteSurface(
+      platform::Size size, const std::vector<platform::Rgb>& colours) override {
+    return inner_.createPaletteSurface(size, colours);
+  }
+  platform::PictureRef picture(const std::string& name) override { return inner_.picture(name); }
+  void prefetchPictures(const std::vector<std::string>& names) override {
+    inner_.prefetchPictures(names);
+  }
+  std::optional<platform::Bytes> resource(const std::string& type, int id) override {
+    return inner_.resource(type, id);
+  }
+  void pumpEvents() override;
+  void sleep(int ms) override;
+  platform::Size screenSize() override;
+  int screenDpi() override;
+  int colorDepth() override;
+  bool acquireSingleInstance() override;
+  void messageBox(const std::string& text, const std::string& title, platform::Icon icon) override;
+  platform::Audio& audio() override;
+  platform::FileSystem& files() override { return files_; }
+  std::string programFolder() override;
+  std::string userDataFolder() override;
+  std::string fromCodePage932(const platform::Bytes& bytes) override {
+    return inner_.fromCodePage932(bytes);
+  }
+  platform::Bytes toCodePage932(const std::string& utf8) override {
+    return inner_.toCodePage932(utf8);
+  }
+  double random() override;
+  void reseedFromClock() override;
+  void quit(int status) override;
+  bool closing() const override { return inner_.closing(); }
+
+ private:
+  // ------------------------------------------------------------ Hub
+  platform::Platform& inner() override { return inner_; }
+  bool replaying() const override { return true; }
+  bool watching() const override { return options_.watch; }
+  void received(Record& record, const std::string& name,
+                const std::function<void()>& deliver) override;
+  void beginCall(const char* what, const std::string& name) override;
+  void endCall() override;
+  void abandonCall() override { frames_.pop_back(); }
+  void showModal(JWindow& window) override;
+  void quitProgram(int status) override { quit(status); }
+  void windowMade(JWindow& window) override;
+  void windowGone(JWindow& window) override;
+  void timerMade(JTimer& timer) override;
+  void timerGone(JTimer& timer) override;
+  void textSet(const JControl& control, const std::string& text) override;
+
+  struct Frame {
+    std::uint64_t id;
+    std::string what;
+  };
+  class Opened;
+  class Sound;
+
+  // The next record that is not a Name, or nullptr when there is none.
+  const Record* peek();
+  Record take();
+  std::string describe(const Record& record) const;
+  std::string where() const;
+  const std::string* nameOf(std::uint64_t object);
+
+  // Delivers what the journal holds for the innermost frame, in order.
+  void serve();
+  void deliver(const Record& record);
+  void invoke(const std::function<void()>& handler);
+  void pace(const Record& record);
+  // At every wait: a journal with nothing more for the game ends the replay.
+  void atWait();
+  // After a wait that may return: the next record's frame must still come.
+  void checkReachable();
+  // A wait that cannot return on its own holds nothing for the next record.
+  void blocked();
+  void ended();
+  // The machine's answer the game asks for next; nothing once stopped.
+  std::optional<Record> answer(Kind kind, const std::string& asked);
+
+  void stop(int status, std::string message);
+  void departure(const std::string& what);
+  void damaged(const std::string& why);
+
+  platform::Platform& inner_;
+  Options options_;
+  Decoder decoder_;
+  bool readable_ = false;
+  Outcome outcome_;
+  bool stopped_ = false;
+  std::optional<int> gameStatus_;
+
+  std::optional<Record> pending_;
+  std::size_t pendingNumber_ = 0;
+  std::size_t lastNumber_ = 0;
+  std::unordered_map<std::uint64_t, std::string> names_;
+
+  std::vector<Frame> frames_;
+  std::uint64_t counter_ = 0;
+  std::unordered_map<std::string, JWindow*> windows_;
+  std::unordered_map<std::string, JTimer*> timers_;
+
+  PathKeys keys_;
+  ReplayedFiles files_;
+  std::unique_ptr<Sound> audio_;
+  raster::UniformRandom random_;
+  bool passedRandom_ = false;
+
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  bool escape_ = false;
+};
+
+}  // namespace tomiro::journal
