@@ -134,6 +134,11 @@ cmp "$E2E_WORK/expected.dat" "$dat" || fail "tomiro.dat differs from its format:
 [ $((8#$(stat -c %a "$dat") & 8#222)) = 0 ] || fail "tomiro.dat is writable: mode $(stat -c %a "$dat")"
 log "ranking file: ${total} (for $LANDED bass), GOLDE, stamped $(date -u -r "$dat" '+%Y/%m/%d %H:%M:%S')"
 
+# ---------------------------------------------------------------- journal
+mapfile -t journals < <(find "$E2E_WORK/game/journal" -name '*.journal' 2>/dev/null)
+[ ${#journals[@]} = 1 ] || fail "${#journals[@]} journals beside the ranking file after one run"
+replay_matches "${journals[0]}" "$total"
+
 # ---------------------------------------------------------------- second start
 cp "$dat" "$E2E_WORK/before.dat"
 start_game "$E2E_WORK/game" second
@@ -151,4 +156,8 @@ xdotool key Escape
 wait_pixels second-farewell 20 FF0000 "${FAREWELL_FACE[@]}" || fail "the second game did not say farewell"
 click_at "${FAREWELL_OK[@]}"
 wait_exit "$second" 20 || fail "the second game still runs after its farewell"
+mapfile -t journals < <(find "$E2E_WORK/game/journal" -name '*.journal' | sort)
+[ ${#journals[@]} = 2 ] || fail "${#journals[@]} journals after two runs"
+CASTS=0
+replay_matches "${journals[1]}" 0
 log "ok: $CASTS casts, $STRIKES strikes, $LANDED landed, $LOST lost"

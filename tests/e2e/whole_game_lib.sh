@@ -49,6 +49,11 @@ LANDED=0    # bass landed
 STRIKES=0
 LOST=0
 ZONES=()    # "x width top height cm" of each zone the last search showed
+# How each cast ended, by its number, as the record's log must show it:
+# early (a press before the rod is up), failed (any failed cast), back (the
+# lure came back without a fight), landed, lost (the bass got away), lure
+# (the cast a lost lure costs).
+declare -a CAST_END=()
 
 # ---------------------------------------------------------------- screen
 
@@ -117,6 +122,7 @@ to_ready() {
       until_true 5 eval 'ready || window_shown "ルアー選択" || record_shown' || true
       if window_shown "ルアー選択"; then
         CASTS=$((CASTS + 1))
+        CAST_END[$CASTS]=lure
         shot lure-window-after-lost-lure >/dev/null
         click_in "ルアー選択" 260 140
         until_true 10 window_gone "ルアー選択" || fail "the lure window stayed open"
@@ -280,6 +286,7 @@ probe_cast() {
   [ -f "$E2E_WORK/poses" ] || learn_swing
   out=$($PROBE swing "${FIELD[@]}" "${REST_PF[@]}" "$1" $REACT "$2" "$E2E_WORK/poses")
   CASTS=$((CASTS + 1))
+  CAST_END[$CASTS]=back
   printf 'cast %s: %s\n' "$CASTS" "$(tr '\n' ' ' <<<"$out")" >>"$E2E_WORK/casts.log"
   IN_FRAME=$(sed -n 's/^press_in_frame=//p' <<<"$out")
   OUTCOME=$(sed -n 's/^outcome=\([a-z]*\).*/\1/p' <<<"$out")
@@ -310,6 +317,7 @@ throw() {
       ;;
     failed)
       [ "$IN_FRAME" = yes ] && fail "cast $CASTS: a press on frame $((row - 1)) failed the cast"
+      CAST_END[$CASTS]=failed
       return 1
       ;;
     *) fail "cast $CASTS: the lure neither landed nor did the cast fail ($OUTCOME)" ;;
@@ -320,6 +328,7 @@ throw() {
 burn_cast() {
   probe_cast 3 land
   [ "$OUTCOME" = failed ] && prompt_shown || fail "an early press did not fail the cast"
+  CAST_END[$CASTS]=early
 }
 
 # After a right press in the water: 0 when a bass is hooked (a fight line),
@@ -349,12 +358,14 @@ fight() {
       shot catch-window >/dev/null
       click_at "${CATCH_OK[@]}"
       LANDED=$((LANDED + 1))
+      CAST_END[$CASTS]=landed
       log "fight: $pulls pulls, line colours$seen; landed (bass $LANDED)"
       until_true 60 eval 'ready || record_shown' || fail "no ready prompt after the catch"
       return 0
     fi
     if prompt_shown; then
       LOST=$((LOST + 1))
+      CAST_END[$CASTS]=lost
       shot lost >/dev/null
       log "fight: $pulls pulls, line colours$seen; the bass got away"
       return 1
@@ -466,4 +477,48 @@ aimed_cast() {
   done
   log "striking at depth $((240 - ly))"
   reel_in
+}
+
+# ---------------------------------------------------------------- replay
+
+# The game replayed from its journal on the simulation, without a display:
+# it must run through (status 0) and write, cast by cast, the lines the
+# casts this test played must give, and the total of the ranking file.
+# replay_matches JOURNAL TOTAL
+replay_matches() {
+  local journal=$1 total=$2 out="$E2E_WORK/replay.out" err="$E2E_WORK/replay.err" status n line
+  local label rest sum=0 size
+  cp "$journal" "$E2E_ARTEFACTS/" 2>/dev/null
+  env -u DISPLAY "$E2E_TOMIRO" --replay "$journal" >"$out" 2>"$err"
+  status=$?
+  cp "$out" "$E2E_ARTEFACTS/replay.txt"
+  cp "$err" "$E2E_ARTEFACTS/replay-stderr.txt"
+  [ $status = 0 ] || fail "the replay of $(basename "$journal") ended with status $status: $(cat "$err")"
+  mapfile -t lines <"$out"
+  [ "${#lines[@]}" -ge 1 ] && [ "${lines[-1]}" = "total $total" ] ||
+    fail "the replay's last line is \"${lines[-1]:-}\", not \"total $total\""
+  unset 'lines[-1]'
+  [ "${#lines[@]}" = "$CASTS" ] || fail "the replay logged ${#lines[@]} casts, the game $CASTS"
+  for n in $(seq 1 "$CASTS"); do
+    line=${lines[$((n - 1))]}
+    label=$(printf '__%d' "$n")
+    label="${label: -2}． "
+    [[ $line == "$label"* ]] || fail "replay line $n has no label of cast $n: $line"
+    rest=${line#"$label"}
+    case ${CAST_END[$n]:-} in
+      early) [[ $rest == 'キャスト失敗(押早）' ]] ;;
+      failed) [[ $rest == 'キャスト失敗('* ]] ;;
+      back) [[ $rest == '- - -' || $rest == 'アタリ' ]] ;;
+      landed) [[ $rest == 'GET !'* ]] ;;
+      lost) [[ $rest == 'バラシ'* ]] ;;
+      lure) [[ $rest == 'ルアー損失！' ]] ;;
+      *) fail "no outcome noted for cast $n" ;;
+    esac || fail "cast $n was ${CAST_END[$n]}, the replay logged: $line"
+    if [[ $line =~ GET\ !\ +([0-9]+)\ Cm$ ]]; then
+      size=${BASH_REMATCH[1]}
+      sum=$((sum + size))
+    fi
+  done
+  [ "$sum" = "$total" ] || fail "the replay's bass add up to $sum, the ranking file holds $total"
+  log "replay: status 0, $CASTS cast lines as played, total $total ($(wc -c <"$journal") bytes of journal)"
 }

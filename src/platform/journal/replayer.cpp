@@ -151,22 +151,23 @@ void Replayer::stop(int status, std::string message) {
   if (!inner_.closing()) inner_.quit(status);
 }
 
-void Replayer::departure(const std::string& what) {
+void Replayer::departure(const std::string& what, const Record* about) {
   if (stopped_) return;
-  const Record* r = peek();
+  const Record* r = about ? about : peek();
   if (!r) {
     damaged("");
     return;
   }
-  stop(1, "departure at record " + std::to_string(pendingNumber_) + " (" + describe(*r) + "): " +
-              what);
+  stop(1, "departure at record " + std::to_string(about ? lastNumber_ : pendingNumber_) + " (" +
+              describe(*r) + "): " + what);
 }
 
 // At the end of the records: a clean end without the run's end is a cut.
 void Replayer::damaged(const std::string& why) {
   if (stopped_) return;
   if (!why.empty()) {
-    stop(1, "the journal is damaged at record " + std::to_string(pendingNumber_) + ": " + why);
+    // About the record just taken.
+    stop(1, "the journal is damaged at record " + std::to_string(lastNumber_) + ": " + why);
   } else if (!decoder_.damage().empty()) {
     stop(1, "the journal is damaged at record " + std::to_string(pendingNumber_ + 1) + " (byte " +
                 std::to_string(decoder_.offset()) + "): " + decoder_.damage());
@@ -243,25 +244,25 @@ void Replayer::deliver(const Record& r) {
 
   if (r.kind == Kind::Tick) {
     auto it = timers_.find(*name);
-    if (it == timers_.end()) return departure("the game has no timer " + *name);
+    if (it == timers_.end()) return departure("the game has no timer " + *name, &r);
     JTimer* timer = it->second;
-    if (!timer->running()) return departure("the timer " + *name + " is not running");
+    if (!timer->running()) return departure("the timer " + *name + " is not running", &r);
     return invoke([timer] { timer->replay(); });
   }
   if (!toControl) {
     auto it = windows_.find(*name);
-    if (it == windows_.end()) return departure("the game has no window " + *name);
+    if (it == windows_.end()) return departure("the game has no window " + *name, &r);
     JWindow* window = it->second;
     return invoke([window, &r] { window->replay(r); });
   }
   const std::size_t dot = name->find('.');
   auto it = windows_.find(name->substr(0, dot));
   JControl* control = it == windows_.end() ? nullptr : it->second->control(name->substr(dot + 1));
-  if (!control) return departure("the game has no control " + *name);
+  if (!control) return departure("the game has no control " + *name, &r);
   if ((r.kind == Kind::MouseDown || r.kind == Kind::Click) && !control->enabled())
-    return departure(*name + " is disabled");
+    return departure(*name + " is disabled", &r);
   if ((r.kind == Kind::MouseDown || r.kind == Kind::Click) && !control->visible())
-    return departure(*name + " is hidden");
+    return departure(*name + " is hidden", &r);
   invoke([control, &r] { control->replay(r); });
 }
 

@@ -139,7 +139,8 @@ class Replayer final : public platform::Platform, private Hub {
   std::optional<Record> answer(Kind kind, const std::string& asked);
 
   void stop(int status, std::string message);
-  void departure(const std::string& what);
+  // The game did otherwise than the record `about` (the next one if none).
+  void departure(const std::string& what, const Record* about = nullptr);
   void damaged(const std::string& why);
 
   platform::Platform& inner_;

@@ -1,0 +1,260 @@
+// A small program on the simulation, journaled and then replayed on a fresh
+// simulation: the replay hands it exactly what it received, in the same
+// frames, with the machine's answers; and where the program does something
+// else, the replay stops and names the record.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/journal/journal_file.h"
+#include "platform/journal/recorder.h"
+#include "platform/journal/replayer.h"
+#include "platform/sim/sim_platform.h"
+#include "support/harness.h"
+
+namespace tomiro::journal {
+namespace {
+
+using platform::ControlKind;
+using platform::MouseButton;
+using platform::WindowKind;
+
+platform::WindowDesign design(const std::string& name, WindowKind kind) {
+  platform::WindowDesign d;
+  d.name = name;
+  d.kind = kind;
+  d.clientSize = {300, 200};
+  return d;
+}
+
+// Notes everything it receives: a main window with a button, a text box
+// whose filter upper-cases, a picture toggle; a dialog shown modally from a
+// timer's third tick; a file it looks for and one it writes.
+// What a replayed program may do otherwise than the recorded one.
+struct Changes {
+  bool startTimer = true;
+  std::string written = "rows";
+};
+
+struct Program {
+  Program(platform::Platform& p, std::vector<std::string>& trace, Changes changes = {})
+      : p(p), trace(trace), changes(changes) {}
+
+  void start() {
+    main = p.createWindow(design("W", WindowKind::Main), nullptr);
+    button = &main->add(ControlKind::Button, "b", {0, 0, 50, 20});
+    box = &main->add(ControlKind::TextBox, "t", {0, 30, 80, 20});
+    toggle = &main->add(ControlKind::PictureToggle, "g", {0, 60, 20, 20});
+    timer = p.createTimer("tm", 100);
+    dialog = p.createWindow(design("D", WindowKind::Dialog), main.get());
+    ok = &dialog->add(ControlKind::Button, "ok", {0, 0, 50, 20});
+    box->setMaxLength(5);
+    box->setInputFilter([this](const std::string& text, int& caret) {
+      trace.push_back("filter " + text + " at " + std::to_string(caret));
+      std::string upper = text;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      return upper;
+    });
+    box->onTextChanged = [this] { trace.push_back("text " + box->text()); };
+    button->onClick = [this] {
+      trace.push_back("click");
+      if (changes.startTimer) timer->start();
+      p.sleep(150);
+      p.pumpEvents();  // the first tick comes in here
+      trace.push_back("click done");
+    };
+    timer->onTick = [this] {
+      trace.push_back("tick " + std::to_string(p.random()));
+      if (++ticks < 3) return;
+      timer->stop();
+      dialog->showModal();
+      trace.push_back("dialog closed");
+    };
+    ok->onClick = [this] {
+      trace.push_back("ok");
+      dialog->hide();
+    };
+    toggle->onClick = [this] { trace.push_back(toggle->checked() ? "toggle on" : "toggle off"); };
+    main->onKeyDown = [this](int key) {
+      trace.push_back("key " + std::to_string(key));
+      if (key == platform::kKeyEscape) {
+        p.files().write(p.programFolder() + "y.dat", {changes.written.begin(), changes.written.end()});
+        p.quit(0);
+      }
+    };
+    main->show();
+    const platform::Size s = p.screenSize();
+    trace.push_back("screen " + std::to_string(s.w) + "x" + std::to_string(s.h));
+    trace.push_back(std::string("x.dat ") + (p.files().exists(p.programFolder() + "x.dat") ? "is there" : "is not"));
+    p.reseedFromClock();
+    box->setText("abc");  // the filter and the text change answer at once
+    p.pumpEvents();
+  }
+
+  platform::Platform& p;
+  std::vector<std::string>& trace;
+  Changes changes;
+  std::unique_ptr<platform::Window> main, dialog;
+  std::unique_ptr<platform::Timer> timer;
+  platform::Control *button = nullptr, *box = nullptr, *toggle = nullptr, *ok = nullptr;
+  int ticks = 0;
+};
+
+struct Recorded {
+  std::vector<std::string> trace;
+  std::string journal;
+};
+
+// The program played by a scripted player on the simulation, journaled.
+Recorded record(bool ownRandom) {
+  Recorded out;
+  testing::TempDir dir;
+  sim::SimPlatform::Options options = testing::suiteOptions();
+  options.folder = dir.path();
+  options.screen = {1280, 1024};
+  std::ofstream(dir.path() + "/x.dat") << "here";
+  sim::SimPlatform sim(options);
+  Recorder::Options o;
+  o.gameVersion = "test";
+  o.clock = [&sim] { return sim.now(); };
+  o.ownRandom = ownRandom;
+  o.folder = dir.path() + "/journal";
+  std::string path;
+  {
+    Recorder recorder(sim, o);
+    Program program(recorder, out.trace);
+    sim.start([&] { program.start(); });
+    sim.click(100, "W.b");
+    sim.click(450, "D.ok");
+    sim.click(500, "W.t");
+    sim.type(520, "xy");
+    sim.click(600, "W.g");
+    sim.key(700, platform::kKeyEscape);
+    EXPECT_TRUE(sim.runScript(5000));
+    EXPECT_EQ(sim.exitStatus(), 0);
+    recorder.finish(0);
+    path = recorder.path();
+  }
+  platform::Bytes bytes;
+  std::string error;
+  EXPECT_TRUE(readJournalFile(path, bytes, error)) << error;
+  out.journal.assign(bytes.begin(), bytes.end());
+  return out;
+}
+
+struct Replayed {
+  std::vector<std::string> trace;
+  Replayer::Outcome outcome;
+  std::vector<std::string> folderAfter;
+};
+
+Replayed replay(const std::string& journal, Changes changes = {}) {
+  Replayed out;
+  sim::SimPlatform sim(testing::suiteOptions());
+  {
+    Replayer replayer(sim, journal, {});
+    Program program(replayer, out.trace, changes);
+    out.outcome = replayer.run([&] { program.start(); });
+  }
+  for (const auto& e : std::filesystem::directory_iterator(sim.programFolder()))
+    out.folderAfter.push_back(e.path().filename().string());
+  return out;
+}
+
+class JournalReplay : public ::testing::TestWithParam<bool> {};
+
+TEST_P(JournalReplay, GivesTheProgramExactlyWhatItReceived) {
+  const Recorded recorded = record(GetParam());
+  const std::vector<std::string> expected = {
+      "screen 1280x1024", "x.dat is there", "filter abc at 3", "text ABC", "click"};
+  ASSERT_GE(recorded.trace.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(recorded.trace.begin(), recorded.trace.begin() + 5), expected);
+  // The first tick came inside the click's pump; the dialog's OK in its modal loop.
+  const auto at = [&](const std::string& s) {
+    return std::find(recorded.trace.begin(), recorded.trace.end(), s) - recorded.trace.begin();
+  };
+  EXPECT_LT(at("click done"), at("ok"));
+  EXPECT_EQ(recorded.trace[5].rfind("tick", 0), 0u) << recorded.trace[5];
+  EXPECT_LT(at("ok"), at("dialog closed"));
+  EXPECT_LT(at("text ABCXY"), at("toggle on"));
+
+  const Replayed replayed = replay(recorded.journal);
+  EXPECT_EQ(replayed.outcome.status, 0) << replayed.outcome.message;
+  EXPECT_EQ(replayed.trace, recorded.trace);
+  EXPECT_TRUE(replayed.folderAfter.empty()) << "the replay made " << replayed.folderAfter[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnAndPassedRandomNumbers, JournalReplay, ::testing::Bool());
+
+TEST(JournalReplay, AProgramThatDoesSomethingElseDepartsAtTheRecordItMissed) {
+  const Recorded recorded = record(true);
+  const struct {
+    Changes changes;
+    const char* message;
+  } cases[] = {
+      {{.startTimer = false, .written = "rows"}, "(Tick tm in frame"},
+      {{.startTimer = true, .written = "other rows"}, "the game asks for write P:y.dat"},
+  };
+  for (const auto& c : cases) {
+    const Replayed replayed = replay(recorded.journal, c.changes);
+    EXPECT_EQ(replayed.outcome.status, 1);
+    EXPECT_NE(replayed.outcome.message.find("departure at record"), std::string::npos)
+        << replayed.outcome.message;
+    EXPECT_NE(replayed.outcome.message.find(c.message), std::string::npos)
+        << replayed.outcome.message;
+  }
+}
+
+TEST(JournalReplay, AJournalCutShortOrDamagedReplaysUpToTheCut) {
+  const Recorded recorded = record(true);
+  std::vector<std::size_t> starts;  // where each record begins
+  {
+    Decoder d(recorded.journal);
+    ASSERT_EQ(d.readHeader(), Decoder::Header::Ok);
+    for (starts.push_back(d.offset()); d.next();) starts.push_back(d.offset());
+    starts.pop_back();
+  }
+  ASSERT_GE(starts.size(), 10u);
+  const struct {
+    std::size_t at;
+    const char* message;
+  } cuts[] = {
+      {starts.back(), "cut short after record"},          // without the end of the run
+      {starts[starts.size() - 4], "cut short after record"},
+      {starts[starts.size() - 4] + 1, "damaged at record"},  // inside a record
+  };
+  for (const auto& cut : cuts) {
+    const Replayed replayed = replay(recorded.journal.substr(0, cut.at));
+    EXPECT_EQ(replayed.outcome.status, 1);
+    EXPECT_NE(replayed.outcome.message.find(cut.message), std::string::npos)
+        << replayed.outcome.message;
+    // Everything before the cut reached the program.
+    ASSERT_LE(replayed.trace.size(), recorded.trace.size());
+    EXPECT_EQ(replayed.trace,
+              std::vector<std::string>(recorded.trace.begin(),
+                                       recorded.trace.begin() +
+                                           static_cast<std::ptrdiff_t>(replayed.trace.size())));
+    EXPECT_GE(replayed.trace.size(), recorded.trace.size() - 3);
+  }
+}
+
+TEST(JournalReplay, NoJournalAndAnotherFormatAreRefused) {
+  for (const char* bytes : {"", "0,\"- - -\"\r\n", "tomiro journal 7\ngame 9\n"}) {
+    const Replayed replayed = replay(bytes);
+    EXPECT_EQ(replayed.outcome.status, 2) << bytes;
+    EXPECT_TRUE(replayed.trace.empty());
+  }
+}
+
+TEST(JournalReplay, TheJournalHoldsNoPathOfTheMachine) {
+  const Recorded recorded = record(true);
+  EXPECT_EQ(recorded.journal.find(std::filesystem::temp_directory_path().string()), std::string::npos);
+  EXPECT_NE(recorded.journal.find("P:x.dat"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tomiro::journal
