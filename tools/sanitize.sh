@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer in build-asan and runs every test but the
 # end-to-end ones on Xvfb (those drive the release build), then the
 # end-to-end monkey on this tree's program; then a short libFuzzer run on the
-# ranking-file loader (FUZZ_RUNS, 0 to skip).
+# ranking-file loader (FUZZ_RUNS inputs, 0 to skip) and on the replay of
+# journals (FUZZ_JOURNAL_SECONDS).
 #   bash tools/sanitize.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,5 +36,5 @@ ASAN_OPTIONS="$asan:fast_unwind_on_malloc=0" \
 ASAN_OPTIONS="$asan" ctest --test-dir "$build" --output-on-failure -R '^e2e_monkey$'
 
 if [ "${FUZZ_RUNS:-20000}" != 0 ]; then
-  FUZZ_RUNS="${FUZZ_RUNS:-20000}" bash tools/fuzz.sh
+  FUZZ_RUNS="${FUZZ_RUNS:-20000}" FUZZ_JOURNAL_SECONDS="${FUZZ_JOURNAL_SECONDS:-120}" bash tools/fuzz.sh
 fi

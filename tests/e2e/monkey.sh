@@ -7,7 +7,9 @@
 # on the prompt changes the screen); no sanitizer report was written; the
 # ranking file beside the private copy of the program loads as the next
 # start would load it. Every exit, the farewell box answered, is followed by
-# a fresh start.
+# a fresh start. At the end every run's journal is replayed on the
+# simulation (tomiro --replay): a replay that departs from its journal is a
+# rule on which the real program and the simulation disagree.
 #
 #   bash monkey.sh TOMIRO ARTEFACTS PROBE RANKING_CHECK [SECONDS [SEED]]
 #
@@ -44,7 +46,10 @@ install_copy "$GAME"
 if ldd "$E2E_TOMIRO" | grep libasan >/dev/null; then sanitized=yes; else sanitized=no; fi
 log "seed $SEED, $DURATION s, sanitizers: $sanitized"
 
-STARTS=0 EXITS=0 BURSTS=0 INPUTS=0 ANSWERS=0 LOADS=0 CLOSES=0
+STARTS=0 EXITS=0 BURSTS=0 INPUTS=0 ANSWERS=0 LOADS=0 CLOSES=0 REPLAYS=0
+# Each run's journal, kept here before the program's own pruning can remove it.
+JOURNALS="$E2E_WORK/journals"
+mkdir -p "$JOURNALS"
 declare -A KIND=()
 
 rnd() { echo $((RANDOM % $1)); }
@@ -85,13 +90,35 @@ launch() {
   ranking_loads
 }
 
-# The program has ended: with status 0, nothing reported, its file whole.
+# The program has ended: with status 0, nothing reported, its file whole,
+# its journal kept.
 ended() {
+  local journal
   wait_exit "$GAME_PID" 30 || fail "the game does not end"
   [ "$E2E_STATUS" = 0 ] || { sanitizer_clean; fail "the game ended with status $E2E_STATUS"; }
   sanitizer_clean || fail "a sanitizer reported at the exit"
   EXITS=$((EXITS + 1))
   ranking_loads
+  journal=$(find "$GAME/journal" -name '*.journal' 2>/dev/null | sort | tail -n 1)
+  [ -n "$journal" ] && [ ! -e "$JOURNALS/$(basename "$journal")" ] ||
+    fail "run $STARTS left no journal of its own"
+  cp "$journal" "$JOURNALS/"
+}
+
+# Every run replayed on the simulation, without a display: status 0, or the
+# journal and what the replay said stay with the artefacts.
+replays_agree() {
+  local journal status
+  for journal in "$JOURNALS"/*.journal; do
+    env -u DISPLAY "$E2E_TOMIRO" --replay "$journal" >"$E2E_WORK/replay.out" 2>"$E2E_WORK/replay.err"
+    status=$?
+    sanitizer_clean || fail "a sanitizer reported in the replay of $(basename "$journal")"
+    if [ $status != 0 ]; then
+      cp "$journal" "$E2E_WORK/replay.out" "$E2E_WORK/replay.err" "$E2E_ARTEFACTS/"
+      fail "the replay of $(basename "$journal") ended with status $status: $(grep -v QStandardPaths "$E2E_WORK/replay.err")"
+    fi
+    REPLAYS=$((REPLAYS + 1))
+  done
 }
 
 # Windows of ours on the screen other than the main window: "id" lines.
@@ -300,8 +327,9 @@ if running "$GAME_PID"; then
   done
   ended
 fi
+replays_agree
 kinds=""
 for k in "${!KIND[@]}"; do kinds+=" $k ${KIND[$k]}"; done
 log "ok: $DURATION s, $BURSTS bursts, $INPUTS inputs ($kinds ), $STARTS starts, $EXITS exits" \
   "with status 0, $CLOSES close requests, $ANSWERS answers of the prompt, $LOADS ranking loads," \
-  "no sanitizer report"
+  "$REPLAYS runs replayed to their end, no sanitizer report"

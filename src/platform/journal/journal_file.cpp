@@ -55,8 +55,10 @@ std::vector<std::string> without(std::vector<std::string> from, const std::vecto
 std::string readWhole(const std::filesystem::path& path, std::size_t limit) {
   std::ifstream in(path, std::ios::binary);
   std::string s;
-  if (!in) return s;
-  s.resize(limit);
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!in || ec) return s;
+  s.resize(std::min<std::size_t>(size, limit));
   in.read(s.data(), static_cast<std::streamsize>(limit));
   s.resize(static_cast<std::size_t>(in.gcount()));
   return s;
@@ -259,7 +261,9 @@ bool JournalFile::open(const std::string& folder, const KeepPolicy& keep) {
   const std::string stamp = stampNow();
   std::string name;
   for (int n = 1; n < 100 && fd_ < 0; ++n) {
-    name = stamp + (n > 1 ? "-" + std::to_string(n) : "") + std::string(kSuffix);
+    name = stamp;
+    if (n > 1) name.append("-").append(std::to_string(n));
+    name.append(kSuffix);
     fd_ = ::open((dir + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
     if (fd_ < 0 && errno != EEXIST) break;
   }

@@ -1,0 +1,132 @@
+// The whole game replayed from journals: a short game as recorded, cut at
+// every byte, and random bytes. Whatever the input, the replay ends with 0,
+// 1 or 2 and a reason, never with a crash (tools/sanitize.sh runs this under
+// the sanitizers).
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+#include "platform/journal/format.h"
+#include "platform/journal/journal_file.h"
+#include "platform/journal/recorder.h"
+#include "record/ranking_file.h"
+#include "replay/replay.h"
+#include "support/harness.h"
+
+namespace tomiro {
+namespace {
+
+using platform::Bytes;
+using platform::MouseButton;
+using testing::GameHarness;
+
+struct ShortGame {
+  Bytes journal;
+  std::vector<std::string> log;  // the record window's cast lines
+  int total = 0;
+};
+
+// A new game, two casts spent (an early press, a swing without a throw and
+// a late one), the record looked at, then Esc and the farewell box.
+ShortGame playShortGame() {
+  ShortGame out;
+  {
+    GameHarness h({}, [&out](sim::SimPlatform& s) {
+      journal::Recorder::Options o;
+      o.gameVersion = "test";
+      o.clock = [&s] { return s.now(); };
+      o.anchorName = record::kRankingFileName;
+      auto recorder = std::make_unique<journal::Recorder>(s, o);
+      journal::Recorder* r = recorder.get();
+      return GameHarness::Wrapped{std::move(recorder), [r, &out](int status) {
+                                    r->finish(status);
+                                    std::string error;
+                                    EXPECT_TRUE(journal::readJournalFile(r->path(), out.journal, error))
+                                        << error;
+                                  }};
+    });
+    h.newGame();
+    for (int press : {300, 1650}) {
+      h.startCasting();
+      const std::int64_t t = h.now() + 200;
+      h.sim.click(t, "Form1.picP");
+      h.sim.mouseDown(t + press, "Form1.picP", MouseButton::Right);
+      h.sim.mouseUp(t + press + 200, "Form1.picP", MouseButton::Right);
+      h.run(3000);
+      h.clickPrompt();
+      h.run(500);
+    }
+    h.sim.click(h.now() + 1000, "Form4.cmdCLOSE");
+    h.click("cmdING");
+    const std::string log = h.sim.control("Form4.lblMSG")->text();
+    for (std::size_t from = 0, end; (end = log.find("\r\n", from)) != std::string::npos; from = end + 2)
+      out.log.push_back(log.substr(from, end - from));
+    out.total = h.game.st.TOTAL_KG;
+    h.sim.key(h.now() + 300, platform::kKeyEscape);
+    h.sim.click(h.now() + 1500, "Form5.Command1");
+    h.run(3000);
+    EXPECT_EQ(h.sim.exitStatus(), 0);
+  }
+  return out;
+}
+
+const ShortGame& shortGame() {
+  static const ShortGame game = playShortGame();
+  return game;
+}
+
+replay::Result replayed(const Bytes& journal) {
+  sim::SimPlatform simulation(testing::suiteOptions());
+  return replay::replayJournal(journal, simulation);
+}
+
+TEST(ReplayedGame, AShortGameReplaysToItsLogAndTotal) {
+  const ShortGame& game = shortGame();
+  ASSERT_EQ(game.log.size(), 2u);
+  const replay::Result r = replayed(game.journal);
+  EXPECT_EQ(r.status, 0) << r.message;
+  EXPECT_EQ(r.lines, game.log);
+  EXPECT_EQ(r.total, game.total);
+}
+
+TEST(ReplayedGame, CutAtEveryByteItStopsWithOneOrTwoAndSaysWhere) {
+  const Bytes& whole = shortGame().journal;
+  int cutShort = 0, damaged = 0, refused = 0;
+  for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+    const replay::Result r = replayed(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)));
+    ASSERT_TRUE(r.status == 1 || r.status == 2) << "cut at " << cut << ": " << r.status;
+    ASSERT_FALSE(r.message.empty()) << "cut at " << cut;
+    if (r.status == 2) ++refused;
+    else if (r.message.find("cut short after record") != std::string::npos) ++cutShort;
+    else if (r.message.find("damaged at record") != std::string::npos) ++damaged;
+    else ADD_FAILURE() << "cut at " << cut << ": " << r.message;
+  }
+  // Every cut inside the header is no journal; between records a cut, inside one damage.
+  EXPECT_GT(refused, 10);
+  EXPECT_GT(cutShort, 50);
+  EXPECT_GT(damaged, 50);
+}
+
+TEST(ReplayedGame, RandomBytesAreRefusedOrStopWithAReason) {
+  std::mt19937 random(20261213);
+  for (int round = 0; round < 300; ++round) {
+    Bytes bytes;
+    // Half of them behind a proper header, some after a piece of a real journal.
+    if (round % 2 == 0) journal::Encoder::header(bytes, "1.0");
+    if (round % 3 == 0) {
+      const Bytes& real = shortGame().journal;
+      bytes.assign(real.begin(), real.begin() + static_cast<std::ptrdiff_t>(random() % real.size()));
+    }
+    const std::size_t n = random() % 300;
+    for (std::size_t i = 0; i < n; ++i) bytes.push_back(static_cast<std::uint8_t>(random()));
+    const replay::Result r = replayed(bytes);
+    EXPECT_TRUE(r.status == 1 || r.status == 2) << "round " << round << ": " << r.message;
+    EXPECT_FALSE(r.message.empty()) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace tomiro
