@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The command line: --help and --version print and end with status 0 without
 # a window, even with no display at all; anything else is refused with one
-# line on standard error and status 2. Nothing is written meanwhile.
+# line on standard error and status 2. --replay plays a journal without any
+# display: a journal of the real program gives its casts and total (status
+# 0), a file that is no journal or of another format one line and status 2.
+# Nothing is written meanwhile.
 #   bash command_line.sh <tomiro> <artefact folder> <version>
 source "$(dirname "$0")/lib.sh"
 version=${3:?version}
@@ -50,6 +53,27 @@ for args in "--frobnicate" "-x" "--help --frobnicate" "lake" "-- lake"; do
   word=${word##*-}
   grep -q -- "'$word'" "$E2E_WORK/err" || fail "'$args': the line does not name '$word'"
 done
+
+# Replays: a real run (a start and the exit through the farewell box), then
+# what is no journal of this program.
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cp "$root/tests/fuzz/journal-corpus/start_and_exit.journal" "$E2E_WORK/run.journal"
+run --replay "$E2E_WORK/run.journal"
+[ "$status" = 0 ] || fail "--replay of a run: status $status ($(cat "$E2E_WORK/err"))"
+[ "$(cat "$E2E_WORK/out")" = "total 0" ] || fail "--replay of a run printed: $(cat "$E2E_WORK/out")"
+[ ! -s "$E2E_WORK/err" ] || fail "--replay of a run wrote to standard error: $(cat "$E2E_WORK/err")"
+printf '0,"- - -"\r\n' >"$E2E_WORK/ranking.journal"
+printf 'tomiro journal 99\ngame 9.9\n' >"$E2E_WORK/future.journal"
+for name in ranking future missing; do
+  run --replay "$E2E_WORK/$name.journal"
+  [ "$status" = 2 ] || fail "--replay of $name: status $status, expected 2"
+  [ ! -s "$E2E_WORK/out" ] || fail "--replay of $name: wrote to standard output"
+  [ "$(wc -l <"$E2E_WORK/err")" = 1 ] || fail "--replay of $name: not one line: $(cat "$E2E_WORK/err")"
+  grep -q "^tomiro: .*$name.journal: " "$E2E_WORK/err" || fail "--replay of $name: $(cat "$E2E_WORK/err")"
+done
+run --watch
+[ "$status" = 2 ] && grep -q "'watch'" "$E2E_WORK/err" || fail "--watch alone: status $status"
+rm "$E2E_WORK"/*.journal
 
 # None of this touched the ranking or took the lock.
 made=$(find "$E2E_WORK/runtime" "$E2E_WORK/tmp" -mindepth 1)

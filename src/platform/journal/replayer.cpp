@@ -272,8 +272,7 @@ void Replayer::pace(const Record& r) {
   while (!escape_) {
     const auto now = std::chrono::steady_clock::now();
     if (now >= due) return;
-    // The screen goes on showing; the viewer's input stops at the journal.
-    inner_.pumpEvents();
+    showInner();
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
     inner_.sleep(static_cast<int>(std::clamp<std::int64_t>(left, 1, 10)));
   }
@@ -346,6 +345,15 @@ void Replayer::pumpEvents() {
     checkReachable();
   }
   if (inner_.closing()) throw platform::Closing{};
+  showInner();
+}
+
+void Replayer::showInner() {
+  viewing_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{viewing_};
   inner_.pumpEvents();
 }
 
@@ -432,8 +440,8 @@ void Replayer::received(Record& r, const std::string& name, const std::function<
   (void)name;
   (void)deliver;
   // Only the journal reaches the game; the viewer may only stop it.
-  if (options_.watch && ((r.kind == Kind::KeyDown && r.a == platform::kKeyEscape) ||
-                         r.kind == Kind::CloseRequest))
+  if (options_.watch && viewing_ &&
+      ((r.kind == Kind::KeyDown && r.a == platform::kKeyEscape) || r.kind == Kind::CloseRequest))
     escape_ = true;
 }
 

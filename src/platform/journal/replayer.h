@@ -168,7 +168,12 @@ class Replayer final : public platform::Platform, private Hub {
   bool passedRandom_ = false;
 
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  // The inner platform is serving its own events (the viewer's), not
+  // answering a call of the game's (a close() that asks the window itself).
+  bool viewing_ = false;
   bool escape_ = false;
+  // Serves the inner platform's events: the screen goes on, its input stops here.
+  void showInner();
 };
 
 }  // namespace tomiro::journal

@@ -18,6 +18,44 @@ void print(std::FILE* out, const QString& text) {
   std::fflush(out);
 }
 
+// The options and what the help says of them.
+struct Options {
+  QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                          QStringLiteral("Show this help and exit.")};
+  QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                             QStringLiteral("Show the version and exit.")};
+  QCommandLineOption replay{
+      QStringLiteral("replay"),
+      QStringLiteral("Play the game a journal holds, without a window, and print each cast's "
+                     "line of the record and then 'total N' (tenths of a kilogram)."),
+      QStringLiteral("FILE")};
+  QCommandLineOption watch{
+      QStringLiteral("watch"),
+      QStringLiteral("With --replay: play it in the game's window at the pace it was played; "
+                     "Esc stops.")};
+
+  void describe(QCommandLineParser& parser) const {
+    parser.setApplicationDescription(QString::fromUtf8(
+        "BASS fishing in 富見湖: a bass-fishing game for the desktop, played with the mouse.\n"
+        "The five best totals are kept in tomiro.dat beside the program, or, where\n"
+        "that folder cannot be written, in $XDG_DATA_HOME/tomiro/ (~/.local/share/tomiro/).\n"
+        "Every game is journaled in journal/ beside that file; a journal replays the game."));
+    for (const QCommandLineOption* o : {&help, &version, &replay, &watch}) parser.addOption(*o);
+  }
+
+  // Empty when the arguments make sense.
+  QString mistake(QCommandLineParser& parser, const QStringList& arguments) const {
+    if (!parser.parse(arguments)) return parser.errorText();
+    if (!parser.positionalArguments().isEmpty())
+      return QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+    if (parser.isSet(watch) && !parser.isSet(replay))
+      return QStringLiteral("'watch' goes with --replay FILE.");
+    if (parser.isSet(replay) && parser.value(replay).isEmpty())
+      return QStringLiteral("'replay' needs a journal file.");
+    return {};
+  }
+};
+
 }  // namespace
 
 CommandLine readCommandLine(int argc, char** argv) {
@@ -36,55 +74,21 @@ CommandLine readCommandLine(int argc, char** argv) {
   QCoreApplication core(coreArgc, coreArgv);
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(QString::fromUtf8(
-      "BASS fishing in 富見湖: a bass-fishing game for the desktop, played with the mouse.\n"
-      "The five best totals are kept in tomiro.dat beside the program, or, where\n"
-      "that folder cannot be written, in $XDG_DATA_HOME/tomiro/ (~/.local/share/tomiro/).\n"
-      "Every game is journaled in journal/ beside that file; a journal replays the game."));
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                QStringLiteral("Show this help and exit."));
-  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                   QStringLiteral("Show the version and exit."));
-  const QCommandLineOption replay(
-      QStringLiteral("replay"),
-      QStringLiteral("Play the game a journal holds, without a window, and print each cast's "
-                     "line of the record and then 'total N' (tenths of a kilogram)."),
-      QStringLiteral("FILE"));
-  const QCommandLineOption watch(
-      QStringLiteral("watch"),
-      QStringLiteral("With --replay: play it in the game's window at the pace it was played; "
-                     "Esc stops."));
-  parser.addOption(help);
-  parser.addOption(version);
-  parser.addOption(replay);
-  parser.addOption(watch);
-
-  QString error;
-  if (!parser.parse(arguments))
-    error = parser.errorText();
-  else if (!parser.positionalArguments().isEmpty())
-    error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
-  else if (parser.isSet(watch) && !parser.isSet(replay))
-    error = QStringLiteral("'watch' goes with --replay FILE.");
-  else if (parser.isSet(replay) && parser.value(replay).isEmpty())
-    error = QStringLiteral("'replay' needs a journal file.");
-  if (!error.isEmpty()) {
+  const Options options;
+  options.describe(parser);
+  if (const QString error = options.mistake(parser, arguments); !error.isEmpty()) {
     print(stderr, QStringLiteral("tomiro: %1 Try 'tomiro --help'.\n").arg(error));
     line.exit = 2;
-    return line;
-  }
-  if (parser.isSet(help)) {
+  } else if (parser.isSet(options.help)) {
     print(stdout, parser.helpText());
     line.exit = 0;
-    return line;
-  }
-  if (parser.isSet(version)) {
+  } else if (parser.isSet(options.version)) {
     print(stdout, QStringLiteral("tomiro " TOMIRO_VERSION "\n"));
     line.exit = 0;
-    return line;
+  } else {
+    line.replay = parser.value(options.replay).toLocal8Bit().toStdString();
+    line.watch = parser.isSet(options.watch);
   }
-  line.replay = parser.value(replay).toLocal8Bit().toStdString();
-  line.watch = parser.isSet(watch);
   return line;
 }
 
