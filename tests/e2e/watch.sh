@@ -49,15 +49,20 @@ took=$((SECONDS - started))
 [ $took -ge 4 ] || fail "the watch took $took s: not the recorded pace"
 log "start and exit watched in $took s"
 
-# A whole game, stopped by Esc once it shows.
+# A whole game, stopped by Esc once it shows: Esc of the main window (the
+# journal's dialogs take no key of the viewer's, as they take no click).
 watch "$corpus/whole_game_short.journal" whole-game
 game=$GAME_PID
 "$PROBE" wait 20000 FF0000 "${face[@]}" >/dev/null || fail "the watched game shows no prompt"
 sleep 2
 shot before-esc >/dev/null
-xdotool mousemove $((ORG_X + 60)) $((ORG_Y + 440)) click 1
-xdotool key Escape
-wait_exit "$game" 10 || fail "Esc did not stop the watch"
+stopped=no
+for _ in 1 2 3 4 5; do
+  focus_window "バス・フィッシング" || continue
+  xdotool key Escape
+  wait_exit "$game" 2 && { stopped=yes; break; }
+done
+[ $stopped = yes ] || fail "Esc did not stop the watch"
 [ "$E2E_STATUS" = 0 ] || fail "the watch stopped with status $E2E_STATUS"
 grep -q "stopped by the viewer" "$E2E_WORK/whole-game.log" || fail "the watch does not say it was stopped"
 [ "$(ls -A "$E2E_WORK/game")" = tomiro ] || fail "the watch wrote beside the program: $(ls -A "$E2E_WORK/game")"

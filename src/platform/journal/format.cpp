@@ -136,6 +136,11 @@ bool Decoder::bytes(std::string& out) {
 
 std::optional<Record> Decoder::next() {
   if (!damage_.empty() || pos_ >= bytes_.size()) return std::nullopt;
+  // A file still being written (or whose writer was killed) ends in zeros.
+  if (bytes_[pos_] == '\0' && bytes_.find_first_not_of('\0', pos_) == std::string_view::npos) {
+    pos_ = bytes_.size();
+    return std::nullopt;
+  }
   const auto code = static_cast<std::uint8_t>(bytes_[pos_]);
   const KindInfo* info = kindInfo(code);
   if (!info) {

@@ -27,6 +27,8 @@ inline constexpr std::size_t kMaxJournalBytes = 64u << 20;
 // No text the game receives comes near this.
 inline constexpr std::size_t kMaxTextBytes = 1u << 16;
 
+// Code 0 is no kind: zeros to the end of a file are the end of its records
+// (a journal still being written is zeros beyond its last record).
 enum class Kind : std::uint8_t {
   // The number that stands for a window, control or timer from here on.
   Name = 1,

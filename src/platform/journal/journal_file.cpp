@@ -2,7 +2,9 @@
 #include "platform/journal/journal_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -192,62 +194,87 @@ bool readJournalFile(const std::string& path, Bytes& out, std::string& error) {
 
 // ---------------------------------------------------------------- the file
 
-JournalFile::JournalFile() : held_(new std::uint8_t[kHeld]) {}
+namespace {
+
+// The file grows by this much at a time, reserved on the disk first: a full
+// disk is then a failed reservation, never a fault on a write to the map.
+constexpr std::size_t kStep = 256 * 1024;
+// Always free at the end of the map: the end record a signal handler writes.
+constexpr std::size_t kEndRoom = 32;
+
+std::size_t roundUp(std::size_t n) { return (n + kStep - 1) / kStep * kStep; }
+
+// The signals whose handler writes to the map, held off while it moves.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigemptyset(&all);
+    for (int signal : kFatalSignals) sigaddset(&all, signal);
+    pthread_sigmask(SIG_BLOCK, &all, &before_);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+}  // namespace
+
+JournalFile::JournalFile() = default;
 
 JournalFile::~JournalFile() {
   JournalFile* self = this;
   g_active.compare_exchange_strong(self, nullptr);
   if (pruning_.joinable()) pruning_.join();
-  if (fd_ >= 0) {
-    flush();
-    ::close(fd_);
+  // Without its end: a run that stopped short.
+  release(length_.load());
+}
+
+void JournalFile::release(std::size_t length) {
+  if (fd_ < 0) return;
+  if (map_) ::munmap(map_, mapped_);
+  map_ = nullptr;
+  if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+    // The rest stays zeros, which a reader takes for the end.
   }
+  ::close(fd_);
+  fd_ = -1;
 }
 
 void JournalFile::append(const Bytes& bytes) {
   if (off_) return;
-  const std::size_t used = used_.load();
-  if (used + bytes.size() > kHeld) {
-    if (fd_ < 0) {
-      // Never a folder for it while this much came in: no journal this run.
+  if (!map_) {
+    // Never a folder for it while this much came in: no journal this run.
+    if (waiting_.size() + bytes.size() > kStep) {
       off_ = true;
-      used_.store(0);
+      waiting_.clear();
       return;
     }
-    flush();
-    if (bytes.size() > kHeld) {
-      writeAll(bytes.data(), bytes.size());
-      return;
-    }
+    waiting_.insert(waiting_.end(), bytes.begin(), bytes.end());
+    return;
   }
-  const std::size_t at = used_.load();
-  std::memcpy(held_.get() + at, bytes.data(), bytes.size());
-  used_.store(at + bytes.size());
+  const std::size_t at = length_.load();
+  if (at + bytes.size() + kEndRoom > mapped_ && !grow(at + bytes.size() + kEndRoom)) {
+    off_ = true;
+    return;
+  }
+  std::memcpy(map_ + at, bytes.data(), bytes.size());
+  length_.store(at + bytes.size());
 }
 
-void JournalFile::writeAll(const std::uint8_t* data, std::size_t size) {
-  while (size > 0 && fd_ >= 0) {
-    const ssize_t n = ::write(fd_, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // A full disk or a lost folder: the game goes on without its journal.
-      ::close(fd_);
-      fd_ = -1;
-      off_ = true;
-      return;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
-void JournalFile::flush() {
-  const std::size_t used = used_.load();
-  if (fd_ < 0 || used == 0) return;
-  // Uncounted first: a signal meanwhile may lose these bytes, never write
-  // them twice (a journal with a record twice would not replay).
-  used_.store(0);
-  writeAll(held_.get(), used);
+bool JournalFile::grow(std::size_t need) {
+  const std::size_t size = std::max(roundUp(need), mapped_ + kStep);
+  const SignalsHeld held;
+  if (::posix_fallocate(fd_, 0, static_cast<off_t>(size)) != 0) return false;
+  void* moved = map_ ? ::mremap(map_, mapped_, size, MREMAP_MAYMOVE)
+                     : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  if (moved == MAP_FAILED) return false;
+  map_ = static_cast<std::uint8_t*>(moved);
+  mapped_ = size;
+  return true;
 }
 
 bool JournalFile::open(const std::string& folder, const KeepPolicy& keep) {
@@ -264,16 +291,20 @@ bool JournalFile::open(const std::string& folder, const KeepPolicy& keep) {
     name = stamp;
     if (n > 1) name.append("-").append(std::to_string(n));
     name.append(kSuffix);
-    fd_ = ::open((dir + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+    fd_ = ::open((dir + name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd_ < 0 && errno != EEXIST) break;
   }
-  if (fd_ < 0) {
+  if (fd_ < 0 || !grow(waiting_.size() + kEndRoom)) {
+    if (fd_ >= 0) ::unlink((dir + name).c_str());
+    release(0);
     off_ = true;
     return false;
   }
   path_ = dir + name;
   crashLine_ = "tomiro: the journal of this run, to attach to a report: " + path_ + "\n";
-  flush();
+  std::memcpy(map_, waiting_.data(), waiting_.size());
+  length_.store(waiting_.size());
+  waiting_ = Bytes();
   pruning_ = std::thread([dir, name, keep] {
     try {
       pruneRuns(dir, name, keep);
@@ -287,11 +318,9 @@ bool JournalFile::open(const std::string& folder, const KeepPolicy& keep) {
 void JournalFile::close(const Bytes& end) {
   JournalFile* self = this;
   g_active.compare_exchange_strong(self, nullptr);
-  if (fd_ < 0) return;
+  if (!map_) return;
   append(end);
-  flush();
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  release(length_.load());
 }
 
 void JournalFile::reportCrashes() {
@@ -309,17 +338,18 @@ void JournalFile::reportCrashes() {
 
 void JournalFile::onSignal(int signal) {
   const int saved = errno;
-  if (JournalFile* j = g_active.exchange(nullptr); j && j->fd_ >= 0) {
-    writeFully(j->fd_, j->held_.get(), j->used_.load());
-    std::uint8_t end[24];
+  if (JournalFile* j = g_active.exchange(nullptr); j && j->map_) {
+    // Everything else is in the map already: the end, the file cut to it.
+    const std::size_t at = j->length_.load();
+    std::uint8_t* end = j->map_ + at;
     std::size_t n = 0;
     end[n++] = static_cast<std::uint8_t>(Kind::End);
     n += putVarint(end + n, static_cast<std::uint64_t>(128 + signal) << 1);  // zigzagged
     n += putVarint(end + n, static_cast<std::uint64_t>(signal) << 1);
-    writeFully(j->fd_, end, n);
-    ::close(j->fd_);
-    j->fd_ = -1;
-    writeFully(2, reinterpret_cast<const std::uint8_t*>(j->crashLine_.data()), j->crashLine_.size());
+    if (::ftruncate(j->fd_, static_cast<off_t>(at + n)) == 0) {
+      writeFully(2, reinterpret_cast<const std::uint8_t*>(j->crashLine_.data()),
+                 j->crashLine_.size());
+    }
   }
   // Whatever was there before (the default, a sanitizer's report) takes over.
   ::sigaction(signal, &g_previous[signal], nullptr);

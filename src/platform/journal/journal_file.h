@@ -37,6 +37,11 @@ void pruneRuns(const std::string& folder, const std::string& current, const Keep
 // A journal file's bytes; false with the reason when it cannot be read.
 bool readJournalFile(const std::string& path, Bytes& out, std::string& error);
 
+// The file is mapped into memory: a record is in the system's hands the
+// moment it is appended (a crash of the program, SIGKILL included, loses
+// nothing), and no record costs a system call. The file grows in steps
+// reserved on the disk; until it is closed, zeros follow the last record,
+// which a reader takes for the end.
 class JournalFile {
  public:
   JournalFile();
@@ -44,34 +49,35 @@ class JournalFile {
   JournalFile(const JournalFile&) = delete;
   JournalFile& operator=(const JournalFile&) = delete;
 
-  // A whole record (or the header): kept in memory until the next flush.
+  // A whole record (or the header); held in memory until there is a file.
   void append(const Bytes& bytes);
-  // Makes the folder if need be and a new file in it, writes what is held,
-  // and prunes the folder on a thread of its own. False when no file can be
-  // made there; the journal is then off.
+  // Makes the folder if need be and a new file in it, moves what is held
+  // there, and prunes the folder on a thread of its own. False when no file
+  // can be made there; the journal is then off.
   bool open(const std::string& folder, const KeepPolicy& keep);
-  bool isOpen() const { return fd_ >= 0; }
-  // Nothing more will be kept (no folder, or no room before there was one).
+  bool isOpen() const { return map_ != nullptr; }
+  // Nothing more will be kept (no folder, no room before there was one, or
+  // none left on the disk).
   bool off() const { return off_; }
-  void flush();
-  // The end record, then the file is closed.
+  // The end record, then the file is cut to its length and closed.
   void close(const Bytes& end);
   const std::string& path() const { return path_; }
-  // From now on a fatal signal writes what is held and the end of the run,
-  // closes the file, prints its path on standard error and then lets the
-  // signal do what it would have done. One journal at a time.
+  // From now on a fatal signal writes the end of the run (naming the
+  // signal), cuts the file to its length, prints its path on standard error
+  // and then lets the signal do what it would have done. One journal at a time.
   void reportCrashes();
 
  private:
   static void onSignal(int signal);
-  void writeAll(const std::uint8_t* data, std::size_t size);
+  bool grow(std::size_t need);
+  void release(std::size_t length);
 
-  static constexpr std::size_t kHeld = 64 * 1024;
-  // Written to by the game's thread, read by a signal handler: records are
-  // copied in first and only then counted.
-  std::unique_ptr<std::uint8_t[]> held_;
-  std::atomic<std::size_t> used_{0};
+  Bytes waiting_;
   int fd_ = -1;
+  std::uint8_t* map_ = nullptr;
+  std::size_t mapped_ = 0;
+  // Read by a signal handler: records are copied in first, then counted.
+  std::atomic<std::size_t> length_{0};
   bool off_ = false;
   std::string path_;
   std::string crashLine_;  // "tomiro: … path\n", made before any crash

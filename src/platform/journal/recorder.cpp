@@ -9,10 +9,7 @@ namespace tomiro::journal {
 class Recorder::Wait {
  public:
   explicit Wait(Recorder& r) : r_(r) { r_.frames_.push_back({++r_.counter_, false}); }
-  ~Wait() {
-    r_.frames_.pop_back();
-    r_.file_.flush();
-  }
+  ~Wait() { r_.frames_.pop_back(); }
   Wait(const Wait&) = delete;
   Wait& operator=(const Wait&) = delete;
 
@@ -112,19 +109,14 @@ void Recorder::received(Record& r, const std::string& name, const std::function<
   r.time = clock_();
   r.object = nameOf(name);
   write(r);
-  // Deliveries inside a call are flushed with the wait around that call.
-  const bool inCall = !frames_.empty() && frames_.back().call;
   try {
     deliver();
   } catch (const platform::Closing&) {
-    if (!inCall) file_.flush();
     throw;
   } catch (...) {
     sawError_ = true;
-    if (!inCall) file_.flush();
     throw;
   }
-  if (!inCall) file_.flush();
 }
 
 void Recorder::fileCall(Record& r, const std::string& path) {

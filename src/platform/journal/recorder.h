@@ -115,7 +115,7 @@ class Recorder final : public platform::Platform, private Hub {
     std::uint64_t id;
     bool call;
   };
-  // A wait of the game's: a frame, and the journal on disk afterwards.
+  // A wait of the game's: a frame.
   class Wait;
   class Sound;
 
