@@ -52,6 +52,8 @@ enum class Kind : std::uint8_t {
   Random = 22,
   SoundPrepared = 23,
   File = 24,
+  // The screen's size, density or depth as the last time the game asked.
+  Again = 25,
   // How the run ended.
   End = 30,
 };
@@ -95,6 +97,7 @@ inline constexpr KindInfo kKinds[] = {
     {Kind::Random, "Random", kA},                                // the double's bits
     {Kind::SoundPrepared, "SoundPrepared", kA | kB},             // slot, 1: prepared
     {Kind::File, "File", kA | kB | kText | kData | kError},      // see file_calls.h
+    {Kind::Again, "Again", 0},
     {Kind::End, "End", kA | kB},                                 // exit status, signal
 };
 

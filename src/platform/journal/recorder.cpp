@@ -92,6 +92,14 @@ void Recorder::answer(Kind kind, std::int64_t a, std::int64_t b) {
   write(r);
 }
 
+void Recorder::screenAnswer(Kind kind, std::int64_t a, std::int64_t b) {
+  const auto value = std::make_pair(a, b);
+  auto [it, fresh] = lastScreen_.try_emplace(static_cast<int>(kind), value);
+  if (!fresh && it->second == value) return answer(Kind::Again, 0);
+  it->second = value;
+  answer(kind, a, b);
+}
+
 std::uint64_t Recorder::nameOf(const std::string& name) {
   auto [it, fresh] = names_.try_emplace(name, names_.size() + 1);
   if (fresh) {
@@ -177,19 +185,19 @@ void Recorder::showModal(JWindow& window) {
 
 platform::Size Recorder::screenSize() {
   const platform::Size s = inner_.screenSize();
-  answer(Kind::Screen, s.w, s.h);
+  screenAnswer(Kind::Screen, s.w, s.h);
   return s;
 }
 
 int Recorder::screenDpi() {
   const int dpi = inner_.screenDpi();
-  answer(Kind::Dpi, dpi);
+  screenAnswer(Kind::Dpi, dpi);
   return dpi;
 }
 
 int Recorder::colorDepth() {
   const int depth = inner_.colorDepth();
-  answer(Kind::Depth, depth);
+  screenAnswer(Kind::Depth, depth);
   return depth;
 }
 

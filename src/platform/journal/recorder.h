@@ -121,6 +121,8 @@ class Recorder final : public platform::Platform, private Hub {
 
   void write(Record& record);
   void answer(Kind kind, std::int64_t a, std::int64_t b = 0);
+  // The screen's answers, asked for at every window made: Again when unchanged.
+  void screenAnswer(Kind kind, std::int64_t a, std::int64_t b = 0);
   std::uint64_t nameOf(const std::string& name);
   void fileCall(Record& record, const std::string& path);
   std::uint64_t drawSeed();
@@ -135,6 +137,7 @@ class Recorder final : public platform::Platform, private Hub {
   std::vector<Frame> frames_;
   std::uint64_t counter_ = 0;
   std::unordered_map<std::string, std::uint64_t> names_;
+  std::unordered_map<int, std::pair<std::int64_t, std::int64_t>> lastScreen_;
   PathKeys keys_;
   RecordingFiles files_;
   std::unique_ptr<Sound> audio_;

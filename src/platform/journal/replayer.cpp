@@ -287,6 +287,21 @@ std::optional<Record> Replayer::answer(Kind kind, const std::string& asked) {
   return std::nullopt;
 }
 
+std::optional<Record> Replayer::screenAnswer(Kind kind, const std::string& asked) {
+  if (stopped_) return std::nullopt;
+  const Record* r = peek();
+  if (r && r->kind == Kind::Again) {
+    take();
+    auto it = lastScreen_.find(static_cast<int>(kind));
+    if (it != lastScreen_.end()) return it->second;
+    damaged("the same " + asked + " as before, which was never given");
+    return std::nullopt;
+  }
+  std::optional<Record> a = answer(kind, asked);
+  if (a) lastScreen_[static_cast<int>(kind)] = *a;
+  return a;
+}
+
 // ------------------------------------------------------------------ running
 
 const Replayer::Outcome& Replayer::run(const std::function<void()>& entry) {
@@ -453,7 +468,7 @@ platform::Audio& Replayer::audio() {
 // ------------------------------------------------------------------ answers
 
 platform::Size Replayer::screenSize() {
-  const auto a = answer(Kind::Screen, "the screen's size");
+  const auto a = screenAnswer(Kind::Screen, "the screen's size");
   if (!a) return {0, 0};
   if (a->a < 0 || a->a > 100000 || a->b < 0 || a->b > 100000)
     damaged("a screen of " + std::to_string(a->a) + "×" + std::to_string(a->b));
@@ -462,13 +477,13 @@ platform::Size Replayer::screenSize() {
 }
 
 int Replayer::screenDpi() {
-  const auto a = answer(Kind::Dpi, "the screen's density");
+  const auto a = screenAnswer(Kind::Dpi, "the screen's density");
   if (a && (a->a < 1 || a->a > 10000)) damaged("a density of " + std::to_string(a->a) + " dpi");
   return stopped_ ? 96 : static_cast<int>(a->a);
 }
 
 int Replayer::colorDepth() {
-  const auto a = answer(Kind::Depth, "the colour depth");
+  const auto a = screenAnswer(Kind::Depth, "the colour depth");
   if (a && (a->a < 0 || a->a > 64)) damaged("a colour depth of " + std::to_string(a->a));
   return stopped_ ? 32 : static_cast<int>(a->a);
 }

@@ -137,6 +137,8 @@ class Replayer final : public platform::Platform, private Hub {
   void ended();
   // The machine's answer the game asks for next; nothing once stopped.
   std::optional<Record> answer(Kind kind, const std::string& asked);
+  // The screen's answers: Again stands for the last one of the kind.
+  std::optional<Record> screenAnswer(Kind kind, const std::string& asked);
 
   void stop(int status, std::string message);
   // The game did otherwise than the record `about` (the next one if none).
@@ -155,6 +157,7 @@ class Replayer final : public platform::Platform, private Hub {
   std::size_t pendingNumber_ = 0;
   std::size_t lastNumber_ = 0;
   std::unordered_map<std::uint64_t, std::string> names_;
+  std::unordered_map<int, Record> lastScreen_;
 
   std::vector<Frame> frames_;
   std::uint64_t counter_ = 0;
