@@ -184,6 +184,16 @@ if [ "${#players[@]}" -gt 1 ]; then
 fi
 leave "$a"
 
+# Its journal lies beside the ranking, the player's alone, and replays.
+journals="$(dirname "$ranking")/journal"
+journal=$(find "$journals" -name '*.journal' 2>/dev/null | head -n 1)
+[ -n "$journal" ] || fail "no journal in $journals: $(ls -la "$(dirname "$ranking")" 2>&1)"
+[ "$(stat -c '%a %u' "$journals")" = "700 ${players[0]%%:*}" ] &&
+  [ "$(stat -c '%a %u' "$journal")" = "600 ${players[0]%%:*}" ] ||
+  fail "the journal is not the player's alone: $(stat -c '%A %U' "$journals" "$journal")"
+"$games/$command" --replay "$journal" >"$E2E_WORK/replay.out" 2>"$E2E_WORK/replay.err" ||
+  fail "the journal of the installed game does not replay: $(cat "$E2E_WORK/replay.err")"
+
 # The next start reads the ranking it wrote, without a word.
 before=$(stat -c '%Y %a' "$ranking"; md5sum <"$ranking")
 play 0 restart

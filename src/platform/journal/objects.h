@@ -25,7 +25,6 @@ class JTimer;
 class Hub {
  public:
   virtual ~Hub() = default;
-  virtual platform::Platform& inner() = 0;
   virtual bool replaying() const = 0;
   // The replay in the real window: dialogs take no input of the viewer's.
   virtual bool watching() const { return false; }

@@ -97,7 +97,6 @@ class Recorder final : public platform::Platform, private Hub {
 
  private:
   // ------------------------------------------------------------ Hub
-  platform::Platform& inner() override { return inner_; }
   bool replaying() const override { return false; }
   void received(Record& record, const std::string& name,
                 const std::function<void()>& deliver) override;

@@ -93,7 +93,6 @@ class Replayer final : public platform::Platform, private Hub {
 
  private:
   // ------------------------------------------------------------ Hub
-  platform::Platform& inner() override { return inner_; }
   bool replaying() const override { return true; }
   bool watching() const override { return options_.watch; }
   void received(Record& record, const std::string& name,
