@@ -43,6 +43,8 @@ ns() { awk -v n="$1" '$1 == n { print $4 }' <<<"$frame"; }  # CPU time per frame
 memcpy_ns=$(ns BM_MemcpyFrame)
 fight_ns=$(ns BM_FightFrame)
 tick_ns=$(ns BM_FightTick)
+delivered_ns=$(ns BM_FightTickDelivered)
+journaled_ns=$(ns BM_FightTickJournaled)
 if [ -n "$memcpy_ns" ] && [ -n "$fight_ns" ]; then
   figure "frame cost: fight frame" "$(awk -v a="$fight_ns" 'BEGIN{printf "%.1f µs", a/1000}')" \
     "$(awk -v a="$memcpy_ns" 'BEGIN{printf "memcpy of a frame %.1f µs", a/1000}')" \
@@ -51,6 +53,12 @@ if [ -n "$memcpy_ns" ] && [ -n "$fight_ns" ]; then
     "(same memcpy)" "$(awk -v a="$tick_ns" -v b="$memcpy_ns" 'BEGIN{printf "%.2f×", a/b}')" "≤ 2.3×"
 else
   figure "frame cost" "not measured" "" "" "≤ 2.3×"
+fi
+if [ -n "$delivered_ns" ] && [ -n "$journaled_ns" ]; then
+  figure "frame cost: the journal's share of a fight tick" \
+    "$(awk -v a="$journaled_ns" -v b="$delivered_ns" 'BEGIN{printf "%+.1f µs (%.1f µs journaled)", (a-b)/1000, a/1000}')" \
+    "$(awk -v b="$delivered_ns" 'BEGIN{printf "the tick delivered without it %.1f µs", b/1000}')" \
+    "$(awk -v a="$journaled_ns" -v b="$delivered_ns" 'BEGIN{printf "%+.1f %%", (a-b)/b*100}')" "not measurable"
 fi
 
 # ------------------------------------------------------------ simulation speed
