@@ -256,5 +256,19 @@ TEST(JournalReplay, TheJournalHoldsNoPathOfTheMachine) {
   EXPECT_NE(recorded.journal.find("P:x.dat"), std::string::npos);
 }
 
+// The program prints the journal's path at its exit after such a failure.
+TEST(JournalRecording, AHandlerThatFailsIsNoted) {
+  sim::SimPlatform sim(testing::suiteOptions());
+  Recorder recorder(sim, {});
+  auto window = recorder.createWindow(design("W", WindowKind::Main), nullptr);
+  auto& button = window->add(ControlKind::Button, "b", {0, 0, 50, 20});
+  button.onClick = [] { throw std::runtime_error("a fault of the game's"); };
+  window->show();
+  EXPECT_FALSE(recorder.sawError());
+  sim.click(100, "W.b");
+  EXPECT_THROW(sim.runUntil(200), std::runtime_error);
+  EXPECT_TRUE(recorder.sawError());
+}
+
 }  // namespace
 }  // namespace tomiro::journal
