@@ -27,7 +27,10 @@ fail() {
 
 cleanup() {
   local pid
-  for pid in "${E2E_PIDS[@]}"; do
+  # Only our processes not yet waited for: the number of one reaped long ago
+  # may belong to another program by now (another test's game).
+  for pid in $(jobs -p); do
+    [[ " ${E2E_PIDS[*]} " == *" $pid "* ]] || continue
     kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   done
   if [ -n "$E2E_XVFB_PID" ]; then
