@@ -8,6 +8,7 @@
 #include "core/bass_classes.h"
 #include "core/game.h"
 #include "core/palette.h"
+#include "core/rules.h"
 #include "core/units.h"
 #include "record/record_window.h"
 #include "scene/pictures.h"
@@ -19,7 +20,6 @@ using palette::kRed;
 using palette::kYellow;
 constexpr platform::Rect kPhotoRect{8, 8, 280, 400};
 constexpr platform::Size kHangingBass{130, 350};
-constexpr int kWriggleMs = 500;
 
 // One catch window; everything lives only while it is open.
 class CatchWindow {
@@ -91,7 +91,7 @@ class CatchWindow {
     form_->onActivate = [this] { cmdOK_->setFocus(); };
     form_->centerOn(g_.f1.form.get());
 
-    Timer1_ = g_.p.createTimer("Form3.Timer1", kWriggleMs);
+    Timer1_ = g_.p.createTimer("Form3.Timer1", kWriggleInterval);
     Timer1_->onTick = [this] { onWriggle(); };
   }
 
@@ -171,7 +171,8 @@ std::string sizeText(int landedCm) { return std::to_string(landedCm) + "cm!"; }
 std::int16_t bigGetAfterCatch(std::int16_t bigGet, int bassCm, int castNum) {
   if (!core::bassClass(bassCm).big) return bigGet;
   const int raised = bigGet + 1;
-  if (raised > 4) return castNum > 15 ? 5 : 4;
+  if (raised > kBigGetCap)
+    return static_cast<std::int16_t>(castNum > kBigGetLateCast ? kBigGetTop : kBigGetCap);
   return static_cast<std::int16_t>(raised);
 }
 

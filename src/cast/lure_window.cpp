@@ -7,6 +7,7 @@
 
 #include "core/game.h"
 #include "core/palette.h"
+#include "core/rules.h"
 #include "core/units.h"
 
 namespace tomiro::cast {
@@ -54,7 +55,7 @@ constexpr std::array<RowLine, 3> kRowLines{{
 // flag that keeps a re-clicked box pressed.
 struct LureChoice {
   int lure = 0;
-  int sinkSpeed = 3;
+  int sinkSpeed = kSinkSpeeds[0];
   bool rePress = false;
 };
 
@@ -68,11 +69,7 @@ platform::Point scaled(const Game& g, platform::Point p) {
 
 }  // namespace
 
-int sinkSpeedOf(int lure) {
-  if (lure <= 2) return 3;
-  if (lure <= 5) return 5;
-  return 7;
-}
+int sinkSpeedOf(int lure) { return kSinkSpeeds.at(static_cast<std::size_t>(lure)); }
 
 std::string lureBoxName(int lure) { return "chkRUAR(" + std::to_string(lure) + ")"; }
 

@@ -17,13 +17,12 @@ void composeFrame(Game& g, int pose) {
 
 void present(Game& g) { g.f1.play.copyFrom(*g.f1.picBACK, 0, 240); }
 
-bool lureDrawable(const Game& g) {
-  const int n = g.st.LURE_NUM;
-  return n >= 0 && n < static_cast<int>(g.pics.imgR.size()) && g.pics.imgR[n] && g.pics.imgMR[n];
+void presentBareStage(Game& g) {
+  g.f1.picBACK->clear();
+  present(g);
 }
 
 void drawLure(Game& g, double x, double y) {
-  if (!lureDrawable(g)) return;
   const int n = g.st.LURE_NUM;
   g.f1.back.drawSprite(*g.pics.imgMR[n], *g.pics.imgR[n], x, y);
 }

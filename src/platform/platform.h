@@ -53,6 +53,9 @@ constexpr int kKeyEscape = 27;
 inline constexpr const char* kFaceProportional = "ＭＳ Ｐゴシック";
 inline constexpr const char* kFaceMonospace = "ＭＳ ゴシック";
 
+// The program's own title, which a message box given no title carries.
+inline constexpr const char* kProgramTitle = "BASS fishing in 富見湖";
+
 struct Font {
   std::string family;  // empty: the window's default face
   int pointSize = 9;

@@ -1,6 +1,7 @@
 // The catch record window (Form4) with the ranking and the name entry.
 #include "record/record_window.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -228,7 +229,9 @@ void RecordWindow::SET_GET_MSG(const std::int16_t& size) {
 }
 
 void RecordWindow::SET_TANSA(std::int16_t cast) {
-  if (cast != 6 && cast != 11 && cast != 16 && cast != kCatchGrant) return;
+  const bool grants =
+      cast == kCatchGrant || std::ranges::find(kSearchGrantCasts, cast) != kSearchGrantCasts.end();
+  if (!grants) return;
   auto& g = impl_->g;
   g.st.SERCH_NUM = static_cast<std::int16_t>(g.st.SERCH_NUM + 1);
   if (g.f1.cmdSERCH) g.f1.cmdSERCH->setText(searchCaption(g.st.SERCH_NUM));
@@ -250,12 +253,9 @@ void RecordWindow::SET_GAME_OVER() {
 void RecordWindow::SET_OVER_F4() {
   auto& g = impl_->g;
   g.st.GAME_END = true;
-  for (auto* timer : {g.f1.tmrGET.get(), g.f1.tmrRIZE.get(), g.f1.tmrRETURN.get(),
-                      g.f1.tmrDOWN.get(), g.f1.tmrBASS.get(), g.f1.tmrRUAR.get()})
-    if (timer) timer->stop();
+  g.f1.stopPlayTimers();
   g.pump();
-  g.f1.picBACK->clear();
-  core::present(g);
+  core::presentBareStage(g);
   g.pump();
 }
 

@@ -57,7 +57,7 @@ void loadForm1(Game& g) {
   showSplash(g);
   // Decoded meanwhile where the platform can: the splash's second is idle.
   g.p.prefetchPictures(scene::Pictures::startupNames());
-  g.wait(1000);
+  g.wait(kSplashPause);
   g.pump();
   f1.form->setBackground(palette::kBlack);
   const platform::Size screen = g.p.screenSize();
@@ -93,8 +93,8 @@ void loadForm1(Game& g) {
   s.APP_PATH = g.p.programFolder();
   if (s.APP_PATH.empty() || s.APP_PATH.back() != '/') s.APP_PATH += '/';
   g.p.reseedFromClock();
-  s.SERCH_NUM = 1;
-  s.SINK_SPEED = 3;
+  s.SERCH_NUM = kSearchesAtStart;
+  s.SINK_SPEED = kSinkSpeeds[0];
   s.CAST_NUM = 0;
   s.PLACE_NUM = 0;
   zones::SET_BASS(g);

@@ -3,6 +3,7 @@
 
 #include "core/bass_classes.h"
 #include "core/game.h"
+#include "core/rules.h"
 #include "core/units.h"
 
 namespace tomiro::zones {
@@ -34,7 +35,7 @@ void placeSpot(Game& g, int index, const SpotRule& rule) {
 
 int stageOf(int bigGet) {
   if (bigGet <= 0) return 0;
-  if (bigGet < 5) return 1;
+  if (bigGet < kBigGetTop) return 1;
   return 2;
 }
 

@@ -153,7 +153,7 @@ TEST(RankingFile, AFreshFileThatCannotBeWrittenIsReportedAndTheGameRunsOn) {
   h.boot();
   ASSERT_EQ(testing::fileMessages(h.sim).size(), 1u);
   EXPECT_EQ(testing::fileMessages(h.sim)[0].text, "エラー！＝Permission denied");
-  EXPECT_EQ(testing::fileMessages(h.sim)[0].title, kProgramTitle);
+  EXPECT_EQ(testing::fileMessages(h.sim)[0].title, platform::kProgramTitle);
   EXPECT_EQ(testing::fileMessages(h.sim)[0].icon, sim::Icon::None);
   expectFreshRanking(h.st());
   EXPECT_FALSE(testing::fileExists(datPath(dir.path())));
@@ -207,7 +207,7 @@ TEST(RankingSave, ASaveThatFailsAtAnyStepKeepsTheOldRankingWhole) {
       // The player hears of it; the new ranking stays on screen and in memory.
       ASSERT_EQ(testing::fileMessages(h.sim).size(), 1u);
       EXPECT_EQ(testing::fileMessages(h.sim)[0].text, "No space left on device");
-      EXPECT_EQ(testing::fileMessages(h.sim)[0].title, kProgramTitle);
+      EXPECT_EQ(testing::fileMessages(h.sim)[0].title, platform::kProgramTitle);
       EXPECT_EQ(testing::fileMessages(h.sim)[0].icon, sim::Icon::None);
       EXPECT_EQ(h.st().RANK_NAME[1], "NEW");
       EXPECT_EQ(h.sim.control("Form4.lblNAME1")->text(), "NEW");
@@ -279,7 +279,7 @@ TEST(RankingSave, AFileDeletedDuringTheGameIsReportedAndWrittenAnew) {
     ::unlink(datPath(dir.path()).c_str());
   });
   ASSERT_EQ(testing::fileMessages(h.sim).size(), 1u);
-  EXPECT_EQ(testing::fileMessages(h.sim)[0].title, kProgramTitle);
+  EXPECT_EQ(testing::fileMessages(h.sim)[0].title, platform::kProgramTitle);
   EXPECT_NE(testing::fileMessages(h.sim)[0].text.find("No such file"), std::string::npos)
       << testing::fileMessages(h.sim)[0].text;
   const std::string rows = testing::row(77, "Q") + testing::row(0, "- - -") +
@@ -373,7 +373,7 @@ TEST(RankingFolder, ADataFolderThatCannotBeMadeIsReportedOnceAndTheGameRunsOn) {
   const auto m = testing::fileMessages(b.h.sim);
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].text, "エラー！＝Not a directory");
-  EXPECT_EQ(m[0].title, kProgramTitle);
+  EXPECT_EQ(m[0].title, platform::kProgramTitle);
   EXPECT_EQ(m[0].icon, sim::Icon::None);
   expectFreshRanking(b.h.st());
   EXPECT_FALSE(testing::fileExists(datPath(program.path())));

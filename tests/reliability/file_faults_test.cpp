@@ -125,7 +125,7 @@ void PrintTo(const Message& m, std::ostream* os) { *os << "[" << m.text << " | "
 void PrintTo(const Ranking& r, std::ostream* os) { *os << describe(r); }
 
 Message warning(const std::string& text) { return {text, "警告！", sim::Icon::Warning}; }
-Message bare(const std::string& text) { return {text, kProgramTitle, sim::Icon::None}; }
+Message bare(const std::string& text) { return {text, platform::kProgramTitle, sim::Icon::None}; }
 
 // ------------------------------------------------------------ scenarios
 

@@ -252,7 +252,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     QWidget* owner = nullptr;
     if (main_ != nullptr && main_->widget() != nullptr && main_->widget()->isVisible())
       owner = main_->widget();
-    QMessageBox box(boxIcon(icon), qs(title.empty() ? std::string(raster::kProgramTitle) : title),
+    QMessageBox box(boxIcon(icon), qs(title.empty() ? std::string(platform::kProgramTitle) : title),
                     qs(text), QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);

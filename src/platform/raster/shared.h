@@ -10,9 +10,6 @@
 
 namespace tomiro::raster {
 
-// Title of message boxes that bring none of their own.
-inline constexpr const char* kProgramTitle = "BASS fishing in 富見湖";
-
 // xoshiro256** seeded through splitmix64: small, fast and the same sequence on
 // every machine, so a seed replays a game exactly.
 class UniformRandom {
