@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BigGetCase{3, 40, 0, 0, {kZone60, kZone70}}));
 
 TEST_F(Catches, CatchOnTheLastCastIsLoggedThenTheGameEnds) {
-  st.CAST_NUM = 20;
+  st.CAST_NUM = kCastsPerGame;
   landBass(40, 0.3);
   // Then the record window with the summary, and the name for the ranking.
   const std::int64_t t = h.now();

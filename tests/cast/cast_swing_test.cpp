@@ -285,7 +285,7 @@ TEST(Swing, SecondRightPressAfterLettingGoStillFailsAsAnEarlyRelease) {
 TEST(Swing, ACastUsedWithoutAThrowOnTheTwentiethEndsTheGame) {
   GameHarness h;
   readyToCast(h);
-  h.st().CAST_NUM = 19;
+  h.st().CAST_NUM = kCastsPerGame - 1;
   Swing swing = startSwing(h, h.now() + 100);
   h.sim.click(swing.frameMiddle(11), kPlayfield, MouseButton::Right);
   // The record window opens by itself at game over: register if asked, close.

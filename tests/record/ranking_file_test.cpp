@@ -169,7 +169,7 @@ TEST(RankingFile, AFreshFileThatCannotBeWrittenIsReportedAndTheGameRunsOn) {
 void registerAfter(testing::GameHarness& h, int total, const std::string& name,
                    const std::function<void()>& arm) {
   h.newGame();
-  h.st().CAST_NUM = 20;
+  h.st().CAST_NUM = kCastsPerGame;
   h.st().TOTAL_KG = static_cast<std::int16_t>(total);
   const std::int64_t t0 = h.now();
   h.sim.at(t0, [&h] { flow::runGameOver(h.game); });

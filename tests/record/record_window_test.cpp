@@ -207,7 +207,7 @@ TEST_F(RecordTest, NewGameResetEmptiesTheLogButKeepsTheRanking) {
 // A finished game: 20 casts with this total and number of bass, then the
 // game-over sequence run as the end of the last cast runs it.
 void endGame(GameHarness& h, int total, int bass, std::int64_t at) {
-  h.st().CAST_NUM = 20;
+  h.st().CAST_NUM = kCastsPerGame;
   h.st().TOTAL_KG = static_cast<std::int16_t>(total);
   h.st().GET_NUM = static_cast<std::int16_t>(bass);
   h.sim.at(at, [&h] { flow::runGameOver(h.game); });

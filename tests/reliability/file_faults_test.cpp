@@ -213,7 +213,7 @@ void play(Played& run, const Scenario& s, const std::string& folder, const std::
   run.booted = std::make_unique<BootedGame>(o.folder, o);
   GameHarness& h = run.booted->h;
   h.newGame();
-  h.st().CAST_NUM = 20;
+  h.st().CAST_NUM = kCastsPerGame;
   h.st().TOTAL_KG = 500;
   const std::int64_t t0 = h.now();
   h.sim.at(t0, [&h] { flow::runGameOver(h.game); });

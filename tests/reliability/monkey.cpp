@@ -347,7 +347,7 @@ std::vector<std::string> brokenInvariants(Game& g, SimPlatform& sim, const std::
   auto num = [](int v) { return std::to_string(v); };
 
   // Wherever the game may be: the ranges of the counters.
-  expect(s.CAST_NUM >= 0 && s.CAST_NUM <= 20, "CAST_NUM = " + num(s.CAST_NUM));
+  expect(s.CAST_NUM >= 0 && s.CAST_NUM <= kCastsPerGame, "CAST_NUM = " + num(s.CAST_NUM));
   expect(s.SERCH_NUM >= 0, "SERCH_NUM = " + num(s.SERCH_NUM));
   expect(s.LURE_NUM >= 0 && s.LURE_NUM <= 7, "LURE_NUM = " + num(s.LURE_NUM));
   expect(s.SINK_SPEED == 3 || s.SINK_SPEED == 5 || s.SINK_SPEED == 7,
@@ -355,8 +355,8 @@ std::vector<std::string> brokenInvariants(Game& g, SimPlatform& sim, const std::
   expect(s.SINK_SPEED == (s.LURE_NUM <= 2 ? 3 : s.LURE_NUM <= 5 ? 5 : 7),
          "SINK_SPEED " + num(s.SINK_SPEED) + " does not follow lure " + num(s.LURE_NUM));
   expect(s.PLACE_NUM >= 0 && s.PLACE_NUM <= 3, "PLACE_NUM = " + num(s.PLACE_NUM));
-  expect(s.BIG_GET >= 0 && s.BIG_GET <= 5, "BIG_GET = " + num(s.BIG_GET));
-  expect(s.GET_NUM >= 0 && s.GET_NUM <= 20, "GET_NUM = " + num(s.GET_NUM));
+  expect(s.BIG_GET >= 0 && s.BIG_GET <= kBigGetTop, "BIG_GET = " + num(s.BIG_GET));
+  expect(s.GET_NUM >= 0 && s.GET_NUM <= kCastsPerGame, "GET_NUM = " + num(s.GET_NUM));
   expect(s.RANK_POS >= 0 && s.RANK_POS <= 5, "RANK_POS = " + num(s.RANK_POS));
 
   // The log: at most 20 casts, a blank line and the summary; every landed
@@ -407,7 +407,7 @@ std::vector<std::string> brokenInvariants(Game& g, SimPlatform& sim, const std::
   // Where no procedure is half done. The bar reads "0 投" and "バス探査  0"
   // until the first game.
   if (gameStarted) {
-    expect(g.f1.lblNUM->text() == num(20 - s.CAST_NUM) + " 投",
+    expect(g.f1.lblNUM->text() == num(kCastsPerGame - s.CAST_NUM) + " 投",
            "lblNUM \"" + g.f1.lblNUM->text() + "\" with CAST_NUM " + num(s.CAST_NUM));
     expect(g.f1.cmdSERCH->text() == record::searchCaption(s.SERCH_NUM),
            "cmdSERCH \"" + g.f1.cmdSERCH->text() + "\" with SERCH_NUM " + num(s.SERCH_NUM));

@@ -40,7 +40,7 @@ void placeLure(GameHarness& h, float x, float y) {
 TEST(MonkeyFindings, ALeftClickWhileTheLureDropsStartsNoSecondCast) {
   GameHarness h;
   h.newGame();
-  h.st().CAST_NUM = 19;
+  h.st().CAST_NUM = kCastsPerGame - 1;
   h.startCasting();
   const std::int64_t t0 = h.now() + 100;
   h.sim.click(t0, "Form1.picP", MouseButton::Left);
@@ -62,7 +62,7 @@ TEST(MonkeyFindings, ALeftClickWhileTheLureDropsStartsNoSecondCast) {
 TEST(MonkeyFindings, ATwentiethCastCountedAndCancelledEndsTheGame) {
   GameHarness h;
   h.newGame();
-  h.st().CAST_NUM = 19;
+  h.st().CAST_NUM = kCastsPerGame - 1;
   h.startCasting();
   const std::int64_t t0 = h.now() + 100;
   h.sim.mouseDown(t0, "Form1.picP", MouseButton::Left);
@@ -83,7 +83,7 @@ TEST(MonkeyFindings, ATwentiethCastCountedAndCancelledEndsTheGame) {
 TEST(MonkeyFindings, AClickWhileACastReturnsToReadyStartsNoSwing) {
   GameHarness h;
   h.newGame();
-  h.st().CAST_NUM = 19;
+  h.st().CAST_NUM = kCastsPerGame - 1;
   h.startCasting();
   const std::int64_t t0 = h.now() + 10;
   h.sim.at(t0, [&h] { flow::SET_READY(h.game); });  // as a lure back at the bank
@@ -131,7 +131,7 @@ TEST(MonkeyFindings, APressWhoseRetrieveEndsTheCastStartsNoTimerInTheReadyState)
 TEST(MonkeyFindings, AReelInAndARetrieveTogetherEndTheCastOnce) {
   GameHarness h;
   h.newGame();
-  h.st().CAST_NUM = 20;
+  h.st().CAST_NUM = kCastsPerGame;
   h.st().TOTAL_KG = 77;
   h.startCasting();
   auto& g = h.game;

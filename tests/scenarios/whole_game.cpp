@@ -496,7 +496,7 @@ class Player {
 
   // After a lost lure the prompt's click opens the lure window.
   void acknowledge(int nextLure) {
-    if (promptIs(flow::kPromptLostLure) && st_.CAST_NUM < 20) {
+    if (promptIs(flow::kPromptLostLure) && st_.CAST_NUM < kCastsPerGame) {
       whenShown("Form2", [this, nextLure] {
         sim_.click(now() + 500, "Form2.chkRUAR(" + std::to_string(nextLure) + ")");
         sim_.click(now() + 1000, "Form2.cmdCLOSE");
@@ -632,16 +632,16 @@ WholeGameResult playWholeGame(const std::string& folder, std::uint64_t seed) {
     };
 
     int lastInterlude = 0;
-    while (st.CAST_NUM < 20) {
+    while (st.CAST_NUM < kCastsPerGame) {
       const int n = st.CAST_NUM + 1;
       if (n > lastInterlude) {
         for (int k = lastInterlude + 1; k <= n; ++k) interlude(k);
         lastInterlude = n;
       }
-      if (n >= 20 && !player.gameOverArmed()) player.expectGameOver("golden");
+      if (n >= kCastsPerGame && !player.gameOverArmed()) player.expectGameOver("golden");
       player.startCasting();
       const std::string what = player.play(kCasts[static_cast<std::size_t>(n - 1)]);
-      if (st.CAST_NUM >= 20 && !player.gameOverArmed()) player.expectGameOver("golden");
+      if (st.CAST_NUM >= kCastsPerGame && !player.gameOverArmed()) player.expectGameOver("golden");
       out.push_back("cast " + std::to_string(n) + ": " + what + "; log \"" +
                     lastLine(player.overLog().empty() ? player.log() : player.overLog()) +
                     "\", prompt " + h.prompt() + ", " + player.caption("Form1.lblNUM"));
