@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -83,6 +85,27 @@ TEST_F(RealFilesTest, ASaveTakesTheSystemsTimeAndIsSetBackToTheWholeSecond) {
   ASSERT_EQ(save->commit().error(), "");
   EXPECT_EQ(statOf(p).st_mtim.tv_sec, stamp);
   EXPECT_EQ(statOf(p).st_mtim.tv_nsec, 0);
+}
+
+// A disk that fills up during a write: Qt answers the part it wrote as a
+// success and would commit the file cut short.
+TEST_F(RealFilesTest, ASaveThatCannotWriteEverythingFailsAndLeavesNothing) {
+  struct rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 10000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  {
+    auto begun = files.beginSave(path("tomiro.dat"));
+    if (begun) error = std::move(begun).value()->write(Bytes(100000, 'x')).error();
+    else error = "beginSave: " + begun.error();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(error, "File too large");
+  EXPECT_TRUE(namesIn(dir).empty());
 }
 
 // Qt's QSaveFile refuses to replace a file the player may not write, and the
