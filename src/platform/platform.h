@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace tomiro::platform {
@@ -294,30 +296,83 @@ class Audio {
 
 // ---------------------------------------------------------------- files
 
+// Why a file operation failed, in the system's own words ("Permission
+// denied"): the text the player is shown.
+struct Failure {
+  std::string message;
+  friend bool operator==(const Failure&, const Failure&) = default;
+};
+
+// What a file operation gives back: success, with its value where it has
+// one, or the failure. A plain value, to be copied, compared and kept.
+template <typename T = void>
+class [[nodiscard]] Result {
+  static constexpr bool kHasValue = !std::is_void_v<T>;
+  using Value = std::conditional_t<kHasValue, T, std::monostate>;
+
+ public:
+  Result() requires(!kHasValue) = default;
+  Result(Value value) requires kHasValue : state_(std::move(value)) {}
+  Result(Failure failure) : state_(std::move(failure)) {}
+
+  bool ok() const { return state_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  // Only after a success.
+  const Value& value() const& requires kHasValue { return std::get<0>(state_); }
+  Value&& value() && requires kHasValue { return std::get<0>(std::move(state_)); }
+  // Empty after a success.
+  const std::string& error() const {
+    static const std::string none;
+    return ok() ? none : std::get<1>(state_).message;
+  }
+  friend bool operator==(const Result&, const Result&) = default;
+
+ private:
+  std::variant<Value, Failure> state_;
+};
+
 struct FileMarks {
   bool readOnly = false;  // no write permission bit at all
   bool other = false;     // any other mark (an execute bit)
+  friend bool operator==(const FileMarks&, const FileMarks&) = default;
 };
 
-// Every operation returns an empty string on success, or the system's
-// description of the failure.
+// A new file made whole before it is seen: its content, time and mark are
+// set while it is hidden, and commit() puts it at its path in one step, in
+// place of any file there. A save dropped before commit() leaves nothing.
+class FileSave {
+ public:
+  virtual ~FileSave() = default;
+  // Adds to the content.
+  virtual Result<> write(const Bytes& data) = 0;
+  // Seconds since the epoch, as the system stamped the writes so far.
+  virtual Result<std::int64_t> modificationTime() = 0;
+  // To the whole second; a later write moves it on again.
+  virtual Result<> setModificationTime(std::int64_t seconds) = 0;
+  // The read-only mark alone.
+  virtual Result<> setReadOnly() = 0;
+  // The data reaches the disk, then the file its path. The save is over
+  // either way.
+  virtual Result<> commit() = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
   virtual bool exists(const std::string& path) = 0;
-  virtual std::string marks(const std::string& path, FileMarks& out) = 0;
-  virtual std::string clearMarks(const std::string& path) = 0;
-  virtual std::string setReadOnly(const std::string& path) = 0;
-  // Creates or truncates; the data reaches the disk before it returns.
-  virtual std::string write(const std::string& path, const Bytes& data) = 0;
-  virtual std::string append(const std::string& path, const Bytes& data) = 0;
-  virtual std::string read(const std::string& path, std::size_t limit, Bytes& out) = 0;
+  virtual Result<FileMarks> marks(const std::string& path) = 0;
+  virtual Result<> clearMarks(const std::string& path) = 0;
+  virtual Result<> setReadOnly(const std::string& path) = 0;
+  // Fails when the file holds more than `limit` bytes.
+  virtual Result<Bytes> read(const std::string& path, std::size_t limit) = 0;
   // Seconds since the epoch; stamps are compared to the second.
-  virtual std::string modificationTime(const std::string& path, std::int64_t& out) = 0;
-  virtual std::string setModificationTime(const std::string& path, std::int64_t seconds) = 0;
+  virtual Result<std::int64_t> modificationTime(const std::string& path) = 0;
+  // A new file for `path`. A file already there with the read-only mark is
+  // not replaced: the mark holds whoever asks.
+  virtual Result<std::unique_ptr<FileSave>> beginSave(const std::string& path) = 0;
   // Replaces `to` by `from` in one step (same folder).
-  virtual std::string replace(const std::string& from, const std::string& to) = 0;
-  virtual std::string remove(const std::string& path) = 0;
+  virtual Result<> replace(const std::string& from, const std::string& to) = 0;
+  virtual Result<> remove(const std::string& path) = 0;
   // "YYYY/MM/DD hh:mm:ss" in universal time, whatever the local zone.
   virtual std::string formatTime(std::int64_t seconds) = 0;
   // Whether the player may make files in this folder: it exists, the system
@@ -326,7 +381,7 @@ class FileSystem {
   virtual bool folderWritable(const std::string& path) = 0;
   // Creates the folder and any missing parents, new ones private to the
   // player; a folder that is already there is success.
-  virtual std::string makeFolder(const std::string& path) = 0;
+  virtual Result<> makeFolder(const std::string& path) = 0;
 };
 
 // ---------------------------------------------------------------- platform

@@ -4,9 +4,14 @@
 // players would see and no simulated test would catch.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -383,6 +388,98 @@ TEST_F(Contract, AReleaseOffTheWindowGoesToThePressedControlWithoutAClick) {
   driver().release(button, MouseButton::Left, false);
   driver().runFor(50);
   EXPECT_EQ(events, (std::vector<std::string>{"R down", "R up", "L down", "L up", "click"}));
+}
+
+// ------------------------------------------------------------------ files
+// The ranking is saved as a new file made whole under another name and
+// swapped in: what it needs of a save and of replace().
+
+class Files : public Contract {
+ protected:
+  Files() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tomiro-contract-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+    dir_ = pattern;
+  }
+  ~Files() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      out.push_back(entry.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::string contents(const std::string& name) {
+    const auto data = P().files().read(path(name), 1000);
+    return data ? std::string(data.value().begin(), data.value().end()) : "(" + data.error() + ")";
+  }
+  // A file as an earlier save left it: read-only.
+  void oldFile(const std::string& name, const std::string& text) {
+    auto save = begin(name);
+    ASSERT_TRUE(save);
+    ASSERT_EQ(save->write(bytes(text)).error(), "");
+    ASSERT_EQ(save->setReadOnly().error(), "");
+    ASSERT_EQ(save->commit().error(), "");
+  }
+  std::unique_ptr<platform::FileSave> begin(const std::string& name) {
+    auto begun = P().files().beginSave(path(name));
+    if (!begun) ADD_FAILURE() << begun.error();
+    return begun ? std::move(begun).value() : nullptr;
+  }
+  static platform::Bytes bytes(const std::string& s) { return platform::Bytes(s.begin(), s.end()); }
+
+ private:
+  std::string dir_;
+};
+
+TEST_F(Files, ASaveIsSeenOnlyOnceCommittedWholeStampedAndReadOnly) {
+  oldFile("tomiro.dat", "old");
+  auto save = begin("tomiro.dat.new");
+  ASSERT_TRUE(save);
+  ASSERT_EQ(save->write(bytes("rows\r\n")).error(), "");
+  const auto stamped = save->modificationTime();
+  ASSERT_TRUE(stamped) << stamped.error();
+  ASSERT_EQ(save->write(bytes("\"stamp\"\r\n")).error(), "");
+  ASSERT_EQ(save->setModificationTime(stamped.value()).error(), "");
+  ASSERT_EQ(save->setReadOnly().error(), "");
+  EXPECT_FALSE(P().files().exists(path("tomiro.dat.new")));
+  ASSERT_EQ(save->commit().error(), "");
+  ASSERT_EQ(P().files().replace(path("tomiro.dat.new"), path("tomiro.dat")).error(), "");
+
+  EXPECT_EQ(contents("tomiro.dat"), "rows\r\n\"stamp\"\r\n");
+  const auto time = P().files().modificationTime(path("tomiro.dat"));
+  ASSERT_TRUE(time) << time.error();
+  EXPECT_EQ(time.value(), stamped.value());
+  const auto marks = P().files().marks(path("tomiro.dat"));
+  ASSERT_TRUE(marks) << marks.error();
+  EXPECT_TRUE(marks.value().readOnly);
+  EXPECT_FALSE(marks.value().other);
+  EXPECT_EQ(names(), std::vector<std::string>{"tomiro.dat"});
+}
+
+TEST_F(Files, ASaveDroppedBeforeItsCommitLeavesNothingBehind) {
+  oldFile("tomiro.dat", "old");
+  for (const char* name : {"tomiro.dat.new", "other"}) {
+    auto save = begin(name);
+    ASSERT_TRUE(save);
+    ASSERT_EQ(save->write(bytes("half")).error(), "");
+    ASSERT_EQ(save->setReadOnly().error(), "");
+  }
+  EXPECT_EQ(contents("tomiro.dat"), "old");
+  EXPECT_EQ(names(), std::vector<std::string>{"tomiro.dat"});
+}
+
+TEST_F(Files, ASaveLeavesAFileWithTheReadOnlyMarkAlone) {
+  oldFile("tomiro.dat", "old");
+  const auto refused = P().files().beginSave(path("tomiro.dat"));
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "Permission denied");
+  EXPECT_EQ(contents("tomiro.dat"), "old");
+  EXPECT_EQ(names(), std::vector<std::string>{"tomiro.dat"});
 }
 
 }  // namespace

@@ -188,11 +188,13 @@ TEST(RankingSave, ASaveThatFailsAtAnyStepKeepsTheOldRankingWhole) {
   };
   const std::vector<Step> steps = {
       {"checking the old file", FileOp::Marks, 1},
+      {"beginning the new file", FileOp::BeginSave, 1},
       {"writing the rows", FileOp::Write, 1},
       {"reading the new time", FileOp::ModificationTime, 1},
-      {"appending the stamp", FileOp::Append, 1},
+      {"writing the stamp", FileOp::Write, 2},
       {"setting the time back", FileOp::SetModificationTime, 1},
       {"marking it read-only", FileOp::SetReadOnly, 1},
+      {"completing the new file", FileOp::Commit, 1},
       {"swapping it in", FileOp::Replace, 1},
   };
   for (const auto& step : steps) {
@@ -229,8 +231,9 @@ TEST(RankingSave, ASaveThatFailsAtAnyStepKeepsTheOldRankingWhole) {
   }
 }
 
-TEST(RankingSave, AHalfWrittenNewFileLeftByAKilledSaveNeverReplacesTheRanking) {
-  // The kill: the stamp never came and nothing cleaned up after it.
+TEST(RankingSave, ANewFileLeftByASaveKilledBeforeTheSwapNeverReplacesTheRanking) {
+  // The kill: the new file was whole, the swap never came and nothing
+  // cleaned up after it. Whole as it is, it is not the ranking.
   TempDir dir;
   testing::seedRankingFile(dir.path(), kPlayedRows);
   const std::string before = testing::readBytes(datPath(dir.path()));
@@ -238,12 +241,13 @@ TEST(RankingSave, AHalfWrittenNewFileLeftByAKilledSaveNeverReplacesTheRanking) {
     BootedGame b(dir.path());
     auto& h = b.h;
     registerAfter(h, 500, "new", [&] {
-      h.sim.failFileOperation(FileOp::Append, 1, "Killed");
+      h.sim.failFileOperation(FileOp::Replace, 1, "Killed");
       h.sim.failFileOperation(FileOp::ClearMarks, 1, "Killed");
       h.sim.failFileOperation(FileOp::Remove, 1, "Killed");
     });
   }
   ASSERT_TRUE(testing::fileExists(testing::newPath(dir.path())));
+  EXPECT_EQ(testing::modeOf(testing::newPath(dir.path())) & 0333, 0u);
   EXPECT_EQ(testing::readBytes(datPath(dir.path())), before);
   BootedGame next(dir.path());
   EXPECT_TRUE(testing::fileMessages(next.h.sim).empty());

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,9 +37,11 @@ const std::string kInvalid = "釣果保存ファイル不正！　　　　";
 const std::string kReadError = "ファイル読み込みエラー！　初期化します　　　　";
 
 const char* opName(FileOp op) {
-  static const char* names[] = {"Exists", "Marks", "ClearMarks", "SetReadOnly",
-                                "Write",  "Append", "Read",      "ModificationTime",
-                                "SetModificationTime", "Replace", "Remove", "MakeFolder"};
+  static const char* names[] = {"Exists",    "Marks", "ClearMarks",          "SetReadOnly",
+                                "Read",      "ModificationTime", "BeginSave", "Write",
+                                "SetModificationTime", "Commit", "Replace",   "Remove",
+                                "MakeFolder"};
+  static_assert(std::size(names) == static_cast<std::size_t>(FileOp::MakeFolder) + 1);
   return names[static_cast<int>(op)];
 }
 

@@ -61,8 +61,8 @@ inline QColor toQColor(platform::Rgb c) {
 }
 inline platform::Rgb fromQRgb(unsigned int argb) { return argb & 0xffffffu; }
 
-// The classic virtual-key number of a key press (13 Enter, 27 Esc, 65 'A' …);
-// 0 for keys the game has no number for.
+// The classic virtual-key number of a key the game reads (13 Enter, 27 Esc);
+// 0 for any other key.
 int virtualKey(const QKeyEvent& event);
 
 // Code points ↔ UTF-16 positions in a QString (the game counts characters).

@@ -235,16 +235,20 @@ class SimPlatform : public platform::Platform {
   void queueRandom(const std::vector<double>& values);
 
   // ------------------------------------------------------------ files
+  // The steps of a save (FileSystem::beginSave) count as their own kind
+  // (BeginSave, Write, SetModificationTime, Commit) or as the same step on
+  // a file (ModificationTime, SetReadOnly); they log the path being saved.
   enum class FileOp {
     Exists,  // a failing exists() answers false
     Marks,
     ClearMarks,
     SetReadOnly,
-    Write,
-    Append,
     Read,
     ModificationTime,
+    BeginSave,
+    Write,
     SetModificationTime,
+    Commit,
     Replace,
     Remove,
     MakeFolder,
