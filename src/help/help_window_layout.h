@@ -14,10 +14,10 @@ inline constexpr platform::Rgb kPageFace = palette::kLavender;
 inline constexpr platform::Rgb kSelectedFace = palette::kYellow;
 
 // The buttons in the window's order, which the release of the selected
-// button follows.
+// button follows. Page 1 is selected when the window is made.
 inline constexpr core::ControlDesign kForm6Controls[] = {
     {.name = "cmdRURU", .kind = ControlKind::Button, .place = {8, 8, 65, 25},
-     .background = kPageFace, .font = 9, .align = Align::Center, .text = "ルール"},
+     .background = kSelectedFace, .font = 9, .align = Align::Center, .text = "ルール"},
     {.name = "cmdCAST", .kind = ControlKind::Button, .place = {72, 8, 89, 25},
      .background = kPageFace, .font = 9, .align = Align::Center, .text = "キャスト操作"},
     {.name = "cmdRUAR", .kind = ControlKind::Button, .place = {160, 8, 81, 25},
