@@ -106,6 +106,8 @@
 #include <thread>
 #include <vector>
 
+#include "places.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -325,9 +327,17 @@ struct Rect {
   double x, y, w, h;
 };
 constexpr Rect kAngler{0, 100, 131, 100};  // the swing frames
-constexpr Rect kPlayfield{0, 0, 800, 514};
+// What the bar leaves visible of the playfield.
+constexpr tomiro::places::Place kField = tomiro::places::Form1_picP;
+constexpr Rect kPlayfield{kField.x, kField.y, kField.w, tomiro::places::Form1_picBAR.y - kField.y};
 constexpr Rect kSky{0, 0, 800, 240};  // where the flight trail shows
-constexpr double kPromptFace[][2] = {{305, 195}, {588, 195}, {305, 217}, {588, 217}};
+// Four points of the prompt's red face, inside its raised edges and clear of
+// its caption (the scripts' prompt_face in tests/e2e/lib.sh takes the same).
+constexpr tomiro::places::Place kPrompt = tomiro::places::Form1_chkCOMENT;
+constexpr double kPromptFace[][2] = {{kPrompt.x + 5, kPrompt.y + 5},
+                                     {kPrompt.x + kPrompt.w - 9, kPrompt.y + 5},
+                                     {kPrompt.x + 5, kPrompt.y + kPrompt.h - 6},
+                                     {kPrompt.x + kPrompt.w - 9, kPrompt.y + kPrompt.h - 6}};
 constexpr std::uint32_t kPromptRed = 0xff0000;
 constexpr std::uint32_t kTrailYellow = 0xffff00;
 // Two poses of the swing differ in more than 1300 pixels of the angler's
