@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "core/game.h"
 #include "core/units.h"
@@ -53,8 +54,6 @@ namespace {
 
 platform::ControlStyle styleOf(const Game& g, const ControlDesign& c) {
   platform::ControlStyle s;
-  // A line's colour is its pen's, given when it is drawn.
-  if (c.kind == ControlKind::Line) return s;
   s.background = c.background;
   s.foreground = c.foreground;
   s.font = fontOf(g.st, c.font, c.face, c.bold);
@@ -78,11 +77,14 @@ Rect boundingBox(platform::Point a, platform::Point b) {
 
 void addControl(Game& g, platform::Window& w, const ControlDesign& c) {
   platform::Control* parent = c.parent ? &control(w, c.parent) : nullptr;
-  Rect rect = pixelsOf(g, c);
-  const auto [from, to] = lineEnds(g, c);
-  if (c.kind == ControlKind::Line) rect = boundingBox(from, to);
-  platform::Control& made = w.add(c.kind, c.name, rect, styleOf(g, c), parent);
-  if (c.kind == ControlKind::Line) made.setLine(from, to, c.foreground.value_or(0));
+  if (c.kind == ControlKind::Line) {
+    // Its colour is its pen's, given when it is drawn.
+    const auto [from, to] = lineEnds(g, c);
+    w.add(c.kind, c.name, boundingBox(from, to), {}, parent)
+        .setLine(from, to, c.foreground.value_or(0));
+    return;
+  }
+  platform::Control& made = w.add(c.kind, c.name, pixelsOf(g, c), styleOf(g, c), parent);
   if (c.text) made.setText(c.text);
   if (c.toolTip) made.setToolTip(c.toolTip);
 }
