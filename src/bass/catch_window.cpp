@@ -8,6 +8,7 @@
 #include "bass/catch_window_layout.h"
 #include "core/bass_classes.h"
 #include "core/game.h"
+#include "core/keys.h"
 #include "core/layout.h"
 #include "core/palette.h"
 #include "core/rules.h"
@@ -68,6 +69,11 @@ class CatchWindow {
     // No close box: the window ends only by OK, which holds the focus.
     form_->onCloseRequest = [] {};
     form_->onActivate = [this] { cmdOK_->setFocus(); };
+    // Enter and Space are OK; Esc does nothing.
+    form_->onKeyDown = [this](int key) {
+      platform::Control* const only[] = {cmdOK_};
+      core::dialogKey(key, only, cmdOK_);
+    };
     form_->centerOn(g_.f1.form.get());
 
     Timer1_ = g_.p.createTimer("Form3.Timer1", kWriggleInterval);

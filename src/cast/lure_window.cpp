@@ -2,11 +2,13 @@
 // the lure change from the command bar.
 #include "cast/lure_window.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "cast/lure_window_layout.h"
 #include "core/game.h"
+#include "core/keys.h"
 #include "core/layout.h"
 #include "core/rules.h"
 
@@ -39,16 +41,18 @@ std::unique_ptr<platform::Window> buildForm2(Game& g, Boxes& boxes, int current)
   return form2;
 }
 
+// Whatever a toggle's own click did, exactly the pending box shows pressed.
+void showChoice(const Boxes& boxes, const LureChoice& choice) {
+  for (int i = 0; i < 8; ++i) {
+    Control* box = boxes[static_cast<std::size_t>(i)];
+    if (box->checked() != (i == choice.lure)) box->setChecked(i == choice.lure);
+  }
+}
+
 // The eight boxes act as one group of radio buttons: exactly one shows
 // pressed, and a click on the pressed one leaves it pressed.
 void wireBoxes(Boxes& boxes, LureChoice& choice, Control& ok) {
-  // Whatever the toggle's own click did, exactly the pending box shows pressed.
-  auto showChoice = [&boxes, &choice] {
-    for (int i = 0; i < 8; ++i) {
-      Control* box = boxes[static_cast<std::size_t>(i)];
-      if (box->checked() != (i == choice.lure)) box->setChecked(i == choice.lure);
-    }
-  };
+  auto show = [&boxes, &choice] { showChoice(boxes, choice); };
   for (int i = 0; i < 8; ++i) {
     Control* box = boxes[static_cast<std::size_t>(i)];
     box->onMouseDown = [&boxes, &choice, i, box](MouseButton button) {
@@ -63,16 +67,41 @@ void wireBoxes(Boxes& boxes, LureChoice& choice, Control& ok) {
       choice.lure = i;
       choice.sinkSpeed = sinkSpeedOf(i);
     };
-    box->onMouseUp = [&choice, &ok, box, showChoice](MouseButton button) {
+    box->onMouseUp = [&choice, &ok, box, show](MouseButton button) {
       if (button == MouseButton::Left && choice.rePress) {
         box->setChecked(true);
         choice.rePress = false;
       }
-      showChoice();
+      show();
       ok.setFocus();
     };
-    box->onClick = showChoice;
+    box->onClick = show;
   }
+}
+
+// The arrows move the pressed lure through the group, as in a group of
+// radio buttons, and the focus with it; Tab visits the group and OK; Enter
+// is OK. Esc does nothing: OK is the only way out.
+void onLureKey(Boxes& boxes, LureChoice& choice, Control& ok, int key) {
+  int step = 0;
+  if (key == platform::kKeyLeft || key == platform::kKeyUp) step = -1;
+  if (key == platform::kKeyRight || key == platform::kKeyDown) step = 1;
+  if (step != 0) {
+    choice.lure = (choice.lure + step + 8) % 8;
+    choice.sinkSpeed = sinkSpeedOf(choice.lure);
+    showChoice(boxes, choice);
+    boxes[static_cast<std::size_t>(choice.lure)]->setFocus();
+    return;
+  }
+  std::array<Control*, 9> choices{};
+  std::copy(boxes.begin(), boxes.end(), choices.begin());
+  choices.back() = &ok;
+  core::dialogKey(key, choices, &ok);
+}
+
+bool movesFocus(int key) {
+  return key == platform::kKeyTab || key == platform::kKeyBackTab ||
+         (key >= platform::kKeyLeft && key <= platform::kKeyDown);
 }
 
 }  // namespace
@@ -100,6 +129,10 @@ void showLureWindow(Game& g) {
   // OK is the only way out.
   form2->onCloseRequest = [] {};
   form2->onActivate = [&ok] { ok.setFocus(); };
+  form2->onKeyDown = [&boxes, &choice, &ok](int key) { onLureKey(boxes, choice, ok, key); };
+  form2->onKeyRepeat = [&boxes, &choice, &ok](int key) {
+    if (movesFocus(key)) onLureKey(boxes, choice, ok, key);
+  };
 
   const platform::Size size = core::clientOf(g, kForm2Layout);
   form2->setGeometry({0, 0, size.w, size.h});

@@ -1,9 +1,11 @@
 // The help window (Form6): page buttons, the page text and the focus rule.
 #include "help/help_window.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/game.h"
+#include "core/keys.h"
 #include "core/layout.h"
 #include "help/help_window_layout.h"
 
@@ -43,6 +45,7 @@ struct HelpWindow::Impl {
   void SET_CMD();
   void select(int newPage);
   void startFresh();
+  void onKey(int key);
 };
 
 void HelpWindow::Impl::build() {
@@ -61,6 +64,12 @@ void HelpWindow::Impl::build() {
   // A click into the text must leave no caret there: the page is read by scrolling.
   txtHELP->onMouseDown = [this](platform::MouseButton) { cmdHIDE->setFocus(); };
   form->onActivate = [this] { cmdHIDE->setFocus(); };
+  form->onKeyDown = [this](int key) { onKey(key); };
+  // Held, the page keys go on turning and the text on scrolling.
+  form->onKeyRepeat = [this](int key) {
+    if (key != platform::kKeyEnter && key != platform::kKeySpace && key != platform::kKeyEscape)
+      onKey(key);
+  };
   // The system's close command discards the window; the next opening then
   // starts as a fresh one would, on page 1.
   form->onCloseRequest = [this] {
@@ -97,6 +106,37 @@ void HelpWindow::Impl::select(int newPage) {
   pageButton[newPage]->setEnabled(false);
   page = newPage;
   cmdHIDE->setFocus();
+}
+
+// PageUp and ← turn to the page before, PageDown and → to the next, round
+// the five; ↑ and ↓ scroll the text, which never takes the focus; Esc is
+// the close button, Enter the button with the focus (or the close button);
+// Tab goes along the buttons.
+void HelpWindow::Impl::onKey(int key) {
+  switch (key) {
+    case platform::kKeyPageUp:
+    case platform::kKeyLeft:
+      select(page == 1 ? kPageCount : page - 1);
+      return;
+    case platform::kKeyPageDown:
+    case platform::kKeyRight:
+      select(page == kPageCount ? 1 : page + 1);
+      return;
+    case platform::kKeyUp:
+    case platform::kKeyDown:
+      txtHELP->setScrollPosition(
+          std::max(0, txtHELP->scrollPosition() + (key == platform::kKeyUp ? -1 : 1)));
+      return;
+    case platform::kKeyEscape:
+      core::press(*cmdHIDE);
+      return;
+    default: {
+      // Along the top, left to right: the pages, then the close button.
+      Control* const choices[] = {pageButton[1], pageButton[2], pageButton[3],
+                                  pageButton[4], pageButton[5], cmdHIDE};
+      core::dialogKey(key, choices, cmdHIDE);
+    }
+  }
 }
 
 void HelpWindow::Impl::startFresh() {

@@ -47,9 +47,25 @@ enum class Icon { None, Warning, Critical };
 enum class Align { Left, Center, Right };
 enum class RasterOp { Copy, And, Xor };
 
-// Key codes follow the classic virtual-key numbers: 13 Enter, 27 Esc.
-constexpr int kKeyEnter = 13;
+// Key codes follow the classic virtual-key numbers; a letter is its capital
+// ('Z' is 90), a digit its character ('1' is 49), whatever the shift.
+constexpr int kKeyBackspace = 8;
+constexpr int kKeyTab = 9;
+constexpr int kKeyEnter = 13;  // either Enter key
 constexpr int kKeyEscape = 27;
+constexpr int kKeySpace = 32;
+constexpr int kKeyPageUp = 33;
+constexpr int kKeyPageDown = 34;
+constexpr int kKeyEnd = 35;
+constexpr int kKeyHome = 36;
+constexpr int kKeyLeft = 37;
+constexpr int kKeyUp = 38;
+constexpr int kKeyRight = 39;
+constexpr int kKeyDown = 40;
+constexpr int kKeyDelete = 46;
+constexpr int kKeyF1 = 112;
+// Tab with the shift held, which goes back; no classic number of its own.
+constexpr int kKeyBackTab = 0x100 | kKeyTab;
 
 // Face names the game asks for; the platform maps them onto installed fonts.
 inline constexpr const char* kFaceProportional = "ＭＳ Ｐゴシック";
@@ -177,6 +193,9 @@ class Control {
   virtual void setBackground(Rgb color) = 0;
   virtual std::optional<Rgb> background() const = 0;
   virtual void setForeground(Rgb color) = 0;
+  // The focus of its window; a hidden or disabled control takes none. The
+  // control with the focus wears a focus mark while the player is using the
+  // keyboard: from a key press until the next mouse press.
   virtual void setFocus() = 0;
   virtual bool hasFocus() const = 0;
 
@@ -206,6 +225,8 @@ class Control {
   std::function<void()> onClick;
   std::function<void(MouseButton)> onMouseDown;
   std::function<void(MouseButton)> onMouseUp;
+  // A key pressed while this control has the focus, after its window's
+  // onKeyDown (see Window).
   std::function<void(int key)> onKeyDown;
   std::function<void()> onTextChanged;
 };
@@ -257,7 +278,23 @@ class Window {
   // raises the same request from the program.
   virtual void close() = 0;
 
-  std::function<void(int key)> onKeyDown;  // before the controls (main window)
+  // The keyboard. Keys go to the active window, which hears them before the
+  // control that has its focus; a main window hears none while a modal window
+  // is open, and a disabled window none at all. Only keys with a number above
+  // reach the game. The platform itself does nothing with a key (no focus
+  // moved by Tab, no button pressed by Space or Enter, no window closed by
+  // Esc), but for the text box that has the focus: the characters typed and
+  // Backspace, Delete, Home, End, Left and Right edit it.
+  // - onKeyDown: a key pressed; a held key gives it once;
+  // - onKeyRepeat: the system's auto-repeat of a held key, to the window that
+  //   had its press while it is still the active one; never a press or a
+  //   release (on X11 every repeat is a release and a press);
+  // - onKeyUp: the key let go, only to the window that had its press and only
+  //   while that window could still hear a press (like the mouse grab);
+  //   otherwise the release is lost.
+  std::function<void(int key)> onKeyDown;
+  std::function<void(int key)> onKeyRepeat;
+  std::function<void(int key)> onKeyUp;
   std::function<void()> onCloseRequest;
   std::function<void()> onActivate;
 };

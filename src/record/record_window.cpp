@@ -8,6 +8,7 @@
 #include "core/bass_classes.h"
 #include "core/frame.h"
 #include "core/game.h"
+#include "core/keys.h"
 #include "core/layout.h"
 #include "core/units.h"
 #include "record/ranking_file.h"
@@ -51,6 +52,7 @@ struct RecordWindow::Impl {
   void showRow(int i);
   void registerName();
   void close();
+  void onKey(int key);
 };
 
 void RecordWindow::Impl::build() {
@@ -70,11 +72,11 @@ void RecordWindow::Impl::build() {
 
   cmdCLOSE->onClick = [this] { close(); };
   cmdREGIST->onClick = [this] { registerName(); };
-  txtNAME->onKeyDown = [this](int key) {
-    if (key == platform::kKeyEnter) registerName();
-  };
-  form->onActivate = [this] {
-    if (txtNAME->visible()) txtNAME->setFocus();
+  form->onActivate = [this] { (txtNAME->visible() ? txtNAME : cmdCLOSE)->setFocus(); };
+  form->onKeyDown = [this](int key) { onKey(key); };
+  form->onKeyRepeat = [this](int key) {
+    if (key != platform::kKeyEnter && key != platform::kKeySpace && key != platform::kKeyEscape)
+      onKey(key);
   };
   // No title bar, but the window system may still ask; a pending name keeps
   // the window open just as the disabled close button does.
@@ -110,6 +112,32 @@ void RecordWindow::Impl::showRow(int i) {
 void RecordWindow::Impl::close() {
   if (awaitingName || !cmdCLOSE->enabled()) return;
   form->hide();
+}
+
+// Enter registers while a name is awaited (in the name box too, where it
+// never types) and closes otherwise; Esc closes when the window may close.
+// Tab and the arrows go between the choices, but for ← and → in the name
+// box, which move its caret.
+void RecordWindow::Impl::onKey(int key) {
+  Control* const choices[] = {txtNAME, cmdREGIST, cmdCLOSE};
+  const bool inBox = txtNAME->hasFocus();
+  switch (key) {
+    case platform::kKeyEscape:
+      close();
+      return;
+    case platform::kKeyUp:
+      core::moveFocus(choices, -1);
+      return;
+    case platform::kKeyDown:
+      core::moveFocus(choices, 1);
+      return;
+    case platform::kKeyLeft:
+    case platform::kKeyRight:
+      if (!inBox) core::moveFocus(choices, key == platform::kKeyLeft ? -1 : 1);
+      return;
+    default:
+      core::dialogKey(key, choices, awaitingName ? cmdREGIST : cmdCLOSE);
+  }
 }
 
 void RecordWindow::Impl::registerName() {

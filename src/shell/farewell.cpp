@@ -2,6 +2,7 @@
 #include "shell/farewell.h"
 
 #include "core/game.h"
+#include "core/keys.h"
 #include "core/layout.h"
 #include "core/sounds.h"
 #include "flow/turn_cycle.h"
@@ -24,6 +25,11 @@ void showFarewell(Game& g) {
   platform::Window* box = form5.get();
   ok.onClick = [box] { box->hide(); };
   form5->onActivate = [&ok] { ok.setFocus(); };
+  // Enter and Space are its OK; nothing else lets it go.
+  form5->onKeyDown = [&ok](int key) {
+    platform::Control* const only[] = {&ok};
+    core::dialogKey(key, only, &ok);
+  };
   form5->showModal();
 }
 

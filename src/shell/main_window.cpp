@@ -14,6 +14,7 @@
 #include "core/rules.h"
 #include "core/units.h"
 #include "shell/farewell.h"
+#include "shell/main_keys.h"
 #include "shell/main_window_layout.h"
 
 namespace tomiro::shell {
@@ -57,9 +58,8 @@ void createForm1(Game& g) {
 
 void connectForm1(Game& g) {
   MainWindow& f1 = g.f1;
-  f1.form->onKeyDown = [&g](int key) {
-    if (key == platform::kKeyEscape) g.f1.form->close();
-  };
+  f1.form->onKeyDown = [&g](int key) { onMainKeyDown(g, key); };
+  f1.form->onKeyUp = [&g](int key) { onMainKeyUp(g, key); };
   f1.form->onCloseRequest = [&g] { exitSequence(g); };
   f1.cmdEXIT->onClick = [&g] {
     g.f1.Command1->setFocus();

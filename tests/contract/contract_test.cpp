@@ -390,6 +390,147 @@ TEST_F(Contract, AReleaseOffTheWindowGoesToThePressedControlWithoutAClick) {
   EXPECT_EQ(events, (std::vector<std::string>{"R down", "R up", "L down", "L up", "click"}));
 }
 
+// ------------------------------------------------------------------ the keyboard
+// The game reads the keyboard as the mouse: a press, a release, at the
+// moments they happen, and nothing done on its behalf.
+
+using Key = Driver::KeyAction;
+
+class Keyboard : public Contract {
+ protected:
+  // A dialog with two buttons without captions, shown, the first with the
+  // focus; every key and click heard goes into `heard`.
+  Window& dialog(const std::string& name) {
+    Window& w = window(name);
+    Control& a = w.add(ControlKind::Button, "cmdA", {10, 10, 80, 30});
+    Control& b = w.add(ControlKind::Button, "cmdB", {100, 10, 80, 30});
+    hear(w, name);
+    a.onKeyDown = [this](int k) { heard.push_back("cmdA " + std::to_string(k)); };
+    for (Control* c : {&a, &b}) c->onClick = [this, c] { heard.push_back("click " + c->name()); };
+    w.show();
+    driver().runFor(300);
+    a.setFocus();
+    driver().runFor(50);
+    return w;
+  }
+  void hear(Window& w, const std::string& name) {
+    w.onKeyDown = [this, name](int k) { heard.push_back(name + " down " + std::to_string(k)); };
+    w.onKeyRepeat = [this, name](int k) { heard.push_back(name + " repeat " + std::to_string(k)); };
+    w.onKeyUp = [this, name](int k) { heard.push_back(name + " up " + std::to_string(k)); };
+  }
+  void stroke(int k) {
+    driver().key(Key::Press, k);
+    driver().runFor(30);
+    driver().key(Key::Release, k);
+    driver().runFor(30);
+  }
+  std::vector<std::string> heard;
+};
+
+TEST_F(Keyboard, AKeyGoesToTheWindowThenToTheFocusedControlAndDoesNothingElse) {
+  Window& w = dialog("Form2");
+  const std::vector<int> keys = {platform::kKeySpace, platform::kKeyEnter, platform::kKeyTab,
+                                 platform::kKeyEscape, 'Z', '1', platform::kKeyF1,
+                                 platform::kKeyDown};
+  std::vector<std::string> expected;
+  for (int k : keys) {
+    stroke(k);
+    const std::string n = std::to_string(k);
+    expected.insert(expected.end(), {"Form2 down " + n, "cmdA " + n, "Form2 up " + n});
+  }
+  EXPECT_EQ(heard, expected) << "no button pressed, no focus moved, no window closed";
+  EXPECT_TRUE(w.find("cmdA")->hasFocus());
+  EXPECT_TRUE(w.visible());
+}
+
+TEST_F(Keyboard, AHeldKeyIsOnePressAndOneReleaseWhateverItRepeats) {
+  dialog("Form2");
+  driver().key(Key::Press, 'X');
+  driver().runFor(30);
+  for (int i = 0; i < 3; ++i) {
+    driver().key(Key::Repeat, 'X');
+    driver().runFor(30);
+  }
+  driver().key(Key::Release, 'X');
+  driver().runFor(30);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Form2 down 88", "cmdA 88", "Form2 repeat 88",
+                                             "Form2 repeat 88", "Form2 repeat 88",
+                                             "Form2 up 88"}));
+}
+
+// Like the mouse grab: a release belongs to the window that had the press,
+// and is lost if a modal window came over it meanwhile.
+TEST_F(Keyboard, AReleaseGoesOnlyToTheWindowOfItsPressWhileItStillHearsKeys) {
+  Window& main = window("Form1", WindowKind::Main);
+  Window& modal = window("Form4");
+  hear(main, "Form1");
+  hear(modal, "Form4");
+  main.show();
+  driver().runFor(300);
+  driver().key(Key::Press, 'Z');
+  driver().runFor(50);
+
+  auto& steps = timer("tmrGET", 150);
+  int step = 0;
+  steps.onTick = [&] {
+    if (++step == 1) {
+      driver().key(Key::Release, 'Z');  // pressed in Form1, let go over Form4
+      driver().key(Key::Press, 'X');
+      driver().key(Key::Release, 'X');
+    } else {
+      steps.stop();
+      modal.hide();
+    }
+  };
+  driver().handle([&] {
+    steps.start();
+    modal.showModal();
+  });
+  driver().runFor(300);
+  stroke('Z');
+  EXPECT_EQ(heard, (std::vector<std::string>{"Form1 down 90", "Form4 down 88", "Form4 up 88",
+                                             "Form1 down 90", "Form1 up 90"}));
+}
+
+TEST_F(Keyboard, ATextBoxWithTheFocusEditsWhileItsWindowHearsEveryKey) {
+  Window& w = window("Form4");
+  Control& box = w.add(ControlKind::TextBox, "txtNAME", {10, 10, 120, 26});
+  hear(w, "Form4");
+  w.show();
+  driver().runFor(300);
+  box.setFocus();
+  driver().runFor(50);
+  for (int k : std::vector<int>{'A', 'B', platform::kKeyLeft, 'C', platform::kKeyEnter, platform::kKeyTab})
+    stroke(k);
+  EXPECT_EQ(box.text(), "acb");
+  EXPECT_EQ(box.cursorPosition(), 2);
+  EXPECT_TRUE(box.hasFocus());
+  std::vector<std::string> expected;
+  for (int k : {65, 66, 37, 67, 13, 9})
+    expected.insert(expected.end(), {"Form4 down " + std::to_string(k), "Form4 up " + std::to_string(k)});
+  EXPECT_EQ(heard, expected);
+}
+
+TEST_F(Keyboard, TheFocusMarkShowsFromAKeyPressUntilAMousePress) {
+  Window& w = dialog("Form2");
+  Control& label = w.add(ControlKind::Label, "lblMSG", {10, 60, 80, 30});
+  Control& a = *w.find("cmdA");
+  auto click = [&] {
+    driver().press(label, MouseButton::Left);
+    driver().release(label, MouseButton::Left, false);
+    driver().runFor(100);
+  };
+  click();
+  EXPECT_FALSE(driver().focusMarked(a));
+  stroke('Q');
+  driver().runFor(100);
+  EXPECT_TRUE(driver().focusMarked(a));
+  EXPECT_FALSE(driver().focusMarked(*w.find("cmdB")));
+  click();
+  EXPECT_TRUE(a.hasFocus());
+  EXPECT_FALSE(driver().focusMarked(a));
+}
+
 // ------------------------------------------------------------------ files
 // The ranking is saved as a new file made whole under another name and
 // swapped in: what it needs of a save and of replace().

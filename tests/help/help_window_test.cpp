@@ -176,16 +176,13 @@ TEST_F(HelpTest, TheCloseButtonKeepsTheFocusSoNoCaretShowsInTheText) {
     EXPECT_FALSE(c("txtHELP").hasFocus());
     ++checks;
   });
-  h.sim.key(t + 200, platform::kKeyEscape);  // Esc in a dialog does nothing
-  h.sim.at(t + 250, [this, &checks] {
-    EXPECT_TRUE(h.sim.window("Form6")->visible());
-    EXPECT_FALSE(h.sim.closing());
-    ++checks;
-  });
-  h.sim.click(t + 400, "Form6.cmdHIDE");
+  // Esc is the close button's: it ends the help, not the game.
+  h.sim.key(t + 200, platform::kKeyEscape);
   h.run(500);
-  EXPECT_EQ(checks, 3);
+  EXPECT_EQ(checks, 2);
   EXPECT_FALSE(h.sim.window("Form6")->visible());
+  EXPECT_FALSE(h.sim.closing());
+  EXPECT_EQ(h.prompt(), "キャスティング");
 }
 
 TEST_F(HelpTest, ThePageAndTheScrollPositionAreKeptBetweenOpenings) {

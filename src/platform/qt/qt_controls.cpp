@@ -2,7 +2,6 @@
 // kind and turns the widget's events into the game's handlers.
 #include "platform/qt/qt_controls.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -28,6 +27,8 @@ class ControlHook final : public QObject {
 };
 
 namespace {
+
+constexpr const char* kHookProperty = "tomiroHook";
 
 using paint::kDarkShadow;
 using paint::kFace;
@@ -63,8 +64,8 @@ W* as(QWidget* widget) {
   return dynamic_cast<W*>(widget);
 }
 
-QWidget* makeButton(QWidget* parent, ControlKind kind, platform::Align align) {
-  auto* b = new FaceButton(parent, kind == ControlKind::ToggleButton);
+QWidget* makeButton(QWidget* parent, ControlKind kind, platform::Align align, const Host& host) {
+  auto* b = new FaceButton(parent, kind == ControlKind::ToggleButton, host);
   b->align = horizontal(align);
   return b;
 }
@@ -127,8 +128,8 @@ QtControl::QtControl(Host& host, std::string name, ControlKind kind, QWidget* pa
 QWidget* QtControl::makeWidget(QWidget* parent, platform::Rect rect) {
   switch (kind_) {
     case ControlKind::Button:
-    case ControlKind::ToggleButton: return makeButton(parent, kind_, align_);
-    case ControlKind::PictureToggle: return new PictureButton(parent);
+    case ControlKind::ToggleButton: return makeButton(parent, kind_, align_, host_);
+    case ControlKind::PictureToggle: return new PictureButton(parent, host_);
     case ControlKind::Label: return makeLabel(parent, align_, border_);
     case ControlKind::TextBox: return makeTextBox(parent, align_, host_);
     case ControlKind::TextArea: return makeTextArea(parent);
@@ -157,6 +158,7 @@ void QtControl::hookUp(QWidget* w) {
   hook_ = new ControlHook(w);
   hook_->control = this;
   w->installEventFilter(hook_);
+  w->setProperty(kHookProperty, QVariant::fromValue<QObject*>(hook_));
   if (auto* area = as<QPlainTextEdit>(w)) {
     area->viewport()->installEventFilter(hook_);
     area->viewport()->setAttribute(Qt::WA_NoMousePropagation);
@@ -418,8 +420,6 @@ bool QtControl::handleEvent(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
       released(watched, *static_cast<QMouseEvent*>(event));
       return false;
-    case QEvent::KeyPress:
-      return watched == widget_ && keyPressed(*static_cast<QKeyEvent*>(event));
     case QEvent::FocusIn:
       keepInputMethodOff();
       return false;
@@ -451,15 +451,11 @@ void QtControl::released(QObject* watched, const QMouseEvent& mouse) {
     if (auto fn = onClick) callGame(host_, fn);
 }
 
-bool QtControl::keyPressed(const QKeyEvent& key) {
-  const int number = virtualKey(key);
-  // Enter ends the name entry: it goes to the game and nowhere else (no
-  // default button, no character). Decided first: the handler may end this
-  // control.
-  const bool usedUp = kind_ == ControlKind::TextBox && number == platform::kKeyEnter;
-  if (number != 0)
-    if (auto fn = onKeyDown) callGame(host_, [&] { fn(number); });
-  return usedUp;
+QtControl* controlOf(QWidget* widget) {
+  if (widget == nullptr) return nullptr;
+  // Set only on a control's widget, to its hook, which the widget owns.
+  auto* hook = static_cast<ControlHook*>(widget->property(kHookProperty).value<QObject*>());
+  return hook != nullptr ? hook->control : nullptr;
 }
 
 }  // namespace tomiro::qtp

@@ -14,7 +14,6 @@
 #include "platform/qt/qt_internal.h"
 
 class QEvent;
-class QKeyEvent;
 class QMouseEvent;
 class QWidget;
 
@@ -85,8 +84,6 @@ class QtControl final : public QObject, public platform::Control {
   void hookUp(QWidget* widget);
   void pressed(const QMouseEvent& mouse);
   void released(QObject* watched, const QMouseEvent& mouse);
-  // True when the key is used up.
-  bool keyPressed(const QKeyEvent& key);
   void applyFont();
   void applyColors();
   void keepInputMethodOff();
@@ -107,5 +104,8 @@ class QtControl final : public QObject, public platform::Control {
   std::unique_ptr<raster::RasterSurface> surface_;
   platform::PictureRef picture_;
 };
+
+// The control a widget stands for; nullptr for any other widget.
+QtControl* controlOf(QWidget* widget);
 
 }  // namespace tomiro::qtp

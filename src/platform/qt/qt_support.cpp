@@ -8,8 +8,8 @@ namespace tomiro::qtp {
 
 namespace {
 
-// The keys the game reads, with their classic virtual-key numbers. A key
-// the game starts to read gets its line here.
+// The keys the game reads besides letters and digits, with their classic
+// virtual-key numbers. A key the game starts to read gets its line here.
 struct KeyNumber {
   Qt::Key key;
   int number;
@@ -18,13 +18,30 @@ constexpr KeyNumber kKeyNumbers[] = {
     {Qt::Key_Return, platform::kKeyEnter},
     {Qt::Key_Enter, platform::kKeyEnter},  // on the keypad
     {Qt::Key_Escape, platform::kKeyEscape},
+    {Qt::Key_Space, platform::kKeySpace},
+    {Qt::Key_Tab, platform::kKeyTab},
+    {Qt::Key_Backtab, platform::kKeyBackTab},
+    {Qt::Key_Backspace, platform::kKeyBackspace},
+    {Qt::Key_Delete, platform::kKeyDelete},
+    {Qt::Key_Home, platform::kKeyHome},
+    {Qt::Key_End, platform::kKeyEnd},
+    {Qt::Key_Left, platform::kKeyLeft},
+    {Qt::Key_Up, platform::kKeyUp},
+    {Qt::Key_Right, platform::kKeyRight},
+    {Qt::Key_Down, platform::kKeyDown},
+    {Qt::Key_PageUp, platform::kKeyPageUp},
+    {Qt::Key_PageDown, platform::kKeyPageDown},
+    {Qt::Key_F1, platform::kKeyF1},
 };
 
 }  // namespace
 
 int virtualKey(const QKeyEvent& event) {
+  const int key = event.key();
+  // Qt numbers letters and digits as their characters, as the classic keys do.
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
   for (const KeyNumber& k : kKeyNumbers)
-    if (event.key() == k.key) return k.number;
+    if (key == k.key) return k.number;
   return 0;
 }
 
