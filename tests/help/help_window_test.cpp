@@ -185,6 +185,53 @@ TEST_F(HelpTest, TheCloseButtonKeepsTheFocusSoNoCaretShowsInTheText) {
   EXPECT_EQ(h.prompt(), "キャスティング");
 }
 
+// Keys alone, from the bar's key 5: the pages turn round the five, the text
+// scrolls, Tab goes along the buttons, and Enter presses the one with the
+// focus.
+TEST_F(HelpTest, TheKeysTurnThePagesScrollTheTextAndPressTheButtons) {
+  using platform::kKeyBackTab, platform::kKeyDown, platform::kKeyEnter, platform::kKeyLeft,
+      platform::kKeyPageDown, platform::kKeyPageUp, platform::kKeyRight, platform::kKeySpace,
+      platform::kKeyTab, platform::kKeyUp;
+  struct Step {
+    int key;
+    int page;           // the page shown after it
+    const char* focus;  // the button with the focus after it
+    int scroll = 0;
+  };
+  const Step steps[] = {
+      {kKeyRight, 2, "cmdHIDE"},   {kKeyPageDown, 3, "cmdHIDE"}, {kKeyLeft, 2, "cmdHIDE"},
+      {kKeyPageUp, 1, "cmdHIDE"},  {kKeyPageUp, 5, "cmdHIDE"},   {kKeyRight, 1, "cmdHIDE"},
+      {kKeyDown, 1, "cmdHIDE", 1}, {kKeyDown, 1, "cmdHIDE", 2},  {kKeyUp, 1, "cmdHIDE", 1},
+      {kKeyTab, 1, "cmdCAST", 1},  {kKeySpace, 2, "cmdHIDE"},    {kKeyBackTab, 2, "cmdOTHER"},
+      {kKeyBackTab, 2, "cmdHIT"},  {kKeyEnter, 4, "cmdHIDE"},    {kKeyTab, 4, "cmdRURU"},
+  };
+  std::int64_t t = h.now() + 10;
+  h.sim.key(t, '5');
+  int checked = 0;
+  for (const Step& s : steps) {
+    t += 100;
+    h.sim.key(t, s.key);
+    h.sim.at(t + 50, [this, &s, &checked] {
+      SCOPED_TRACE(::testing::Message() << "after key " << s.key << ", step " << checked);
+      expectSelected(s.page);
+      EXPECT_TRUE(c(s.focus).hasFocus());
+      EXPECT_EQ(c("txtHELP").scrollPosition(), s.scroll);
+      ++checked;
+    });
+  }
+  // Held, ↓ scrolls on with the repeats.
+  h.sim.keyDown(t + 100, kKeyDown);
+  for (int i = 1; i <= 5; ++i) h.sim.keyRepeat(t + 100 + 30 * i, kKeyDown);
+  h.sim.keyUp(t + 300, kKeyDown);
+  h.sim.at(t + 350, [this] { EXPECT_EQ(c("txtHELP").scrollPosition(), 6); });
+  h.sim.key(t + 400, kKeyBackTab);  // round to the close button
+  h.sim.key(t + 500, kKeyEnter);
+  h.run(static_cast<int>(t - h.now()) + 800);
+  EXPECT_EQ(checked, static_cast<int>(std::size(steps)));
+  EXPECT_FALSE(h.sim.window("Form6")->visible());
+  EXPECT_EQ(h.prompt(), "キャスティング");
+}
+
 TEST_F(HelpTest, ThePageAndTheScrollPositionAreKeptBetweenOpenings) {
   std::int64_t t = open(h.now());
   h.sim.click(t + 100, "Form6.cmdOTHER");
