@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -41,10 +42,11 @@ bool updating() {
   return v && std::string(v) == "1";
 }
 
-// Compares with the expected file, or rewrites it when asked to.
-void matchesExpected(const std::string& name, const std::string& actual) {
+// Compares with the expected file, or rewrites it when asked to (from the
+// game played with the mouse: the one by keys must match what that wrote).
+void matchesExpected(const std::string& name, const std::string& actual, Input input) {
   const std::string path = expectedPath(name);
-  if (updating()) {
+  if (updating() && input == Input::Mouse) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << actual;
     std::cout << "rewrote " << path << "\n";
     return;
@@ -95,58 +97,74 @@ std::string joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-class WholeGame : public ::testing::Test {
+// The same scripted game played with the mouse and with the keys alone: both
+// must give the expected files.
+class WholeGame : public ::testing::TestWithParam<Input> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new testing::TempDir();
-    result_ = new WholeGameResult(playWholeGame(dir_->path(), kSeed));
-  }
   static void TearDownTestSuite() {
-    delete result_;
-    delete dir_;
+    for (auto& played : games_) {
+      delete played.second.result;
+      delete played.second.dir;
+    }
+    games_.clear();
   }
-  static testing::TempDir* dir_;
-  static WholeGameResult* result_;
-  const WholeGameResult& r() const { return *result_; }
-  static bool transcriptHas(const std::string& part) {
-    for (const std::string& line : result_->transcript)
+  // Played once for every test of its input.
+  const WholeGameResult& r() const {
+    Played& played = games_[GetParam()];
+    if (!played.result) {
+      played.dir = new testing::TempDir();
+      played.result = new WholeGameResult(playWholeGame(played.dir->path(), kSeed, GetParam()));
+    }
+    return *played.result;
+  }
+  void matches(const std::string& name, const std::string& actual) const {
+    matchesExpected(name, actual, GetParam());
+  }
+  bool transcriptHas(const std::string& part) const {
+    for (const std::string& line : r().transcript)
       if (line.find(part) != std::string::npos) return true;
     return false;
   }
-};
-testing::TempDir* WholeGame::dir_ = nullptr;
-WholeGameResult* WholeGame::result_ = nullptr;
 
-TEST_F(WholeGame, LogMatchesTheExpectedFile) {
+ private:
+  struct Played {
+    testing::TempDir* dir = nullptr;
+    WholeGameResult* result = nullptr;
+  };
+  static std::map<Input, Played> games_;
+};
+std::map<Input, WholeGame::Played> WholeGame::games_;
+
+TEST_P(WholeGame, LogMatchesTheExpectedFile) {
   // Cast lines end in CR LF, the summary after the empty line does not.
   const std::vector<std::string> lines = splitCrLf(r().log, false);
   ASSERT_GE(lines.size(), 3u);
   EXPECT_LE(lines.size(), 22u) << "at most 20 cast lines, the empty line and the summary";
   EXPECT_EQ(lines[lines.size() - 2], "");
   EXPECT_EQ(lines.back().rfind("　計　", 0), 0u) << lines.back();
-  matchesExpected("whole_game_log.txt", joined(lines));
+  matches("whole_game_log.txt", joined(lines));
 }
 
-TEST_F(WholeGame, RankingFileMatchesTheExpectedFile) {
+TEST_P(WholeGame, RankingFileMatchesTheExpectedFile) {
   std::vector<std::string> lines = splitCrLf(r().rankingFile, true);
   ASSERT_EQ(lines.size(), 6u);
   static const std::regex stamp(R"("\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}")");
   EXPECT_TRUE(std::regex_match(lines[5], stamp)) << lines[5];
   lines[5] = "\"<YYYY/MM/DD hh:mm:ss>\"";
-  matchesExpected("whole_game_ranking.txt", joined(lines));
+  matches("whole_game_ranking.txt", joined(lines));
 }
 
-TEST_F(WholeGame, FinalStateMatchesTheExpectedFile) {
-  matchesExpected("whole_game_state.txt", joined(r().state));
+TEST_P(WholeGame, FinalStateMatchesTheExpectedFile) {
+  matches("whole_game_state.txt", joined(r().state));
 }
 
-TEST_F(WholeGame, TranscriptMatchesTheExpectedFile) {
-  matchesExpected("whole_game_transcript.txt", joined(r().transcript));
+TEST_P(WholeGame, TranscriptMatchesTheExpectedFile) {
+  matches("whole_game_transcript.txt", joined(r().transcript));
 }
 
 // What the script must have gone through, whatever the expected files say:
 // a rewritten golden cannot quietly lose a stage of the game.
-TEST_F(WholeGame, WentThroughEveryStageOfAGame) {
+TEST_P(WholeGame, WentThroughEveryStageOfAGame) {
   for (const char* stage : {"new game: prompt キャスティング", "help ルール: ＜ルール　及び　仕様＞",
                             "help その他: ＜その他＞", "record: ", "lure change: lure 4",
                             "change of place: place 1", "search: ", "cast 20: ", "strike: ",
@@ -164,6 +182,12 @@ TEST_F(WholeGame, WentThroughEveryStageOfAGame) {
   EXPECT_TRUE(has("secondStart.messageBoxes=0"));
   EXPECT_TRUE(has("secondStart.Form4.lblNAME1=GOLDE"));
 }
+
+INSTANTIATE_TEST_SUITE_P(ByMouseAndByKeys, WholeGame,
+                         ::testing::Values(Input::Mouse, Input::Keys),
+                         [](const auto& info) {
+                           return info.param == Input::Mouse ? "Mouse" : "Keys";
+                         });
 
 TEST(WholeGameRepeat, TheSameSeedPlaysTheSameGame) {
   testing::TempDir a, b;
