@@ -142,12 +142,15 @@ TEST(MonkeyFindings, AReelInAndARetrieveTogetherEndTheCastOnce) {
   const std::int64_t t0 = h.now() + 10;
   h.sim.mouseDown(t0, "Form1.picP", MouseButton::Right);
   h.sim.mouseDown(t0, "Form1.picP", MouseButton::Left);
-  // Name entry and close, for each record window that may open.
-  for (std::int64_t t : {t0 + 3000, t0 + 6000}) {
-    h.sim.type(t, "q");
-    h.sim.key(t + 100, platform::kKeyEnter);
-    h.sim.click(t + 500, "Form4.cmdCLOSE");
-  }
+  // Name entry and close, for each record window that may open (and only
+  // then: Enter in the main window would start a new game).
+  for (std::int64_t t : {t0 + 3000, t0 + 6000})
+    h.sim.at(t, [&h, t] {
+      if (!h.sim.window("Form4")->visible()) return;
+      h.sim.type(t, "q");
+      h.sim.key(t + 100, platform::kKeyEnter);
+      h.sim.click(t + 500, "Form4.cmdCLOSE");
+    });
   h.run(8000);
   EXPECT_EQ(h.sim.modalCount("Form4"), 1) << "one game-over";
   EXPECT_EQ(h.st().RANK_KG[1], 77);
