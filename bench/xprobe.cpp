@@ -77,6 +77,9 @@
 //       release, and how long after its drawing ((k − 1)·100 ms after the
 //       release) each frame k reached it; medians and worst cases.
 //
+//   xprobe [--zoom Z] --keys COMMAND …        the casting commands with the game's keys for
+//                                            its buttons: Z for the left, X for the right,
+//                                            the pointer left where it is
 //   xprobe --zoom Z COMMAND …                 the same on a screen that shows the game
 //                                            at zoom Z: every place and size is in the
 //                                            game's pixels, each read from the first
@@ -87,6 +90,7 @@
 // Exit status: 0 done, 1 timed out or nothing found, 2 bad use or no display.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <sys/types.h>
@@ -363,8 +367,17 @@ int changedPixels(const Image& a, const Image& b) {
   return n;
 }
 
+// With --keys the game's keys stand for its buttons: Z the left, X the
+// right, to whatever window has the keyboard; the pointer is left alone.
+bool keys = false;
+
 void button(unsigned which, bool down) {
-  XTestFakeButtonEvent(display, which, down ? True : False, CurrentTime);
+  if (keys) {
+    const KeyCode code = XKeysymToKeycode(display, which == 1 ? XK_z : XK_x);
+    XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+  } else {
+    XTestFakeButtonEvent(display, which, down ? True : False, CurrentTime);
+  }
   XSync(display, False);
 }
 
@@ -465,8 +478,9 @@ class SwingWatch {
     if (!poses_) r_.pictures.push_back(shown_);
     before_ = untilStanding_ ? Image{} : f_.region(kPlayfield);
     // Game pixels on a zoomed screen (--zoom) are zoom device pixels apart.
-    XTestFakeMotionEvent(display, -1, (f_.ox + f_.dev(px)) * zoom, (f_.oy + f_.dev(py)) * zoom,
-                         CurrentTime);
+    if (!keys)
+      XTestFakeMotionEvent(display, -1, (f_.ox + f_.dev(px)) * zoom, (f_.oy + f_.dev(py)) * zoom,
+                           CurrentTime);
     button(1, true);
     button(1, false);
     t0_ = Clock::now();
@@ -940,6 +954,12 @@ int main(int argc, char** argv) {
     argv[2] = argv[0];
     argc -= 2;
     argv += 2;
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "--keys") == 0) {
+    keys = true;
+    argv[1] = argv[0];
+    --argc;
+    ++argv;
   }
   if (argc < 2) return usage();
   display = XOpenDisplay(nullptr);

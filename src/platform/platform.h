@@ -288,7 +288,8 @@ class Window {
   // - onKeyDown: a key pressed; a held key gives it once;
   // - onKeyRepeat: the system's auto-repeat of a held key, to the window that
   //   had its press while it is still the active one; never a press or a
-  //   release (on X11 every repeat is a release and a press);
+  //   release (X11 repeats a key as a release and a press, or as a press
+  //   alone);
   // - onKeyUp: the key let go, only to the window that had its press and only
   //   while that window could still hear a press (like the mouse grab);
   //   otherwise the release is lost.

@@ -458,6 +458,17 @@ TEST_F(Keyboard, AHeldKeyIsOnePressAndOneReleaseWhateverItRepeats) {
                                              "Form2 up 88"}));
 }
 
+// X11's detectable auto-repeat: the held key comes again as a plain press.
+TEST_F(Keyboard, APressOfAHeldKeyIsItsRepeat) {
+  dialog("Form2");
+  for (Key k : {Key::Press, Key::Press, Key::Press, Key::Release}) {
+    driver().key(k, 'Z');
+    driver().runFor(30);
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{"Form2 down 90", "cmdA 90", "Form2 repeat 90",
+                                             "Form2 repeat 90", "Form2 up 90"}));
+}
+
 // Like the mouse grab: a release belongs to the window that had the press,
 // and is lost if a modal window came over it meanwhile.
 TEST_F(Keyboard, AReleaseGoesOnlyToTheWindowOfItsPressWhileItStillHearsKeys) {

@@ -3,9 +3,14 @@
 # xdotool's mouse and keyboard. Every wait watches the screen with a time
 # limit, so that a busy machine only makes the game slower, not the test wrong.
 # Sourced after lib.sh (and its play_area, on another screen than 1024×768);
-# needs PROBE (the probe's path, with --zoom on a zoomed screen).
+# needs PROBE (the probe's path, with --zoom on a zoomed screen). With
+# INPUT=keys the player has no mouse: the game's keys stand for every button
+# and click (Z and X the playfield's, Enter the prompt's and the windows'
+# OK, the digits the bar's), and a click is a failure.
 
 : "${PROBE:?path of tomiro_xprobe}"
+INPUT=${INPUT:-mouse}
+case $INPUT in mouse) SWING_PROBE=($PROBE) ;; keys) SWING_PROBE=($PROBE --keys) ;; *) fail "unknown input $INPUT" ;; esac
 
 # The middle of the screen, where the catch and record windows stand.
 MID_X=$((ORG_X + 400))
@@ -119,9 +124,34 @@ lure_box() {
 
 # ---------------------------------------------------------------- input
 
-click_at() { xdo mousemove "$1" "$2" click 1 mousemove "${REST[@]}"; }
-click_prompt() { click_at "${PROMPT_CLICK[@]}"; sleep 0.3; }
-click_bar() { click_at "${BAR[$1]}" "$BAR_Y"; }
+click_at() {
+  [ "$INPUT" = keys ] && fail "a mouse click in a game without a mouse"
+  xdo mousemove "$1" "$2" click 1 mousemove "${REST[@]}"
+}
+# The bar's buttons by their keys.
+declare -A BAR_KEY=([cmdING]=1 [cmdRUAR]=2 [cmdPLACE]=3 [cmdSERCH]=4 [cmdHELP]=5 [cmdEXIT]=6)
+click_prompt() {
+  if [ "$INPUT" = keys ]; then xdotool key Return; else click_at "${PROMPT_CLICK[@]}"; fi
+  sleep 0.3
+}
+click_bar() {
+  if [ "$INPUT" = keys ]; then xdotool key "${BAR_KEY[$1]}"; else click_at "${BAR[$1]}" "$BAR_Y"; fi
+}
+# A window's OK: Enter, or a click on it (TITLE NAME).
+press_ok() {
+  if [ "$INPUT" = keys ]; then xdotool key Return; else click_on "$1" "$2"; fi
+}
+# The playfield's buttons: 1 the left, 3 the right, or their keys Z and X.
+PLAYFIELD_KEY=([1]=z [3]=x)
+field_down() {
+  if [ "$INPUT" = keys ]; then xdotool keydown "${PLAYFIELD_KEY[$1]}"; else xdotool mousedown "$1"; fi
+}
+field_up() {
+  if [ "$INPUT" = keys ]; then xdotool keyup "${PLAYFIELD_KEY[$1]}"; else xdotool mouseup "$1"; fi
+}
+field_click() {
+  if [ "$INPUT" = keys ]; then xdotool key "${PLAYFIELD_KEY[$1]}"; else xdotool click "$1"; fi
+}
 
 window_origin() {  # TITLE: "x y" of the window's client area
   local id
@@ -158,7 +188,7 @@ to_ready() {
       if window_shown "ルアー選択"; then
         CASTS=$((CASTS + 1))
         shot lure-window-after-lost-lure >/dev/null
-        click_on "ルアー選択" Form2.cmdCLOSE
+        press_ok "ルアー選択" Form2.cmdCLOSE
         until_true 10 window_gone "ルアー選択" || fail "the lure window stayed open"
       fi
     fi
@@ -305,7 +335,7 @@ start_casting() {
 # The probe learns the pictures of the swing once, from swings without a
 # throw (they use no cast), so that it knows each frame by sight.
 learn_swing() {
-  $PROBE learnswing "$E2E_WORK/poses" "${FIELD[@]}" "${REST_PF[@]}" >"$E2E_WORK/learnswing.txt" ||
+  "${SWING_PROBE[@]}" learnswing "$E2E_WORK/poses" "${FIELD[@]}" "${REST_PF[@]}" >"$E2E_WORK/learnswing.txt" ||
     fail "the probe could not learn the swing's frames: $(cat "$E2E_WORK/learnswing.txt")"
 }
 
@@ -315,7 +345,7 @@ learn_swing() {
 probe_cast() {
   local out
   [ -f "$E2E_WORK/poses" ] || learn_swing
-  out=$($PROBE swing "${FIELD[@]}" "${REST_PF[@]}" "$1" $REACT "$2" "$E2E_WORK/poses")
+  out=$("${SWING_PROBE[@]}" swing "${FIELD[@]}" "${REST_PF[@]}" "$1" $REACT "$2" "$E2E_WORK/poses")
   CASTS=$((CASTS + 1))
   printf 'cast %s: %s\n' "$CASTS" "$(tr '\n' ' ' <<<"$out")" >>"$E2E_WORK/casts.log"
   IN_FRAME=$(sed -n 's/^press_in_frame=//p' <<<"$out")
@@ -384,7 +414,7 @@ fight() {
     if catch_shown; then
       sleep 1.2
       shot catch-window >/dev/null
-      click_at "${CATCH_OK[@]}"
+      if [ "$INPUT" = keys ]; then xdotool key Return; else click_at "${CATCH_OK[@]}"; fi
       LANDED=$((LANDED + 1))
       log "fight: $pulls pulls, line colours$seen; landed (bass $LANDED)"
       until_true 60 eval 'ready || record_shown' || fail "no ready prompt after the catch"
@@ -400,7 +430,7 @@ fight() {
     [[ $seen == *" $c"* ]] || [ "$c" = none ] || seen+=" $c"
     case $c in
       yellow | cyan)
-        xdotool click 1
+        field_click 1
         pulls=$((pulls + 1))
         if [ $shot_taken = 0 ] && [ $pulls = 3 ]; then
           shot fight >/dev/null
@@ -415,44 +445,47 @@ fight() {
 
 # The right button held until the lure is back; inside a zone it strikes.
 reel_in() {
-  xdotool mousedown 3
+  field_down 3
   if hooked; then
-    xdotool mouseup 3
+    field_up 3
     fight
     return
   fi
   until_true 90 eval 'prompt_shown || record_shown' || fail "the reeled-in lure never came back"
-  xdotool mouseup 3
+  field_up 3
 }
 
 # The left button held; a magenta line (a bite) is struck at once; a lure
 # that stops against the bottom is reeled in.
 retrieve() {
   local last="" moved=$SECONDS box c
-  xdotool mousedown 1
+  field_down 1
   while :; do
     if prompt_shown || record_shown; then
-      xdotool mouseup 1
+      field_up 1
       return 0
     fi
     c=$(line_colour)
     if [ "$c" = magenta ]; then
-      xdotool mousedown 3
+      field_down 3
       if hooked; then
-        xdotool mouseup 3 mouseup 1
+        field_up 3
+        field_up 1
         log "bite struck"
         fight
         return
       fi
       # Too late: the reel-in started; back to the retrieve.
-      xdotool mouseup 3 mouseup 1 mousedown 1
+      field_up 3
+      field_up 1
+      field_down 1
     fi
     box=$(lure_box)
     if [ "$box" != "$last" ]; then
       last=$box
       moved=$SECONDS
     elif [ $((SECONDS - moved)) -ge 4 ]; then
-      xdotool mouseup 1
+      field_up 1
       log "the lure is stuck; reeling in"
       reel_in
       return

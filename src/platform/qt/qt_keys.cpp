@@ -5,7 +5,16 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+
+#include <cstdint>
+#include <cstdlib>
+
+// The XKB protocol header names a member "explicit".
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
 
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_windows.h"
@@ -56,7 +65,9 @@ bool KeyRouter::keyEvent(QtWindow& window, QWidget* receiver, QKeyEvent& event) 
 
   auto it = held_.find(key);
   const bool heldHere = it != held_.end() && it->second == &window;
-  if (event.isAutoRepeat()) {
+  // With detectable auto-repeat a held key comes again as a plain press.
+  const bool repeat = event.isAutoRepeat() || (event.type() == QEvent::KeyPress && heldHere);
+  if (repeat) {
     // X11 repeats a held key as a release and a press, both marked.
     if (event.type() == QEvent::KeyPress && heldHere && hears(window))
       if (auto fn = window.onKeyRepeat) callGame(host_, [&] { fn(key); });
@@ -83,6 +94,18 @@ bool KeyRouter::pressed(QtWindow& window, QWidget* receiver, int key) {
   if (w != nullptr && w->isVisible() && w->isEnabled())
     if (auto fn = focused->onKeyDown) callGame(host_, [&] { fn(key); });
   return true;
+}
+
+void KeyRouter::detectAutoRepeat() {
+  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                                 : nullptr;
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  xcb_connection_t* c = x11->connection();
+  constexpr std::uint32_t kDetectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+  const auto cookie = xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, kDetectable,
+                                               kDetectable, 0, 0, 0);
+  // Refused (no XKB): Qt's own guess from the queued events stays.
+  std::free(xcb_xkb_per_client_flags_reply(c, cookie, nullptr));
 }
 
 void KeyRouter::showMarks(bool on) {

@@ -22,6 +22,10 @@ class KeyRouter {
   // A key event at its first stop, `receiver` in `window`; true when Qt must
   // not handle it any further.
   bool keyEvent(QtWindow& window, QWidget* receiver, QKeyEvent& event);
+  // Asks the X server to repeat a held key as presses alone, never as a
+  // release and a press: Qt tells those pairs from a real release only by
+  // the events already read, and a busy game reads them late.
+  static void detectAutoRepeat();
   // A mouse press in a window of the game: the focus marks go.
   void mousePressed() { showMarks(false); }
   bool marksShown() const { return marks_; }

@@ -111,6 +111,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     filter_ = std::make_unique<InputGate>(
         [this](QObject* watched, QEvent* event) { return filterInput(watched, event); });
     app_->installEventFilter(filter_.get());
+    KeyRouter::detectAutoRepeat();
     random_.seed(clockSeed());
   }
 

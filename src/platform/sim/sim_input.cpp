@@ -164,6 +164,10 @@ void SimPlatform::Impl::keyDown(int code, const std::string& what, const std::u3
   const std::string desc = what + " " + std::to_string(code);
   if (!w) return drop(desc + ": no active window");
   if (!hearsKeys(w)) return drop(desc + ": " + w->name() + " takes no input");
+  // A press of a key the window holds is its auto-repeat (X11's detectable
+  // auto-repeat sends no release in between).
+  if (auto held = heldKeys.find(code); code != 0 && held != heldKeys.end() && held->second == w->id())
+    return keyRepeat(code);
   focusMarks = true;
   ControlImpl* f = w->focus;
   const std::uint64_t fid = f && f->reachable() ? f->id() : 0;

@@ -141,7 +141,8 @@ class SimPlatform : public platform::Platform {
   // focus, then a focused text box edits (Backspace 8, Delete 46, Home 36,
   // End 35, Left 37 and Right 39 as in a line edit; a letter, digit or space
   // key types its character, a letter in lower case). Code 0 reaches no
-  // handler. The platform does nothing else with a key.
+  // handler. The platform does nothing else with a key. A second press of a
+  // key the window holds is its auto-repeat.
   void keyDown(std::int64_t t, int keyCode);
   // Goes to the window that had the press, only while it hears the keyboard.
   void keyUp(std::int64_t t, int keyCode);
