@@ -14,6 +14,7 @@ packages=(
   pulseaudio pulseaudio-utils
   weston xwayland
   dpkg-dev file lintian desktop-file-utils appstream
+  universal-ctags
 )
 
 missing=()

@@ -56,7 +56,8 @@ void takeClass(Game& g, Rgb zoneColor) {
     g.st.BASS_H = c->hookedSize.h;
     return;
   }
-  g.st.BASS_CM = 30;
+  // Any other colour on the map counts as the smallest class.
+  g.st.BASS_CM = static_cast<std::int16_t>(core::kBassClasses.front().cm);
 }
 
 void onSinkTick(Game& g) {
@@ -132,7 +133,8 @@ void endCastAtBank(Game& g) {
   auto& s = g.st;
   core::composeFrame(g, poses::kStanding);
   core::present(g);
-  g.f1.play.drawPicture(*g.pics.imgM[poses::kReeling], 0, 140);
+  g.f1.play.drawPicture(*g.pics.imgM[poses::kReeling], poses::kAnglerCorner.x,
+                         poses::kAnglerCorner.y);
 
   CastResult result = CastResult::Nothing;
   if (s.BITE_SEEN) {

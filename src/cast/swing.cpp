@@ -45,11 +45,13 @@ bool sane(double v) { return std::isfinite(v) && std::fabs(v) < kSaneCoordinate;
 
 // Draws angler pose k straight onto the playfield.
 void drawPoseOnPlayfield(Game& g, int k) {
-  g.f1.play.drawPicture(*g.pics.imgM[static_cast<std::size_t>(k)], 0, 140);
+  g.f1.play.drawPicture(*g.pics.imgM[static_cast<std::size_t>(k)], poses::kAnglerCorner.x,
+                         poses::kAnglerCorner.y);
 }
 
 void drawStandingOnPlayfield(Game& g) {
-  g.f1.play.drawPicture(*g.pics.imgFOOT[0], 41, 40);
+  g.f1.play.drawPicture(*g.pics.imgFOOT[0], poses::kStandingFeetCorner.x,
+                         poses::kStandingFeetCorner.y);
   drawPoseOnPlayfield(g, poses::kStanding);
 }
 

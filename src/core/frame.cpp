@@ -8,11 +8,13 @@ namespace tomiro::core {
 
 void composeFrame(Game& g, int pose) {
   g.f1.picBACK->clear();
-  g.f1.back.drawPicture(*g.pics.imgM[pose], 0, 140);
+  g.f1.back.drawPicture(*g.pics.imgM[pose], poses::kAnglerCorner.x, poses::kAnglerCorner.y);
   if (pose == poses::kFighting)
-    g.f1.back.drawPicture(*g.pics.imgFOOT[1], 36, 40);
+    g.f1.back.drawPicture(*g.pics.imgFOOT[1], poses::kBracedFeetCorner.x,
+                          poses::kBracedFeetCorner.y);
   else
-    g.f1.back.drawPicture(*g.pics.imgFOOT[0], 41, 40);
+    g.f1.back.drawPicture(*g.pics.imgFOOT[0], poses::kStandingFeetCorner.x,
+                          poses::kStandingFeetCorner.y);
 }
 
 void present(Game& g) { g.f1.play.copyFrom(*g.f1.picBACK, 0, 240); }
