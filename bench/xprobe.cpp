@@ -77,6 +77,9 @@
 //       release, and how long after its drawing ((k − 1)·100 ms after the
 //       release) each frame k reached it; medians and worst cases.
 //
+//   xprobe [--zoom Z] --keys COMMAND …        the casting commands with the game's keys for
+//                                            its buttons: Z for the left, X for the right,
+//                                            the pointer left where it is
 //   xprobe --zoom Z COMMAND …                 the same on a screen that shows the game
 //                                            at zoom Z: every place and size is in the
 //                                            game's pixels, each read from the first
@@ -87,6 +90,7 @@
 // Exit status: 0 done, 1 timed out or nothing found, 2 bad use or no display.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <sys/types.h>
@@ -105,6 +109,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "places.h"
 
 namespace {
 
@@ -325,9 +331,17 @@ struct Rect {
   double x, y, w, h;
 };
 constexpr Rect kAngler{0, 100, 131, 100};  // the swing frames
-constexpr Rect kPlayfield{0, 0, 800, 514};
+// What the bar leaves visible of the playfield.
+constexpr tomiro::places::Place kField = tomiro::places::Form1_picP;
+constexpr Rect kPlayfield{kField.x, kField.y, kField.w, tomiro::places::Form1_picBAR.y - kField.y};
 constexpr Rect kSky{0, 0, 800, 240};  // where the flight trail shows
-constexpr double kPromptFace[][2] = {{305, 195}, {588, 195}, {305, 217}, {588, 217}};
+// Four points of the prompt's red face, inside its raised edges and clear of
+// its caption (the scripts' prompt_face in tests/e2e/lib.sh takes the same).
+constexpr tomiro::places::Place kPrompt = tomiro::places::Form1_chkCOMENT;
+constexpr double kPromptFace[][2] = {{kPrompt.x + 5, kPrompt.y + 5},
+                                     {kPrompt.x + kPrompt.w - 9, kPrompt.y + 5},
+                                     {kPrompt.x + 5, kPrompt.y + kPrompt.h - 6},
+                                     {kPrompt.x + kPrompt.w - 9, kPrompt.y + kPrompt.h - 6}};
 constexpr std::uint32_t kPromptRed = 0xff0000;
 constexpr std::uint32_t kTrailYellow = 0xffff00;
 // Two poses of the swing differ in more than 1300 pixels of the angler's
@@ -353,8 +367,17 @@ int changedPixels(const Image& a, const Image& b) {
   return n;
 }
 
+// With --keys the game's keys stand for its buttons: Z the left, X the
+// right, to whatever window has the keyboard; the pointer is left alone.
+bool keys = false;
+
 void button(unsigned which, bool down) {
-  XTestFakeButtonEvent(display, which, down ? True : False, CurrentTime);
+  if (keys) {
+    const KeyCode code = XKeysymToKeycode(display, which == 1 ? XK_z : XK_x);
+    XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+  } else {
+    XTestFakeButtonEvent(display, which, down ? True : False, CurrentTime);
+  }
   XSync(display, False);
 }
 
@@ -443,117 +466,151 @@ struct SwingRun {
 // One swing: the left click at (px, py), then the readings. With
 // untilStanding it ends as soon as the standing angler is back. Without
 // poses every new picture in the angler's part counts as the next frame.
-SwingRun runSwing(const Field& f, double px, double py, int pressFrame, double delay, Release rel,
-                  bool untilStanding, int limitMs, const Poses* poses) {
-  SwingRun r;
-  const int threshold = static_cast<int>(kNewFramePixels * f.scale * f.scale);
-  Image shown = f.region(kAngler);
-  if (!poses) r.pictures.push_back(shown);
-  int pose = 0;
-  const Image before = untilStanding ? Image{} : f.region(kPlayfield);
-  // Game pixels on a zoomed screen (--zoom) are zoom device pixels apart.
-  XTestFakeMotionEvent(display, -1, (f.ox + f.dev(px)) * zoom, (f.oy + f.dev(py)) * zoom, CurrentTime);
-  button(1, true);
-  button(1, false);
-  const auto t0 = Clock::now();
-  bool pressed = false, released = false;
-  double lastRead = 0, nextCheck = 0, quietSince = -1;
-  for (long tick = 1;; ++tick) {
-    const double now = msSince(t0);
-    if (r.seen < kFrames) {
-      Image image = f.region(kAngler);
-      const double t = msSince(t0);
-      if (poses) {
-        const int p = identify(*poses, image, threshold, pose);
-        if (p >= 0) pose = p;
-        if (p > 0 && r.frames[static_cast<std::size_t>(p - 1)] < 0) {
-          r.frames[static_cast<std::size_t>(p - 1)] = t;
-          r.seen = std::max(r.seen, p);
-        } else if (p == 0 && r.seen > 0) {
-          r.frames[kFrames - 1] = t;
-          r.seen = kFrames;
-        }
-      } else if (changedPixels(image, shown) >= threshold) {
-        r.frames[static_cast<std::size_t>(r.seen++)] = t;
-        r.pictures.push_back(image);
-        shown = std::move(image);
-      }
-      if (!pressed) r.worstGap = std::max(r.worstGap, now - lastRead);
-      lastRead = now;
-    }
-    if (untilStanding && r.seen == kFrames) {
-      r.outcome = "swing";
-      r.outcomeMs = r.lastSeen();
-      break;
-    }
-    if (pressFrame > 0 && !pressed && r.seen >= pressFrame &&
-        now >= r.frames[static_cast<std::size_t>(pressFrame - 1)] + delay) {
-      button(3, true);
-      r.pressMs = msSince(t0);
-      pressed = true;
-      // The server serves requests in order: a reading made after the press
-      // that still shows frame N proves the press came before frame N + 1.
-      const Image after = f.region(kAngler);
-      r.stillShown = poses ? identify(*poses, after, threshold, pose) == pressFrame
-                           : r.seen == pressFrame && changedPixels(after, shown) < threshold;
-    }
-    if (pressed && !released &&
-        ((rel.kind == 't' && now >= r.pressMs + rel.value) || (rel.kind == 'f' && r.seen >= rel.value))) {
-      button(3, false);
-      r.releaseMs = msSince(t0);
-      released = true;
-    }
-    if (now >= nextCheck) {
-      nextCheck = now + (r.seen < kFrames ? 10 : 20);
-      if (f.promptShown()) {
-        r.outcome = "failed";
-        r.outcomeMs = now;
+class SwingWatch {
+ public:
+  SwingWatch(const Field& f, int pressFrame, double delay, Release rel, bool untilStanding,
+             const Poses* poses)
+      : f_(f), pressFrame_(pressFrame), delay_(delay), rel_(rel), untilStanding_(untilStanding),
+        poses_(poses), threshold_(static_cast<int>(kNewFramePixels * f.scale * f.scale)) {}
+
+  SwingRun run(double px, double py, int limitMs) {
+    shown_ = f_.region(kAngler);
+    if (!poses_) r_.pictures.push_back(shown_);
+    before_ = untilStanding_ ? Image{} : f_.region(kPlayfield);
+    // Game pixels on a zoomed screen (--zoom) are zoom device pixels apart.
+    if (!keys)
+      XTestFakeMotionEvent(display, -1, (f_.ox + f_.dev(px)) * zoom, (f_.oy + f_.dev(py)) * zoom,
+                           CurrentTime);
+    button(1, true);
+    button(1, false);
+    t0_ = Clock::now();
+    for (long tick = 1;; ++tick) {
+      const double now = msSince(t0_);
+      if (r_.seen < kFrames) read(now);
+      if (untilStanding_ && r_.seen == kFrames) {
+        r_.outcome = "swing";
+        r_.outcomeMs = r_.lastSeen();
         break;
       }
-      // The swing is over once the standing angler is back, or (should the
-      // probe have missed it) once the angler stays still.
-      if (r.seen == kFrames || (r.seen > 0 && now - r.lastSeen() > 400)) {
-        const Image field = f.region(kPlayfield);
-        if (pressed && !released && rel.kind == 'x') {
-          const int col = f.dev(rel.value);
-          const int skyRows = f.dev(kSky.h);
-          for (int y = 0; y < skyRows && !released; ++y)
-            for (int x = std::max(0, col); x < field.w; ++x)
-              if (field.at(x, y) == kTrailYellow && before.at(x, y) != kTrailYellow) {
-                button(3, false);
-                r.releaseMs = msSince(t0);
-                released = true;
-                break;
-              }
-        }
-        const Box b = difference(before, field);
-        if (b.empty()) {
-          // Nothing thrown: the playfield stays as it was before the swing.
-          if (quietSince < 0) quietSince = now;
-          if (now - quietSince >= 500) {
-            r.outcome = "swing";
-            r.outcomeMs = r.lastSeen();
-            break;
-          }
-        } else {
-          quietSince = -1;
-          if (b.x1 - b.x0 + 1 <= f.dev(26) && b.y1 - b.y0 + 1 <= f.dev(14) && b.y0 >= f.dev(236)) {
-            r.outcome = "landed";
-            r.outcomeMs = now;
-            r.lure = b;
-            break;
-          }
-        }
-      }
+      pressIfDue(now);
+      if (pressed_ && !released_ &&
+          ((rel_.kind == 't' && now >= r_.pressMs + rel_.value) ||
+           (rel_.kind == 'f' && r_.seen >= rel_.value)))
+        release();
+      if (now >= nextCheck_ && ended(now)) break;
+      if (now > limitMs) break;
+      std::this_thread::sleep_until(t0_ + std::chrono::milliseconds(tick));
     }
-    if (now > limitMs) break;
-    std::this_thread::sleep_until(t0 + std::chrono::milliseconds(tick));
+    if (pressed_ && !released_) release();
+    return r_;
   }
-  if (pressed && !released) {
+
+ private:
+  // The angler's part of the playfield: a new frame, or the same.
+  void read(double now) {
+    Image image = f_.region(kAngler);
+    const double t = msSince(t0_);
+    if (poses_) {
+      const int p = identify(*poses_, image, threshold_, pose_);
+      if (p >= 0) pose_ = p;
+      if (p > 0 && r_.frames[static_cast<std::size_t>(p - 1)] < 0) {
+        r_.frames[static_cast<std::size_t>(p - 1)] = t;
+        r_.seen = std::max(r_.seen, p);
+      } else if (p == 0 && r_.seen > 0) {
+        r_.frames[kFrames - 1] = t;
+        r_.seen = kFrames;
+      }
+    } else if (changedPixels(image, shown_) >= threshold_) {
+      r_.frames[static_cast<std::size_t>(r_.seen++)] = t;
+      r_.pictures.push_back(image);
+      shown_ = std::move(image);
+    }
+    if (!pressed_) r_.worstGap = std::max(r_.worstGap, now - lastRead_);
+    lastRead_ = now;
+  }
+
+  void pressIfDue(double now) {
+    if (pressFrame_ <= 0 || pressed_ || r_.seen < pressFrame_ ||
+        now < r_.frames[static_cast<std::size_t>(pressFrame_ - 1)] + delay_)
+      return;
+    button(3, true);
+    r_.pressMs = msSince(t0_);
+    pressed_ = true;
+    // The server serves requests in order: a reading made after the press
+    // that still shows frame N proves the press came before frame N + 1.
+    const Image after = f_.region(kAngler);
+    r_.stillShown = poses_ ? identify(*poses_, after, threshold_, pose_) == pressFrame_
+                           : r_.seen == pressFrame_ && changedPixels(after, shown_) < threshold_;
+  }
+
+  void release() {
     button(3, false);
-    r.releaseMs = msSince(t0);
+    r_.releaseMs = msSince(t0_);
+    released_ = true;
   }
-  return r;
+
+  // Lets go once the flight trail shows at the release column or further right.
+  void releaseOnTrail(const Image& field) {
+    const int col = f_.dev(rel_.value);
+    const int skyRows = f_.dev(kSky.h);
+    for (int y = 0; y < skyRows && !released_; ++y)
+      for (int x = std::max(0, col); x < field.w; ++x)
+        if (field.at(x, y) == kTrailYellow && before_.at(x, y) != kTrailYellow) {
+          release();
+          break;
+        }
+  }
+
+  // Whether the cast is over: failed on the prompt, landed, or a swing
+  // without a throw.
+  bool ended(double now) {
+    nextCheck_ = now + (r_.seen < kFrames ? 10 : 20);
+    if (f_.promptShown()) {
+      r_.outcome = "failed";
+      r_.outcomeMs = now;
+      return true;
+    }
+    // The swing is over once the standing angler is back, or (should the
+    // probe have missed it) once the angler stays still.
+    if (r_.seen != kFrames && !(r_.seen > 0 && now - r_.lastSeen() > 400)) return false;
+    const Image field = f_.region(kPlayfield);
+    if (pressed_ && !released_ && rel_.kind == 'x') releaseOnTrail(field);
+    const Box b = difference(before_, field);
+    if (b.empty()) {
+      // Nothing thrown: the playfield stays as it was before the swing.
+      if (quietSince_ < 0) quietSince_ = now;
+      if (now - quietSince_ < 500) return false;
+      r_.outcome = "swing";
+      r_.outcomeMs = r_.lastSeen();
+      return true;
+    }
+    quietSince_ = -1;
+    if (b.x1 - b.x0 + 1 > f_.dev(26) || b.y1 - b.y0 + 1 > f_.dev(14) || b.y0 < f_.dev(236))
+      return false;
+    r_.outcome = "landed";
+    r_.outcomeMs = now;
+    r_.lure = b;
+    return true;
+  }
+
+  const Field& f_;
+  const int pressFrame_;
+  const double delay_;
+  const Release rel_;
+  const bool untilStanding_;
+  const Poses* const poses_;
+  const int threshold_;
+  SwingRun r_;
+  Image shown_, before_;
+  int pose_ = 0;
+  Clock::time_point t0_;
+  bool pressed_ = false, released_ = false;
+  double lastRead_ = 0, nextCheck_ = 0, quietSince_ = -1;
+};
+
+SwingRun runSwing(const Field& f, double px, double py, int pressFrame, double delay, Release rel,
+                  bool untilStanding, int limitMs, const Poses* poses) {
+  return SwingWatch(f, pressFrame, delay, rel, untilStanding, poses).run(px, py, limitMs);
 }
 
 bool parseField(char** argv, Field& f, double& px, double& py) {
@@ -749,6 +806,145 @@ int watch(int argc, char** argv) {
   return 0;
 }
 
+int lineCommand(int argc, char** argv) {
+  if (argc != 5) return usage();
+  const Image column = grab(std::atoi(argv[2]), std::atoi(argv[3]), 1, std::atoi(argv[4]));
+  std::map<std::uint32_t, int> seen;
+  for (std::uint32_t c : column.px)
+    if (lineName(c)) ++seen[c];
+  std::uint32_t best = 0;
+  int most = 0;
+  for (auto [c, n] : seen)
+    if (n > most) best = c, most = n;
+  std::printf("%s\n", most ? lineName(best) : "none");
+  return most ? 0 : 1;
+}
+
+int firstCommand(int argc, char** argv) {
+  if (argc != 6) return usage();
+  const Image column = grab(std::atoi(argv[2]), std::atoi(argv[3]), 1, std::atoi(argv[4]));
+  const std::uint32_t colour = parseColour(argv[5]);
+  for (int row = 0; row < column.h; ++row)
+    if (column.at(0, row) == colour) {
+      std::printf("%d\n", row);
+      return 0;
+    }
+  std::puts("none");
+  return 1;
+}
+
+// The boxes of change that no other holds, each with the commonest marker
+// frame colour in it.
+int printBlobs(const Image& before, const Image& now, int gap) {
+  const auto found = blobs(before, now, gap);
+  int shown = 0;
+  for (const Box& b : found) {
+    const bool inside = std::any_of(found.begin(), found.end(), [&b](const Box& o) {
+      return &o != &b && o.x0 <= b.x0 && o.y0 <= b.y0 && o.x1 >= b.x1 && o.y1 >= b.y1;
+    });
+    if (inside) continue;
+    std::map<std::uint32_t, int> frame;
+    for (int y = b.y0; y <= b.y1; ++y)
+      for (int x = b.x0; x <= b.x1; ++x) {
+        const std::uint32_t c = now.at(x, y);
+        if (c != before.at(x, y) && (c == 0xff00ff || c == 0x800000 || c == 0x0000ff || c == 0xffff00))
+          ++frame[c];
+      }
+    std::uint32_t colour = 0;
+    int most = 0;
+    for (auto [c, n] : frame)
+      if (n > most) colour = c, most = n;
+    std::printf("%d %d %d %d %06X\n", b.x0, b.y0, b.x1 - b.x0 + 1, b.y1 - b.y0 + 1, colour);
+    ++shown;
+  }
+  return shown ? 0 : 1;
+}
+
+// grab, diff and blobs: a region saved, or compared with one saved.
+int regionCommand(int argc, char** argv) {
+  const std::string cmd = argv[1];
+  if (argc != 7 && !(cmd == "blobs" && argc == 8)) return usage();
+  const Image now = grab(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+  if (cmd == "grab") return save(argv[2], now) ? 0 : 2;
+  Image before;
+  if (!load(argv[2], before) || before.w != now.w || before.h != now.h) return 2;
+  if (cmd == "blobs") return printBlobs(before, now, argc == 8 ? std::max(1, std::atoi(argv[7])) : 1);
+  const Box b = difference(before, now);
+  if (b.empty()) {
+    std::puts("none");
+    return 1;
+  }
+  std::printf("%d %d %d %d\n", b.x1 - b.x0 + 1, b.y1 - b.y0 + 1, b.x0, b.y0);
+  return 0;
+}
+
+int waitColumn(int argc, char** argv) {
+  if (argc != 9) return usage();
+  const int limit = std::atoi(argv[2]);
+  const std::uint32_t colour = parseColour(argv[3]);
+  const int col = std::atoi(argv[8]);
+  const auto t0 = Clock::now();
+  for (;;) {
+    const Image now = grab(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
+    for (int y = 0; y < now.h; ++y)
+      for (int x = std::max(0, col); x < now.w; ++x)
+        if (now.at(x, y) == colour) {
+          std::printf("%d %d\n", x, y);
+          return 0;
+        }
+    if (msSince(t0) > limit) return 1;
+    pause(5);
+  }
+}
+
+int waitDiff(int argc, char** argv) {
+  if (argc != 8) return usage();
+  const int limit = std::atoi(argv[2]);
+  Image before;
+  if (!load(argv[3], before)) return 2;
+  const auto t0 = Clock::now();
+  for (;;) {
+    const Image now = grab(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
+    if (now.px != before.px) {
+      std::printf("%.0f\n", msSince(t0));
+      return 0;
+    }
+    if (msSince(t0) > limit) return 1;
+    pause(15);
+  }
+}
+
+int countCommand(int argc, char** argv) {
+  if (argc != 7) return usage();
+  const std::uint32_t colour = parseColour(argv[2]);
+  const Image now = grab(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+  std::printf("%ld\n", static_cast<long>(std::count(now.px.begin(), now.px.end(), colour)));
+  return 0;
+}
+
+// The window system's close request for a window, as a window manager sends it.
+int closeCommand(int argc, char** argv) {
+  if (argc != 3) return usage();
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+  e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, e.xclient.window, False, NoEventMask, &e);
+  XSync(display, False);
+  return 0;
+}
+
+int pixelCommand(int argc, char** argv) {
+  for (auto [x, y] : points(argc, argv, 2)) std::printf("%06X\n", pixel(x, y));
+  return 0;
+}
+
+int waitCommand(int argc, char** argv) { return waitColours(argc, argv, true); }
+int waitNotCommand(int argc, char** argv) { return waitColours(argc, argv, false); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -759,141 +955,26 @@ int main(int argc, char** argv) {
     argc -= 2;
     argv += 2;
   }
+  if (argc >= 2 && std::strcmp(argv[1], "--keys") == 0) {
+    keys = true;
+    argv[1] = argv[0];
+    --argc;
+    ++argv;
+  }
   if (argc < 2) return usage();
   display = XOpenDisplay(nullptr);
   if (!display) {
     std::fputs("xprobe: no display\n", stderr);
     return 2;
   }
-  const std::string cmd = argv[1];
-  if (cmd == "pixel") {
-    for (auto [x, y] : points(argc, argv, 2)) std::printf("%06X\n", pixel(x, y));
-    return 0;
-  }
-  if (cmd == "wait") return waitColours(argc, argv, true);
-  if (cmd == "waitnot") return waitColours(argc, argv, false);
-  if (cmd == "line") {
-    if (argc != 5) return usage();
-    const Image column = grab(std::atoi(argv[2]), std::atoi(argv[3]), 1, std::atoi(argv[4]));
-    std::map<std::uint32_t, int> seen;
-    for (std::uint32_t c : column.px)
-      if (lineName(c)) ++seen[c];
-    std::uint32_t best = 0;
-    int most = 0;
-    for (auto [c, n] : seen)
-      if (n > most) best = c, most = n;
-    std::printf("%s\n", most ? lineName(best) : "none");
-    return most ? 0 : 1;
-  }
-  if (cmd == "first") {
-    if (argc != 6) return usage();
-    const Image column = grab(std::atoi(argv[2]), std::atoi(argv[3]), 1, std::atoi(argv[4]));
-    const std::uint32_t colour = parseColour(argv[5]);
-    for (int row = 0; row < column.h; ++row)
-      if (column.at(0, row) == colour) {
-        std::printf("%d\n", row);
-        return 0;
-      }
-    std::puts("none");
-    return 1;
-  }
-  if (cmd == "grab" || cmd == "diff" || cmd == "blobs") {
-    if (argc != 7 && !(cmd == "blobs" && argc == 8)) return usage();
-    const Image now = grab(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
-    if (cmd == "grab") return save(argv[2], now) ? 0 : 2;
-    Image before;
-    if (!load(argv[2], before) || before.w != now.w || before.h != now.h) return 2;
-    if (cmd == "diff") {
-      const Box b = difference(before, now);
-      if (b.empty()) {
-        std::puts("none");
-        return 1;
-      }
-      std::printf("%d %d %d %d\n", b.x1 - b.x0 + 1, b.y1 - b.y0 + 1, b.x0, b.y0);
-      return 0;
-    }
-    const auto found = blobs(before, now, argc == 8 ? std::max(1, std::atoi(argv[7])) : 1);
-    int shown = 0;
-    for (const Box& b : found) {
-      const bool inside = std::any_of(found.begin(), found.end(), [&b](const Box& o) {
-        return &o != &b && o.x0 <= b.x0 && o.y0 <= b.y0 && o.x1 >= b.x1 && o.y1 >= b.y1;
-      });
-      if (inside) continue;
-      std::map<std::uint32_t, int> frame;
-      for (int y = b.y0; y <= b.y1; ++y)
-        for (int x = b.x0; x <= b.x1; ++x) {
-          const std::uint32_t c = now.at(x, y);
-          if (c != before.at(x, y) && (c == 0xff00ff || c == 0x800000 || c == 0x0000ff || c == 0xffff00))
-            ++frame[c];
-        }
-      std::uint32_t colour = 0;
-      int most = 0;
-      for (auto [c, n] : frame)
-        if (n > most) colour = c, most = n;
-      std::printf("%d %d %d %d %06X\n", b.x0, b.y0, b.x1 - b.x0 + 1, b.y1 - b.y0 + 1, colour);
-      ++shown;
-    }
-    return shown ? 0 : 1;
-  }
-  if (cmd == "waitcolumn") {
-    if (argc != 9) return usage();
-    const int limit = std::atoi(argv[2]);
-    const std::uint32_t colour = parseColour(argv[3]);
-    const int col = std::atoi(argv[8]);
-    const auto t0 = Clock::now();
-    for (;;) {
-      const Image now = grab(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
-      for (int y = 0; y < now.h; ++y)
-        for (int x = std::max(0, col); x < now.w; ++x)
-          if (now.at(x, y) == colour) {
-            std::printf("%d %d\n", x, y);
-            return 0;
-          }
-      if (msSince(t0) > limit) return 1;
-      pause(5);
-    }
-  }
-  if (cmd == "waitdiff") {
-    if (argc != 8) return usage();
-    const int limit = std::atoi(argv[2]);
-    Image before;
-    if (!load(argv[3], before)) return 2;
-    const auto t0 = Clock::now();
-    for (;;) {
-      const Image now = grab(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
-      if (now.px != before.px) {
-        std::printf("%.0f\n", msSince(t0));
-        return 0;
-      }
-      if (msSince(t0) > limit) return 1;
-      pause(15);
-    }
-  }
-  if (cmd == "startup") return startup(argc, argv);
-  if (cmd == "swing") return swing(argc, argv);
-  if (cmd == "swingtimes") return swingtimes(argc, argv);
-  if (cmd == "learnswing") return learnSwing(argc, argv);
-  if (cmd == "posewatch") return poseWatch(argc, argv);
-  if (cmd == "watch") return watch(argc, argv);
-  if (cmd == "count") {
-    if (argc != 7) return usage();
-    const std::uint32_t colour = parseColour(argv[2]);
-    const Image now = grab(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
-    std::printf("%ld\n", static_cast<long>(std::count(now.px.begin(), now.px.end(), colour)));
-    return 0;
-  }
-  if (cmd == "close") {
-    if (argc != 3) return usage();
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
-    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, e.xclient.window, False, NoEventMask, &e);
-    XSync(display, False);
-    return 0;
-  }
-  return usage();
+  const std::map<std::string, int (*)(int, char**)> commands{
+      {"pixel", pixelCommand},   {"wait", waitCommand},         {"waitnot", waitNotCommand},
+      {"line", lineCommand},     {"first", firstCommand},       {"grab", regionCommand},
+      {"diff", regionCommand},   {"blobs", regionCommand},      {"waitcolumn", waitColumn},
+      {"waitdiff", waitDiff},    {"startup", startup},          {"swing", swing},
+      {"swingtimes", swingtimes}, {"learnswing", learnSwing},   {"posewatch", poseWatch},
+      {"watch", watch},          {"count", countCommand},       {"close", closeCommand},
+  };
+  const auto it = commands.find(argv[1]);
+  return it == commands.end() ? usage() : it->second(argc, argv);
 }

@@ -7,13 +7,14 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
-  qt6-base-dev qt6-multimedia-dev libgl-dev libxkbcommon-dev
+  qt6-base-dev qt6-multimedia-dev libgl-dev libxkbcommon-dev libxcb-xkb-dev
   fonts-ipafont-gothic tzdata
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-xserver-utils imagemagick libxtst-dev
   pulseaudio pulseaudio-utils
   weston xwayland
   dpkg-dev file lintian desktop-file-utils appstream
+  universal-ctags
 )
 
 missing=()

@@ -5,10 +5,13 @@
 #include <array>
 #include <memory>
 
+#include "bass/catch_window_layout.h"
 #include "core/bass_classes.h"
 #include "core/game.h"
+#include "core/keys.h"
+#include "core/layout.h"
 #include "core/palette.h"
-#include "core/units.h"
+#include "core/rules.h"
 #include "record/record_window.h"
 #include "scene/pictures.h"
 
@@ -17,9 +20,7 @@ namespace {
 
 using palette::kRed;
 using palette::kYellow;
-constexpr platform::Rect kPhotoRect{8, 8, 280, 400};
 constexpr platform::Size kHangingBass{130, 350};
-constexpr int kWriggleMs = 500;
 
 // One catch window; everything lives only while it is open.
 class CatchWindow {
@@ -59,39 +60,23 @@ class CatchWindow {
   }
 
   void createControls() {
-    const int border = 3;  // the fixed dialog frame on each side of the outer 298×449
-    platform::WindowDesign design;
-    design.name = "Form3";
-    design.kind = platform::WindowKind::Dialog;
-    design.clientSize = {core::dip(g_, 298 - 2 * border), core::dip(g_, 449 - 2 * border)};
-    design.background = kRed;
-    form_ = g_.p.createWindow(design, g_.f1.form.get());
-
-    platform::ControlStyle photoStyle;
-    photoStyle.background = kRed;
-    photoStyle.font = {"", g_.st.FONT_48, false};
-    picPHOTO_ = &form_->add(platform::ControlKind::SurfaceView, "picPHOTO", kPhotoRect,
-                            photoStyle);
-
+    form_ = core::buildWindow(g_, kForm3Layout, g_.f1.form.get());
+    picPHOTO_ = &core::control(*form_, "picPHOTO");
     // The composition surface beneath the photo is never seen: off screen.
     picPBACK_ = g_.p.createSurface({kPhotoRect.w, kPhotoRect.h});
-
-    platform::ControlStyle okStyle;
-    okStyle.background = palette::kLavender;
-    okStyle.font = {platform::kFaceProportional, g_.st.FONT_12, true};
-    okStyle.align = platform::Align::Center;
-    cmdOK_ = &form_->add(platform::ControlKind::Button, "cmdOK",
-                         {core::dip(g_, 16), core::dip(g_, 408), core::dip(g_, 265),
-                          core::dip(g_, 33)},
-                         okStyle);
-    cmdOK_->setText("OK");
+    cmdOK_ = &core::control(*form_, "cmdOK");
     cmdOK_->onClick = [this] { onOk(); };
     // No close box: the window ends only by OK, which holds the focus.
     form_->onCloseRequest = [] {};
     form_->onActivate = [this] { cmdOK_->setFocus(); };
+    // Enter and Space are OK; Esc does nothing.
+    form_->onKeyDown = [this](int key) {
+      platform::Control* const only[] = {cmdOK_};
+      core::dialogKey(key, only, cmdOK_);
+    };
     form_->centerOn(g_.f1.form.get());
 
-    Timer1_ = g_.p.createTimer("Form3.Timer1", kWriggleMs);
+    Timer1_ = g_.p.createTimer("Form3.Timer1", kWriggleInterval);
     Timer1_->onTick = [this] { onWriggle(); };
   }
 
@@ -171,7 +156,8 @@ std::string sizeText(int landedCm) { return std::to_string(landedCm) + "cm!"; }
 std::int16_t bigGetAfterCatch(std::int16_t bigGet, int bassCm, int castNum) {
   if (!core::bassClass(bassCm).big) return bigGet;
   const int raised = bigGet + 1;
-  if (raised > 4) return castNum > 15 ? 5 : 4;
+  if (raised > kBigGetCap)
+    return static_cast<std::int16_t>(castNum > kBigGetLateCast ? kBigGetTop : kBigGetCap);
   return static_cast<std::int16_t>(raised);
 }
 

@@ -19,8 +19,9 @@ std::int16_t landedCmFor(int bassCm, double r);
 platform::Rect photoGeometry(int landedCm);
 // "47cm!"
 std::string sizeText(int landedCm);
-// BIG_GET after landing a bass of this class on this cast: the first four big
-// catches count one each, a fifth or later one only from cast 16 on.
+// BIG_GET after landing a bass of this class on this cast: big catches count
+// one each up to kBigGetCap; one more lifts it to kBigGetTop only after cast
+// kBigGetLateCast.
 std::int16_t bigGetAfterCatch(std::int16_t bigGet, int bassCm, int castNum);
 
 // Creates Form3 afresh, shows it modally and, on OK, logs the catch and

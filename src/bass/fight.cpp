@@ -19,8 +19,6 @@ constexpr poses::RodTip kTip = poses::kFightingTip;
 constexpr float kLandingX = 150;
 // Past this the bass has run off the playfield.
 constexpr float kEscapeX = 800;
-// Drawn in to the angler once left of the bank line.
-constexpr float kBankX = 131;
 constexpr float kLandStep = 24;
 constexpr float kRunStep = 24;
 constexpr float kDiveStep = 12;
@@ -92,6 +90,7 @@ SurfaceSprites surfaceSprites(int bassCm) { return core::bassClass(bassCm).surfa
 
 void onFightTick(Game& g) {
   platform::Timer& fight = *g.f1.tmrBASS;
+  // The first tick of a fight is known by the starting interval.
   if (fight.interval() == kFightStartInterval) fight.setInterval(fightInterval(g.st.BASS_CM));
 
   if (++g.st.FIGHT_TICK > 3) g.st.FIGHT_TICK = 0;
@@ -145,7 +144,7 @@ void onRiseTick(Game& g) {
 
 void onLandTick(Game& g) {
   g.st.LURE_X -= kLandStep;
-  if (g.st.LURE_X >= kBankX) {
+  if (g.st.LURE_X >= kShoreLine) {
     core::composeFrame(g, poses::kFighting);
     g.f1.back.drawSpriteScaled(*g.pics.imgM_GET, *g.pics.imgGET, g.st.LURE_X, g.st.GET_Y,
                                g.st.GET_W, g.st.GET_H);
@@ -164,12 +163,10 @@ void onLandTick(Game& g) {
   flow::SET_GET_COUNT(g);
   flow::SET_INIT(g);
   g.pump();
-  if (g.st.CAST_NUM < kCastsPerGame) {
-    zones::SET_BASS(g);
-    flow::SET_READY(g);
-  } else {
-    flow::runGameOver(g);
-  }
+  flow::endCast(g, [](Game& game) {
+    zones::SET_BASS(game);  // the lake is stocked anew for the next cast
+    flow::SET_READY(game);
+  });
 }
 
 }  // namespace tomiro::bass

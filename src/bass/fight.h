@@ -19,11 +19,6 @@ inline constexpr platform::Rgb kLineLightBlue = palette::kCyan;
 inline constexpr platform::Rgb kLineRed = palette::kRed;
 inline constexpr platform::Rgb kLineMagenta = palette::kMagenta;
 
-// The fight timer's interval before its first tick; the first tick replaces it.
-inline constexpr int kFightStartInterval = 100;
-inline constexpr int kRiseStartInterval = 100;
-inline constexpr int kRiseInterval = 200;
-
 // Interval of the fight ticks after the first, by class: bigger bass fight faster.
 int fightInterval(int bassCm);
 

@@ -7,6 +7,7 @@
 #include "core/game.h"
 #include "core/palette.h"
 #include "core/poses.h"
+#include "core/rules.h"
 #include "core/sounds.h"
 #include "flow/turn_cycle.h"
 #include "record/record_window.h"
@@ -55,7 +56,8 @@ void takeClass(Game& g, Rgb zoneColor) {
     g.st.BASS_H = c->hookedSize.h;
     return;
   }
-  g.st.BASS_CM = 30;
+  // Any other colour on the map counts as the smallest class.
+  g.st.BASS_CM = static_cast<std::int16_t>(core::kBassClasses.front().cm);
 }
 
 void onSinkTick(Game& g) {
@@ -131,8 +133,8 @@ void endCastAtBank(Game& g) {
   auto& s = g.st;
   core::composeFrame(g, poses::kStanding);
   core::present(g);
-  if (g.pics.imgM[poses::kReeling])
-    g.f1.play.drawPicture(*g.pics.imgM[poses::kReeling], 0, 140);
+  g.f1.play.drawPicture(*g.pics.imgM[poses::kReeling], poses::kAnglerCorner.x,
+                         poses::kAnglerCorner.y);
 
   CastResult result = CastResult::Nothing;
   if (s.BITE_SEEN) {
@@ -140,11 +142,7 @@ void endCastAtBank(Game& g) {
     result = CastResult::Bite;
   }
   if (g.form4) g.form4->SET_CAST_MSG(result);
-
-  if (s.CAST_NUM >= kCastsPerGame)
-    flow::runGameOver(g);
-  else
-    flow::SET_READY(g);
+  flow::endCast(g);
 }
 
 }  // namespace tomiro::cast

@@ -10,9 +10,6 @@ class Game;
 
 namespace tomiro::cast {
 
-// Lure x beyond which the lure is over the water rather than on the shore.
-inline constexpr float kShoreLine = 131.0f;
-
 void onSinkTick(Game& g);      // tmrDOWN
 void onRetrieveTick(Game& g);  // tmrRUAR
 void onReelTick(Game& g);      // tmrRETURN

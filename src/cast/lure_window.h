@@ -9,7 +9,7 @@ class Game;
 
 namespace tomiro::cast {
 
-// Sink speed of a lure: 3 for lures 0 to 2, 5 for 3 to 5, 7 for 6 and 7.
+// Sink speed of lure 0 to 7 (kSinkSpeeds).
 int sinkSpeedOf(int lure);
 // Name of lure i's box in Form2: "chkRUAR(i)".
 std::string lureBoxName(int lure);

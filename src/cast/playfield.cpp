@@ -19,7 +19,6 @@ namespace {
 
 constexpr platform::Rgb kStrikeLine = palette::kYellow;
 constexpr platform::Rgb kReelLine = palette::kWhite;
-constexpr int kStrikePause = 300;
 
 // Pulls of a left press during the fight.
 constexpr float kPullSide = 32;
@@ -72,47 +71,37 @@ void pullHookedBass(Game& g) {
   }
 }
 
-}  // namespace
-
-void onPlayfieldDown(Game& g, MouseButton button) {
+// A press with the lure in the water: a left press starts the retrieve, a
+// right press reels in or strikes.
+void pressInWater(Game& g, bool left) {
   auto& s = g.st;
-  if (s.REELING_IN || s.INPUT_LOCK || s.BASS_RISING || s.BASS_LANDED) return;
-  if (button == MouseButton::Middle) return;
-  const bool left = button == MouseButton::Left;
-
-  if (s.BASS_HOOKED) {
-    if (left) pullHookedBass(g);
-    return;
-  }
-
-  if (s.LURE_IN_WATER) {
-    if (left) {
-      g.f1.tmrDOWN->stop();
-      g.pump();
-      // A retrieve tick in that pump may have ended the cast at the bank.
-      if (!castGoesOn(g)) return;
-      g.f1.tmrRUAR->start();
-      g.pump();
-      return;
-    }
-    if (s.CAST_ARMED) {
-      s.CAST_ARMED = false;
-      return;
-    }
-    g.f1.tmrRUAR->stop();
-    g.pump();
+  if (left) {
     g.f1.tmrDOWN->stop();
     g.pump();
-    if (g.f1.water.read(s.LURE_X, s.LURE_Y) == core::kNoBass)
-      startReelIn(g);
-    else
-      strike(g);
+    // A retrieve tick in that pump may have ended the cast at the bank.
+    if (!castGoesOn(g)) return;
+    g.f1.tmrRUAR->start();
+    g.pump();
     return;
   }
+  if (s.CAST_ARMED) {
+    s.CAST_ARMED = false;
+    return;
+  }
+  g.f1.tmrRUAR->stop();
+  g.pump();
+  g.f1.tmrDOWN->stop();
+  g.pump();
+  if (g.f1.water.read(s.LURE_X, s.LURE_Y) == core::kNoBass)
+    startReelIn(g);
+  else
+    strike(g);
+}
 
-  // A right press that finds no armed swing cancels to the ready state only
-  // when no swing is under way: nested in the swing it would put the ready
-  // prompt up over a cast that goes on (and may still land its lure).
+// A press before the lure is in the water: a left press arms a swing, a
+// right press releases the line of an armed one or cancels.
+void pressBeforeWater(Game& g, bool left) {
+  auto& s = g.st;
   if (left) {
     // The drop clears CAST_SWING while the swing routine still runs: a press
     // then must not arm a second swing inside the first (a cast too many).
@@ -130,13 +119,30 @@ void onPlayfieldDown(Game& g, MouseButton button) {
     flow::SET_CAST_COUNT(g);
     core::playOnce(g, Sound::Whoosh);
   } else if (!g.swingUnderWay) {
-    // A line released from a pending swing counted the cast without a
-    // throw; after the last one there is no ready state to return to.
-    if (s.CAST_NUM >= kCastsPerGame)
-      flow::runGameOver(g);
-    else
-      flow::SET_READY(g);
+    // The cancel returns to the ready state only when no swing is under way:
+    // nested in the swing it would put the ready prompt up over a cast that
+    // goes on (and may still land its lure). A line released from a pending
+    // swing counted the cast without a throw, so this may end the game.
+    flow::endCast(g);
   }
+}
+
+}  // namespace
+
+void onPlayfieldDown(Game& g, MouseButton button) {
+  auto& s = g.st;
+  if (s.REELING_IN || s.INPUT_LOCK || s.BASS_RISING || s.BASS_LANDED) return;
+  if (button == MouseButton::Middle) return;
+  const bool left = button == MouseButton::Left;
+
+  if (s.BASS_HOOKED) {
+    if (left) pullHookedBass(g);
+    return;
+  }
+  if (s.LURE_IN_WATER)
+    pressInWater(g, left);
+  else
+    pressBeforeWater(g, left);
 }
 
 void onPlayfieldUp(Game& g, MouseButton button) {

@@ -7,6 +7,7 @@
 #include "core/frame.h"
 #include "core/game.h"
 #include "core/palette.h"
+#include "core/rules.h"
 #include "core/sounds.h"
 #include "flow/prompt.h"
 #include "flow/turn_cycle.h"
@@ -21,13 +22,7 @@ using flow::Prompt;
 namespace {
 
 constexpr platform::Rgb kTrail = palette::kYellow;
-constexpr double kDegToRad = 3.141592 / 180;
-constexpr double kHalfGravity = 15;
-constexpr double kFlightStep = 0.1;
-constexpr double kDropStep = 0.2;
-constexpr double kDropStart = 4;
-constexpr int kSwingPause = 100;
-constexpr int kFlightPause = 50;
+constexpr double kDegToRad = kPi / 180;
 // Beyond this a point cannot be a place on the playfield any more; it would
 // overflow the pixel conversion.
 constexpr double kSaneCoordinate = 1.0e6;
@@ -48,24 +43,16 @@ class Trouble {
 
 bool sane(double v) { return std::isfinite(v) && std::fabs(v) < kSaneCoordinate; }
 
-// Draws angler pose k straight onto the playfield; a missing pose is a
-// recorded failure and the step is skipped.
-void drawPoseOnPlayfield(Game& g, int k, Trouble& trouble) {
-  const auto& pose = g.pics.imgM[static_cast<std::size_t>(k)];
-  if (!pose) {
-    trouble.record("画像 imgM(" + std::to_string(k) + ") を描画できません。");
-    return;
-  }
-  g.f1.play.drawPicture(*pose, 0, 140);
+// Draws angler pose k straight onto the playfield.
+void drawPoseOnPlayfield(Game& g, int k) {
+  g.f1.play.drawPicture(*g.pics.imgM[static_cast<std::size_t>(k)], poses::kAnglerCorner.x,
+                         poses::kAnglerCorner.y);
 }
 
-void drawStandingOnPlayfield(Game& g, Trouble& trouble) {
-  const auto& foot = g.pics.imgFOOT[0];
-  if (foot)
-    g.f1.play.drawPicture(*foot, 41, 40);
-  else
-    trouble.record("画像 imgFOOT(0) を描画できません。");
-  drawPoseOnPlayfield(g, poses::kStanding, trouble);
+void drawStandingOnPlayfield(Game& g) {
+  g.f1.play.drawPicture(*g.pics.imgFOOT[0], poses::kStandingFeetCorner.x,
+                         poses::kStandingFeetCorner.y);
+  drawPoseOnPlayfield(g, poses::kStanding);
 }
 
 void plotTrail(Game& g, double x, double y, Trouble& trouble) {
@@ -100,113 +87,134 @@ void clearSwingFlags(Game& g) {
   g.st.EXTRA_PRESS = false;
 }
 
-}  // namespace
-
-void SET_CAST(Game& g) {
-  auto& s = g.st;
-  const UnderWay underWay(g.swingUnderWay);
-  Trouble trouble;
+// The throw and its arc so far, from the launch to the last point plotted.
+struct Flight {
   bool launched = false;
   double t = 0, x = 0, y = 0;
   double h = 0, v = 0, startX = 0, startY = 0;
-  auto flightPoint = [&] {
+  Trouble trouble;
+
+  void launch(const LaunchRow& row) {
+    launched = true;
+    const double angle = row.angleDeg * kDegToRad;
+    h = row.speed * std::cos(angle);
+    v = row.speed * std::sin(angle);
+    startX = row.startX;
+    startY = row.startY;
+  }
+
+  void plotNextPoint(Game& g) {
     t += kFlightStep;
     x = h * t + startX;
     y = -kHalfGravity * t * t + v * t + startY;
     plotTrail(g, x, y, trouble);
-  };
+  }
+};
 
-  // Back swing: a line released now is too early.
+// Back swing: a line released now is too early. False once the cast failed.
+bool backSwing(Game& g) {
   for (int k = poses::kBackSwingFirst; k <= poses::kBackSwingLast; ++k) {
-    drawPoseOnPlayfield(g, k, trouble);
-    g.wait(kSwingPause);
-    if (s.LINE_RELEASE) {
+    drawPoseOnPlayfield(g, k);
+    g.wait(kSwingFramePause);
+    if (g.st.LINE_RELEASE) {
       failCast(g, kEarlyPress);
-      return;
+      return false;
     }
     g.pump();
   }
+  return true;
+}
 
-  // Forward swing: the frame at which the release is first seen fixes the
-  // throw; once thrown, the button must stay down through the swing.
+// Forward swing: the frame at which the release is first seen fixes the
+// throw; once thrown, the button must stay down through the swing. False
+// once the cast failed.
+bool forwardSwing(Game& g, const LaunchTable& table, Flight& flight) {
   for (int k = poses::kForwardSwingFirst; k <= poses::kForwardSwingLast; ++k) {
-    drawPoseOnPlayfield(g, k, trouble);
-    g.wait(kSwingPause);
-    if (launched) {
-      flightPoint();
+    drawPoseOnPlayfield(g, k);
+    g.wait(kSwingFramePause);
+    if (flight.launched) {
+      flight.plotNextPoint(g);
       g.pump();
-      if (!s.LINE_RELEASE) {
+      if (!g.st.LINE_RELEASE) {
         failCast(g, kEarlyRelease);
-        return;
+        return false;
       }
-    } else if (s.LINE_RELEASE) {
-      launched = true;
-      const LaunchRow& row = kLaunchTable[static_cast<std::size_t>(k - poses::kForwardSwingFirst)];
-      const double angle = row.angleDeg * kDegToRad;
-      h = row.speed * std::cos(angle);
-      v = row.speed * std::sin(angle);
-      startX = row.startX;
-      startY = row.startY;
+    } else if (g.st.LINE_RELEASE) {
+      flight.launch(table[static_cast<std::size_t>(k - poses::kForwardSwingFirst)]);
     }
     g.pump();
   }
+  return true;
+}
 
-  drawStandingOnPlayfield(g, trouble);
-  if (!launched) {
-    if (!s.CAST_ARMED && s.LINE_RELEASE) {
-      failCast(g, kLatePress);
-      return;
-    }
-    // A swing without a throw; CAST_ARMED stays as it is. A line released
-    // and let go at once still used a cast: after the last the game ends.
-    clearSwingFlags(g);
-    if (s.CAST_NUM >= kCastsPerGame) flow::runGameOver(g);
+// The swing is over and nothing was thrown.
+void endWithoutThrow(Game& g) {
+  if (!g.st.CAST_ARMED && g.st.LINE_RELEASE) {
+    failCast(g, kLatePress);
     return;
   }
+  // CAST_ARMED stays as it is. A line released and let go at once still used
+  // a cast, so this may end the game; otherwise the angler stands ready to
+  // swing again.
+  clearSwingFlags(g);
+  flow::endCast(g, [](Game&) {});
+}
 
-  // Flight: the lure follows its arc while the right button is held.
+// Flight: the lure follows its arc while the right button is held. True when
+// the line was let go on the way, false once the lure has landed.
+bool fly(Game& g, Flight& flight) {
   g.pump();
   core::playLooped(g, Sound::LineRunning);
-  bool released = false;
-  while (y >= 0) {
-    flightPoint();
+  while (flight.y >= 0) {
+    flight.plotNextPoint(g);
     g.pump();
-    if (!s.LINE_RELEASE) {
-      released = true;
-      break;
-    }
-    g.wait(kFlightPause);
+    if (!g.st.LINE_RELEASE) return true;
+    g.wait(kFlightPointPause);
   }
-  if (!released) {
-    landLure(g, x, true);
-    clearSwingFlags(g);
-    return;
-  }
+  landLure(g, flight.x, true);
+  clearSwingFlags(g);
+  return false;
+}
 
-  // Drop: the line was let go; the lure falls straight down from there.
-  const double xr = x, yr = y;
-  t = 0;
-  x = xr + kDropStart;
+// Drop: the line was let go; the lure falls straight down from there.
+void drop(Game& g, Flight& flight) {
+  const double xr = flight.x, yr = flight.y;
+  double t = 0, x = xr + kDropStart, y = yr;
   clearSwingFlags(g);
   while (y >= 0) {
     t += kDropStep;
     y = yr - kDropStart - kHalfGravity * t * t;
     x = xr;
-    if (trouble.recorded()) {
-      g.p.messageBox(trouble.description(), "", platform::Icon::None);
+    if (flight.trouble.recorded()) {
+      g.p.messageBox(flight.trouble.description(), "", platform::Icon::None);
       g.pump();
       g.p.messageBox(kTroubleText, kTroubleTitle, platform::Icon::Critical);
       return;
     }
-    plotTrail(g, x, y, trouble);
+    plotTrail(g, x, y, flight.trouble);
     g.pump();
-    g.wait(kFlightPause);
+    g.wait(kFlightPointPause);
   }
   if (xr < kShoreLine) {
     failCast(g, kEarlyRelease);
     return;
   }
   landLure(g, x, false);
+}
+
+}  // namespace
+
+void SET_CAST(Game& g, const LaunchTable& table) {
+  const UnderWay underWay(g.swingUnderWay);
+  if (!backSwing(g)) return;
+  Flight flight;
+  if (!forwardSwing(g, table, flight)) return;
+  drawStandingOnPlayfield(g);
+  if (!flight.launched) {
+    endWithoutThrow(g);
+    return;
+  }
+  if (fly(g, flight)) drop(g, flight);
 }
 
 void landLure(Game& g, double x, bool afterFullFlight) {

@@ -21,10 +21,11 @@ struct LaunchRow {
   double startX;
   double startY;
 };
-inline constexpr std::array<LaunchRow, 9> kLaunchTable = [] {
+using LaunchTable = std::array<LaunchRow, 9>;
+inline constexpr LaunchTable kLaunchTable = [] {
   constexpr double angleDeg[9] = {45, 40, 35, 30, 25, 20, 15, 10, 5};
   constexpr double speed[9] = {50, 80, 110, 130, 120, 100, 70, 40, 10};
-  std::array<LaunchRow, 9> rows{};
+  LaunchTable rows{};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const poses::RodTip tip = poses::kForwardSwingTips[i];
     rows[i] = {poses::kForwardSwingFirst + static_cast<int>(i), angleDeg[i], speed[i], tip.x,
@@ -39,8 +40,9 @@ inline constexpr const char* kTroubleText = "トラブルのため、終了し�
 inline constexpr const char* kTroubleTitle = "警告！";
 
 // The swing, the flight and the landing; runs inside the left release and
-// pumps events at fixed points, so the playfield's handlers run nested inside it.
-void SET_CAST(Game& g);
+// pumps events at fixed points, so the playfield's handlers run nested inside
+// it. The throws come from `table`: the game's own, or a test's.
+void SET_CAST(Game& g, const LaunchTable& table = kLaunchTable);
 // The lure comes down at x: a fresh frame with the lure on the surface, and
 // the sinking starts. After a full flight the flight's sound is stopped first.
 void landLure(Game& g, double x, bool afterFullFlight);

@@ -22,6 +22,8 @@ using flow::Prompt;
 
 namespace {
 
+using flow::ReadyCaption;
+
 // Makes the prompt invisible, lets the screen catch up, and leaves it unpressed.
 void hidePrompt(Game& g) {
   g.f1.chkCOMENT->setVisible(false);
@@ -29,22 +31,21 @@ void hidePrompt(Game& g) {
   g.f1.chkCOMENT->setChecked(false);
 }
 
-void readyTail(Game& g) {
+// Whether a return to the ready state places the bass anew.
+enum class NewBass { No, Yes };
+
+// Back to the ready state between casts, shown at once.
+void backToReady(Game& g, NewBass newBass, ReadyCaption caption) {
   flow::SET_INIT(g);
-  flow::SET_CMD_TRUE(g);
-  g.f1.chkCOMENT->setText(flow::kPromptCasting);
-  g.st.INPUT_LOCK = true;
-  g.f1.chkCOMENT->setVisible(true);
+  if (newBass == NewBass::Yes) zones::SET_BASS(g);
+  flow::showReady(g, caption);
   g.pump();
 }
 
-// After a command's window or a change of place: the ready state again.
-void backToReady(Game& g) {
-  flow::SET_INIT(g);
-  flow::SET_CMD_TRUE(g);
-  g.st.INPUT_LOCK = true;
-  g.f1.chkCOMENT->setVisible(true);
-  g.pump();
+// The prompt's click acknowledged what it showed: the ready state again.
+void readyFromPrompt(Game& g) {
+  hidePrompt(g);
+  backToReady(g, NewBass::No, ReadyCaption::Casting);
 }
 
 // The lost lure costs a cast, and the player picks another lure.
@@ -56,7 +57,7 @@ void afterLostLure(Game& g) {
   g.pump();
   core::presentStandingAngler(g);
   g.pump();
-  if (g.st.CAST_NUM < kCastsPerGame) {
+  if (!flow::lastCastMade(g)) {
     cast::showLureWindow(g);
     g.pump();
     zones::SET_BASS(g);
@@ -74,23 +75,18 @@ void onPromptClick(Game& g) {
     return;
   }
   if (prompt == Prompt::Search) {
-    hidePrompt(g);
-    readyTail(g);
+    readyFromPrompt(g);
     return;
   }
   if (prompt == Prompt::NewGame) {
     hidePrompt(g);
     flow::SET_NEW_GAME(g);
-    readyTail(g);
+    backToReady(g, NewBass::No, ReadyCaption::Casting);
     return;
   }
-  if (prompt == Prompt::LostLure && g.st.CAST_NUM < kCastsPerGame) afterLostLure(g);
-  if (g.st.CAST_NUM >= kCastsPerGame) {
-    flow::runGameOver(g);
-    return;
-  }
-  hidePrompt(g);
-  readyTail(g);
+  // A failure was shown: the cast it ended is over with this click.
+  if (prompt == Prompt::LostLure && !flow::lastCastMade(g)) afterLostLure(g);
+  flow::endCast(g, readyFromPrompt);
 }
 
 void onRecordClick(Game& g) {
@@ -99,7 +95,7 @@ void onRecordClick(Game& g) {
   g.f1.Command1->setFocus();
   if (g.form4) g.form4->showModal();
   g.pump();
-  backToReady(g);
+  backToReady(g, NewBass::No, ReadyCaption::Kept);
 }
 
 void onLureChangeClick(Game& g) {
@@ -108,13 +104,7 @@ void onLureChangeClick(Game& g) {
   g.f1.Command1->setFocus();
   cast::showLureWindow(g);
   g.pump();
-  flow::SET_INIT(g);
-  zones::SET_BASS(g);
-  flow::SET_CMD_TRUE(g);
-  g.st.INPUT_LOCK = true;
-  g.f1.chkCOMENT->setChecked(false);
-  g.f1.chkCOMENT->setVisible(true);
-  g.pump();
+  backToReady(g, NewBass::Yes, ReadyCaption::Kept);
 }
 
 void onPlaceClick(Game& g) {
@@ -122,15 +112,10 @@ void onPlaceClick(Game& g) {
   const UnderWay running(g.commandUnderWay);
   g.f1.Command1->setFocus();
   GameState& s = g.st;
-  s.PLACE_NUM = static_cast<std::int16_t>(s.PLACE_NUM + 1 > 3 ? 0 : s.PLACE_NUM + 1);
+  s.PLACE_NUM = static_cast<std::int16_t>(s.PLACE_NUM + 1 >= kPlaces ? 0 : s.PLACE_NUM + 1);
   core::setPlaceBackground(g, s.PLACE_NUM);
   g.pump();
-  flow::SET_INIT(g);
-  zones::SET_BASS(g);
-  flow::SET_CMD_TRUE(g);
-  s.INPUT_LOCK = true;
-  g.f1.chkCOMENT->setVisible(true);
-  g.pump();
+  backToReady(g, NewBass::Yes, ReadyCaption::Kept);
 }
 
 void onSearchClick(Game& g) {
@@ -157,13 +142,13 @@ void onHelpClick(Game& g) {
   g.f1.Command1->setFocus();
   if (g.form6) g.form6->showModal();
   g.pump();
-  backToReady(g);
+  backToReady(g, NewBass::No, ReadyCaption::Kept);
 }
 
 void onCastLabelMouseDown(Game& g, platform::MouseButton button) {
   if (button != platform::MouseButton::Right) return;
-  g.st.BIG_GET = 4;
-  g.st.SERCH_NUM = 4;
+  g.st.BIG_GET = kHiddenGrantBigGet;
+  g.st.SERCH_NUM = kHiddenGrantSearches;
   flow::showSearchCount(g);
 }
 

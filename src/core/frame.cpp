@@ -8,22 +8,23 @@ namespace tomiro::core {
 
 void composeFrame(Game& g, int pose) {
   g.f1.picBACK->clear();
-  g.f1.back.drawPicture(*g.pics.imgM[pose], 0, 140);
+  g.f1.back.drawPicture(*g.pics.imgM[pose], poses::kAnglerCorner.x, poses::kAnglerCorner.y);
   if (pose == poses::kFighting)
-    g.f1.back.drawPicture(*g.pics.imgFOOT[1], 36, 40);
+    g.f1.back.drawPicture(*g.pics.imgFOOT[1], poses::kBracedFeetCorner.x,
+                          poses::kBracedFeetCorner.y);
   else
-    g.f1.back.drawPicture(*g.pics.imgFOOT[0], 41, 40);
+    g.f1.back.drawPicture(*g.pics.imgFOOT[0], poses::kStandingFeetCorner.x,
+                          poses::kStandingFeetCorner.y);
 }
 
 void present(Game& g) { g.f1.play.copyFrom(*g.f1.picBACK, 0, 240); }
 
-bool lureDrawable(const Game& g) {
-  const int n = g.st.LURE_NUM;
-  return n >= 0 && n < static_cast<int>(g.pics.imgR.size()) && g.pics.imgR[n] && g.pics.imgMR[n];
+void presentBareStage(Game& g) {
+  g.f1.picBACK->clear();
+  present(g);
 }
 
 void drawLure(Game& g, double x, double y) {
-  if (!lureDrawable(g)) return;
   const int n = g.st.LURE_NUM;
   g.f1.back.drawSprite(*g.pics.imgMR[n], *g.pics.imgR[n], x, y);
 }

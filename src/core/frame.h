@@ -12,11 +12,11 @@ namespace tomiro::core {
 void composeFrame(Game& g, int pose);
 // Copies the whole stage onto the playfield at scene point (0, 240).
 void present(Game& g);
-// Draws the current lure as a sprite at (x, y) on the stage; a lure number
-// without a picture draws nothing.
+// The stage cleared to the place's background and presented: no angler,
+// lure or line.
+void presentBareStage(Game& g);
+// Draws the current lure as a sprite at (x, y) on the stage.
 void drawLure(Game& g, double x, double y);
-// Whether the current lure number has a picture to draw.
-bool lureDrawable(const Game& g);
 // The standing angler, presented: clear, pose 0, feet 0, present.
 void presentStandingAngler(Game& g);
 // Makes a place's background the stage's background picture and clears the

@@ -3,6 +3,12 @@
 
 namespace tomiro {
 
+void MainWindow::stopPlayTimers() {
+  for (auto* timer : {tmrGET.get(), tmrRIZE.get(), tmrRETURN.get(), tmrDOWN.get(), tmrBASS.get(),
+                      tmrRUAR.get()})
+    timer->stop();
+}
+
 Game::Game(platform::Platform& platform) : p(platform) {}
 
 Game::~Game() = default;

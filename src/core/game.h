@@ -21,9 +21,6 @@ namespace help {
 class HelpWindow;
 }
 
-// The program's own title, used by message boxes that carry no title of theirs.
-inline constexpr const char* kProgramTitle = "BASS fishing in 富見湖";
-
 // Form1.
 struct MainWindow {
   std::unique_ptr<platform::Window> form;
@@ -57,6 +54,9 @@ struct MainWindow {
   std::unique_ptr<platform::Timer> tmrDOWN;
   std::unique_ptr<platform::Timer> tmrBASS;
   std::unique_ptr<platform::Timer> tmrRUAR;
+
+  // Stops the six play timers; stopping a stopped one does nothing.
+  void stopPlayTimers();
 };
 
 class Game {

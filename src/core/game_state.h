@@ -32,8 +32,8 @@ struct GameState {
   std::int16_t BIG_GET = 0;
   std::int16_t PLACE_NUM = 0;
   std::int16_t LURE_NUM = 0;
-  std::int32_t SINK_SPEED = 3;
-  std::int16_t SERCH_NUM = 1;
+  std::int32_t SINK_SPEED = kSinkSpeeds[0];
+  std::int16_t SERCH_NUM = kSearchesAtStart;
   bool GAME_END = false;
   std::array<std::int16_t, 6> RANK_KG{};      // 1..5 used
   std::array<std::string, 6> RANK_NAME{};     // 1..5 used

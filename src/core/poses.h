@@ -21,6 +21,16 @@ inline constexpr int kReeling = 5;  // the lifted rod: the reel-in and the end o
 inline constexpr int kFighting = 18;
 inline constexpr int kCount = 19;
 
+// Where the pictures stand, by their top-left corners: the angler, and his
+// feet standing or braced for the fight (the fighting pose only).
+struct Corner {
+  int x;
+  int y;
+};
+inline constexpr Corner kAnglerCorner{0, 140};
+inline constexpr Corner kStandingFeetCorner{41, 40};
+inline constexpr Corner kBracedFeetCorner{36, 40};
+
 inline constexpr RodTip kStandingTip{131, 43};
 inline constexpr RodTip kReelingTip{80, 136};
 inline constexpr RodTip kFightingTip{60, 125};

@@ -1,12 +1,75 @@
-// The game's fixed numbers and the codes its parts hand each other.
+// The game's rules as numbers, and the codes its parts hand each other. A
+// rule is changed here; a size class's own numbers are its row in
+// bass_classes.h, a pose's rod tip is in poses.h.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace tomiro {
 
+// ---- a game
+
 // A game is this many casts.
 inline constexpr int kCastsPerGame = 20;
+// The places along the lake, visited in turn from place 0.
+inline constexpr int kPlaces = 4;
+// Bass searches at the start of a game.
+inline constexpr int kSearchesAtStart = 1;
+// Logging one of these casts grants one more search.
+inline constexpr std::array<int, 3> kSearchGrantCasts{6, 11, 16};
+// What SET_TANSA is given for a landed bass of a class that grants a search.
+inline constexpr std::int16_t kCatchGrant = 30;
+
+// Big catches (BIG_GET): each raises the level by one up to kBigGetCap; one
+// past the cap lifts it to kBigGetTop, where the lake holds 70 cm bass, only
+// after cast kBigGetLateCast.
+inline constexpr int kBigGetCap = 4;
+inline constexpr int kBigGetTop = 5;
+inline constexpr int kBigGetLateCast = 15;
+
+// The hidden grant on the cast label.
+inline constexpr int kHiddenGrantBigGet = 4;
+inline constexpr int kHiddenGrantSearches = 4;
+
+// Sink speed of each lure, in scene units per sinking tick: three light, three
+// middle, two heavy. A game starts with lure 0.
+inline constexpr std::array<int, 8> kSinkSpeeds{3, 3, 3, 5, 5, 5, 7, 7};
+
+// ---- timers: milliseconds between ticks
+
+inline constexpr int kSinkInterval = 200;      // tmrDOWN
+inline constexpr int kRetrieveInterval = 200;  // tmrRUAR
+inline constexpr int kReelInterval = 150;      // tmrRETURN
+// tmrBASS and tmrRIZE start at these and recognise their first tick by them;
+// the end of a fight or a rise, SET_INIT and SET_NEW_GAME put them back.
+inline constexpr int kFightStartInterval = 100;  // tmrBASS; later ticks by class
+inline constexpr int kRiseStartInterval = 100;   // tmrRIZE
+inline constexpr int kRiseInterval = 200;        // tmrRIZE after its first tick
+inline constexpr int kLandInterval = 200;        // tmrGET
+inline constexpr int kWriggleInterval = 500;     // the catch window's photo
+
+// ---- pauses: milliseconds with the thread blocked
+
+inline constexpr int kSplashPause = 1000;     // the splash at start-up
+inline constexpr int kReadyPause = 100;       // SET_READY, before the ready state
+inline constexpr int kSwingFramePause = 100;  // after each frame of the swing
+inline constexpr int kFlightPointPause = 50;  // after each point of the flight and of the drop
+inline constexpr int kStrikePause = 300;      // between the strike and the fight's sound
+
+// ---- the flight of a throw (scene units, flight time)
+
+// Six decimals: the launch table's landings were worked out with these.
+inline constexpr double kPi = 3.141592;
+inline constexpr double kHalfGravity = 15;  // the height falls by 15·t²
+inline constexpr double kFlightStep = 0.1;  // flight time per point of the flight
+inline constexpr double kDropStep = 0.2;    // per point of the drop
+inline constexpr double kDropStart = 4;     // the drop starts this far below the release
+// The bank line: a lure left of it lies on the shore or is back at the bank,
+// and a bass drawn in past it has reached the angler.
+inline constexpr float kShoreLine = 131.0f;
+
+// ---- codes
 
 // How a cast that landed no bass ends, as the catch record logs it.
 enum class CastResult : std::int16_t {

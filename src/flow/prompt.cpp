@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/game.h"
+#include "record/text_forms.h"
 
 namespace tomiro::flow {
 namespace {
@@ -36,6 +37,10 @@ std::optional<Prompt> promptOf(const std::string& caption) {
 
 void showPrompt(Game& g, Prompt prompt) {
   g.f1.chkCOMENT->setText(captionOf(prompt));
+  showPrompt(g);
+}
+
+void showPrompt(Game& g) {
   g.f1.chkCOMENT->setChecked(false);
   g.f1.chkCOMENT->setVisible(true);
 }
@@ -51,7 +56,7 @@ void SET_CMD_FALSE(Game& g) {
 }
 
 void showSearchCount(Game& g) {
-  g.f1.cmdSERCH->setText("バス探査  " + std::to_string(g.st.SERCH_NUM));
+  g.f1.cmdSERCH->setText(record::searchCaption(g.st.SERCH_NUM));
 }
 
 }  // namespace tomiro::flow

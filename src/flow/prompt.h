@@ -36,12 +36,14 @@ const char* captionOf(Prompt prompt);
 // The state the prompt's caption shows, if it is one of them.
 std::optional<Prompt> promptOf(const std::string& caption);
 
-// Shows the prompt button unpressed and visible with this caption.
+// Shows the prompt button unpressed and visible, with this caption or with
+// the one it has.
 void showPrompt(Game& g, Prompt prompt);
+void showPrompt(Game& g);
 
 void SET_CMD_TRUE(Game& g);
 void SET_CMD_FALSE(Game& g);
-// "バス探査  " followed by SERCH_NUM.
+// The search button's caption: "バス探査  " followed by SERCH_NUM.
 void showSearchCount(Game& g);
 
 }  // namespace tomiro::flow

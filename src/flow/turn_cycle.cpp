@@ -12,23 +12,15 @@
 
 namespace tomiro::flow {
 
-void stopPlayTimers(Game& g) {
-  MainWindow& f1 = g.f1;
-  for (auto* timer : {f1.tmrGET.get(), f1.tmrRIZE.get(), f1.tmrRETURN.get(), f1.tmrDOWN.get(),
-                      f1.tmrBASS.get(), f1.tmrRUAR.get()})
-    timer->stop();
-}
-
 void SET_INIT(Game& g) {
   GameState& s = g.st;
-  stopPlayTimers(g);
-  g.f1.tmrBASS->setInterval(100);
-  g.f1.tmrRIZE->setInterval(100);
+  g.f1.stopPlayTimers();
+  g.f1.tmrBASS->setInterval(kFightStartInterval);
+  g.f1.tmrRIZE->setInterval(kRiseStartInterval);
   s.LINE_RELEASE = s.CAST_SWING = s.CAST_ARMED = s.EXTRA_PRESS = false;
   s.LURE_IN_WATER = s.REELING_IN = s.BASS_RISING = s.BASS_LANDED = false;
   s.PULL_TYPE = PullType::InAndUp;
-  for (auto* c : {g.f1.cmdHELP, g.f1.cmdSERCH, g.f1.cmdRUAR, g.f1.cmdPLACE, g.f1.cmdING})
-    c->setEnabled(false);
+  SET_CMD_FALSE(g);
   s.BITE_SEEN = s.BASS_HOOKED = s.LURE_ON_BOTTOM = false;
   core::presentStandingAngler(g);
   // The playfield stays shut through this pump: most callers lock it again
@@ -39,19 +31,25 @@ void SET_INIT(Game& g) {
   s.INPUT_LOCK = false;
 }
 
-void SET_READY(Game& g) {
-  g.wait(100);
-  SET_INIT(g);
-  showPrompt(g, Prompt::Casting);
+void showReady(Game& g, ReadyCaption caption) {
+  if (caption == ReadyCaption::Casting)
+    showPrompt(g, Prompt::Casting);
+  else
+    showPrompt(g);
   g.st.INPUT_LOCK = true;
   SET_CMD_TRUE(g);
 }
 
+void SET_READY(Game& g) {
+  g.wait(kReadyPause);
+  SET_INIT(g);
+  showReady(g, ReadyCaption::Casting);
+}
+
 void SET_OVER(Game& g) {
   core::stopSound(g);
-  stopPlayTimers(g);
-  g.f1.picBACK->clear();
-  core::present(g);
+  g.f1.stopPlayTimers();
+  core::presentBareStage(g);
   g.pump();
 }
 
@@ -65,8 +63,8 @@ void SET_NEW_GAME(Game& g) {
   s.MAX_CM = 0;
   s.BIG_GET = 0;
   s.RANK_POS = 0;
-  s.SINK_SPEED = 3;
-  s.SERCH_NUM = 1;
+  s.SINK_SPEED = kSinkSpeeds[0];
+  s.SERCH_NUM = kSearchesAtStart;
   s.GAME_END = false;
   core::setPlaceBackground(g, s.PLACE_NUM);
   g.pump();
@@ -74,8 +72,8 @@ void SET_NEW_GAME(Game& g) {
   g.f1.lblNUM->setText(std::to_string(kCastsPerGame) + " 投");
   g.f1.lblGET->setText("0 匹");
   if (g.form4) g.form4->resetForNewGame();
-  g.f1.tmrBASS->setInterval(100);
-  g.f1.tmrRIZE->setInterval(100);
+  g.f1.tmrBASS->setInterval(kFightStartInterval);
+  g.f1.tmrRIZE->setInterval(kRiseStartInterval);
   zones::SET_BASS(g);
   g.pump();
 }
@@ -90,6 +88,15 @@ void SET_GET_COUNT(Game& g) {
   ++g.st.GET_NUM;
   g.f1.lblGET->setText(std::to_string(g.st.GET_NUM) + " 匹");
   g.pump();
+}
+
+bool lastCastMade(const Game& g) { return g.st.CAST_NUM >= kCastsPerGame; }
+
+void endCast(Game& g, void (*next)(Game&)) {
+  if (lastCastMade(g))
+    runGameOver(g);
+  else
+    next(g);
 }
 
 void runGameOver(Game& g) {

@@ -1,39 +1,23 @@
 // The help window (Form6): page buttons, the page text and the focus rule.
 #include "help/help_window.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/game.h"
-#include "core/palette.h"
-#include "core/units.h"
+#include "core/keys.h"
+#include "core/layout.h"
+#include "help/help_window_layout.h"
 
 namespace tomiro::help {
 
 using platform::Control;
 using platform::ControlKind;
-using platform::ControlStyle;
-using platform::Font;
 
 namespace {
-constexpr platform::Rgb kPageFace = palette::kLavender;
-constexpr platform::Rgb kSelectedFace = palette::kYellow;
-
-struct ButtonDesign {
-  const char* name;
-  int x;
-  int width;
-  const char* caption;
-  int page;  // 0: the close button
-};
-// In the window's order, which the release of the selected button follows.
-constexpr std::array<ButtonDesign, 6> kButtons{{
-    {"cmdRURU", 8, 65, "ルール", 1},
-    {"cmdCAST", 72, 89, "キャスト操作", 2},
-    {"cmdRUAR", 160, 81, "ルアー操作", 3},
-    {"cmdHIT", 240, 73, "ヒット操作", 4},
-    {"cmdHIDE", 392, 97, "閉じる", 0},
-    {"cmdOTHER", 312, 65, "その他", 5},
-}};
+// The page buttons by page, 1 … 5.
+constexpr std::array<const char*, kPageCount + 1> kPageButtons{
+    nullptr, "cmdRURU", "cmdCAST", "cmdRUAR", "cmdHIT", "cmdOTHER"};
 }  // namespace
 
 std::string pageText(platform::Platform& p, int resourceId) {
@@ -54,7 +38,6 @@ struct HelpWindow::Impl {
   int page = 1;
 
   explicit Impl(Game& game) : g(game) {}
-  int dip(int v) const { return core::dip(g, v); }
 
   void build();
   void SET_FONT_F6();
@@ -62,43 +45,31 @@ struct HelpWindow::Impl {
   void SET_CMD();
   void select(int newPage);
   void startFresh();
+  void onKey(int key);
 };
 
 void HelpWindow::Impl::build() {
-  platform::WindowDesign design;
-  design.name = "Form6";
-  design.kind = platform::WindowKind::Dialog;
-  design.title = "ヘルプ";
-  design.clientSize = {dip(498), dip(443)};
-  design.background = palette::kOlive;
-  design.font = Font{"", g.st.FONT_9, false};
-  form = g.p.createWindow(design, g.f1.form.get());
+  form = core::buildWindow(g, kForm6Layout, g.f1.form.get());
   form->hide();
-
-  for (std::size_t i = 0; i < kButtons.size(); ++i) {
-    const auto& b = kButtons[i];
-    ControlStyle style;
-    style.background = b.page == 0 ? palette::kPink : kPageFace;
-    style.align = platform::Align::Center;
-    Control& c = form->add(ControlKind::Button, b.name, {dip(b.x), dip(8), dip(b.width), dip(25)}, style);
-    c.setText(b.caption);
-    buttons[i] = &c;
-    if (b.page == 0) {
-      cmdHIDE = &c;
-      c.onClick = [this] { form->hide(); };
-    } else {
-      pageButton[b.page] = &c;
-      c.onClick = [this, p = b.page] { select(p); };
-    }
+  std::size_t next = 0;
+  for (const core::ControlDesign& c : kForm6Layout.controls)
+    if (c.kind == ControlKind::Button) buttons[next++] = &core::control(*form, c.name);
+  cmdHIDE = &core::control(*form, "cmdHIDE");
+  cmdHIDE->onClick = [this] { form->hide(); };
+  for (int p = 1; p <= kPageCount; ++p) {
+    pageButton[p] = &core::control(*form, kPageButtons[p]);
+    pageButton[p]->onClick = [this, p] { select(p); };
   }
-
-  ControlStyle text;
-  text.background = palette::kCream;
-  text.foreground = palette::kBlue;
-  txtHELP = &form->add(ControlKind::TextArea, "txtHELP", {dip(8), dip(40), dip(481), dip(393)}, text);
+  txtHELP = &core::control(*form, "txtHELP");
   // A click into the text must leave no caret there: the page is read by scrolling.
   txtHELP->onMouseDown = [this](platform::MouseButton) { cmdHIDE->setFocus(); };
   form->onActivate = [this] { cmdHIDE->setFocus(); };
+  form->onKeyDown = [this](int key) { onKey(key); };
+  // Held, the page keys go on turning and the text on scrolling.
+  form->onKeyRepeat = [this](int key) {
+    if (key != platform::kKeyEnter && key != platform::kKeySpace && key != platform::kKeyEscape)
+      onKey(key);
+  };
   // The system's close command discards the window; the next opening then
   // starts as a fresh one would, on page 1.
   form->onCloseRequest = [this] {
@@ -110,10 +81,7 @@ void HelpWindow::Impl::build() {
   startFresh();
 }
 
-void HelpWindow::Impl::SET_FONT_F6() {
-  txtHELP->setFont(Font{platform::kFaceProportional, g.st.FONT_12, false});
-  for (Control* b : buttons) b->setFont(Font{"", g.st.FONT_9, false});
-}
+void HelpWindow::Impl::SET_FONT_F6() { core::applyFonts(g, *form, kForm6Layout); }
 
 void HelpWindow::Impl::SET_DATA() {
   for (int i = 1; i <= kPageCount; ++i) pages[i] = pageText(g.p, kFirstPageResource + i - 1);
@@ -138,6 +106,37 @@ void HelpWindow::Impl::select(int newPage) {
   pageButton[newPage]->setEnabled(false);
   page = newPage;
   cmdHIDE->setFocus();
+}
+
+// PageUp and ← turn to the page before, PageDown and → to the next, round
+// the five; ↑ and ↓ scroll the text, which never takes the focus; Esc is
+// the close button, Enter the button with the focus (or the close button);
+// Tab goes along the buttons.
+void HelpWindow::Impl::onKey(int key) {
+  switch (key) {
+    case platform::kKeyPageUp:
+    case platform::kKeyLeft:
+      select(page == 1 ? kPageCount : page - 1);
+      return;
+    case platform::kKeyPageDown:
+    case platform::kKeyRight:
+      select(page == kPageCount ? 1 : page + 1);
+      return;
+    case platform::kKeyUp:
+    case platform::kKeyDown:
+      txtHELP->setScrollPosition(
+          std::max(0, txtHELP->scrollPosition() + (key == platform::kKeyUp ? -1 : 1)));
+      return;
+    case platform::kKeyEscape:
+      core::press(*cmdHIDE);
+      return;
+    default: {
+      // Along the top, left to right: the pages, then the close button.
+      Control* const choices[] = {pageButton[1], pageButton[2], pageButton[3],
+                                  pageButton[4], pageButton[5], cmdHIDE};
+      core::dialogKey(key, choices, cmdHIDE);
+    }
+  }
 }
 
 void HelpWindow::Impl::startFresh() {

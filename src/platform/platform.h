@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace tomiro::platform {
@@ -45,13 +47,32 @@ enum class Icon { None, Warning, Critical };
 enum class Align { Left, Center, Right };
 enum class RasterOp { Copy, And, Xor };
 
-// Key codes follow the classic virtual-key numbers: 13 Enter, 27 Esc.
-constexpr int kKeyEnter = 13;
+// Key codes follow the classic virtual-key numbers; a letter is its capital
+// ('Z' is 90), a digit its character ('1' is 49), whatever the shift.
+constexpr int kKeyBackspace = 8;
+constexpr int kKeyTab = 9;
+constexpr int kKeyEnter = 13;  // either Enter key
 constexpr int kKeyEscape = 27;
+constexpr int kKeySpace = 32;
+constexpr int kKeyPageUp = 33;
+constexpr int kKeyPageDown = 34;
+constexpr int kKeyEnd = 35;
+constexpr int kKeyHome = 36;
+constexpr int kKeyLeft = 37;
+constexpr int kKeyUp = 38;
+constexpr int kKeyRight = 39;
+constexpr int kKeyDown = 40;
+constexpr int kKeyDelete = 46;
+constexpr int kKeyF1 = 112;
+// Tab with the shift held, which goes back; no classic number of its own.
+constexpr int kKeyBackTab = 0x100 | kKeyTab;
 
 // Face names the game asks for; the platform maps them onto installed fonts.
 inline constexpr const char* kFaceProportional = "ＭＳ Ｐゴシック";
 inline constexpr const char* kFaceMonospace = "ＭＳ ゴシック";
+
+// The program's own title, which a message box given no title carries.
+inline constexpr const char* kProgramTitle = "BASS fishing in 富見湖";
 
 struct Font {
   std::string family;  // empty: the window's default face
@@ -172,6 +193,9 @@ class Control {
   virtual void setBackground(Rgb color) = 0;
   virtual std::optional<Rgb> background() const = 0;
   virtual void setForeground(Rgb color) = 0;
+  // The focus of its window; a hidden or disabled control takes none. The
+  // control with the focus wears a focus mark while the player is using the
+  // keyboard: from a key press until the next mouse press.
   virtual void setFocus() = 0;
   virtual bool hasFocus() const = 0;
 
@@ -201,6 +225,8 @@ class Control {
   std::function<void()> onClick;
   std::function<void(MouseButton)> onMouseDown;
   std::function<void(MouseButton)> onMouseUp;
+  // A key pressed while this control has the focus, after its window's
+  // onKeyDown (see Window).
   std::function<void(int key)> onKeyDown;
   std::function<void()> onTextChanged;
 };
@@ -252,7 +278,24 @@ class Window {
   // raises the same request from the program.
   virtual void close() = 0;
 
-  std::function<void(int key)> onKeyDown;  // before the controls (main window)
+  // The keyboard. Keys go to the active window, which hears them before the
+  // control that has its focus; a main window hears none while a modal window
+  // is open, and a disabled window none at all. Only keys with a number above
+  // reach the game. The platform itself does nothing with a key (no focus
+  // moved by Tab, no button pressed by Space or Enter, no window closed by
+  // Esc), but for the text box that has the focus: the characters typed and
+  // Backspace, Delete, Home, End, Left and Right edit it.
+  // - onKeyDown: a key pressed; a held key gives it once;
+  // - onKeyRepeat: the system's auto-repeat of a held key, to the window that
+  //   had its press while it is still the active one; never a press or a
+  //   release (X11 repeats a key as a release and a press, or as a press
+  //   alone);
+  // - onKeyUp: the key let go, only to the window that had its press and only
+  //   while that window could still hear a press (like the mouse grab);
+  //   otherwise the release is lost.
+  std::function<void(int key)> onKeyDown;
+  std::function<void(int key)> onKeyRepeat;
+  std::function<void(int key)> onKeyUp;
   std::function<void()> onCloseRequest;
   std::function<void()> onActivate;
 };
@@ -291,30 +334,83 @@ class Audio {
 
 // ---------------------------------------------------------------- files
 
+// Why a file operation failed, in the system's own words ("Permission
+// denied"): the text the player is shown.
+struct Failure {
+  std::string message;
+  friend bool operator==(const Failure&, const Failure&) = default;
+};
+
+// What a file operation gives back: success, with its value where it has
+// one, or the failure. A plain value, to be copied, compared and kept.
+template <typename T = void>
+class [[nodiscard]] Result {
+  static constexpr bool kHasValue = !std::is_void_v<T>;
+  using Value = std::conditional_t<kHasValue, T, std::monostate>;
+
+ public:
+  Result() requires(!kHasValue) = default;
+  Result(Value value) requires kHasValue : state_(std::move(value)) {}
+  Result(Failure failure) : state_(std::move(failure)) {}
+
+  bool ok() const { return state_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  // Only after a success.
+  const Value& value() const& requires kHasValue { return std::get<0>(state_); }
+  Value&& value() && requires kHasValue { return std::get<0>(std::move(state_)); }
+  // Empty after a success.
+  const std::string& error() const {
+    static const std::string none;
+    return ok() ? none : std::get<1>(state_).message;
+  }
+  friend bool operator==(const Result&, const Result&) = default;
+
+ private:
+  std::variant<Value, Failure> state_;
+};
+
 struct FileMarks {
   bool readOnly = false;  // no write permission bit at all
   bool other = false;     // any other mark (an execute bit)
+  friend bool operator==(const FileMarks&, const FileMarks&) = default;
 };
 
-// Every operation returns an empty string on success, or the system's
-// description of the failure.
+// A new file made whole before it is seen: its content, time and mark are
+// set while it is hidden, and commit() puts it at its path in one step, in
+// place of any file there. A save dropped before commit() leaves nothing.
+class FileSave {
+ public:
+  virtual ~FileSave() = default;
+  // Adds to the content.
+  virtual Result<> write(const Bytes& data) = 0;
+  // Seconds since the epoch, as the system stamped the writes so far.
+  virtual Result<std::int64_t> modificationTime() = 0;
+  // To the whole second; a later write moves it on again.
+  virtual Result<> setModificationTime(std::int64_t seconds) = 0;
+  // The read-only mark alone.
+  virtual Result<> setReadOnly() = 0;
+  // The data reaches the disk, then the file its path. The save is over
+  // either way.
+  virtual Result<> commit() = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
   virtual bool exists(const std::string& path) = 0;
-  virtual std::string marks(const std::string& path, FileMarks& out) = 0;
-  virtual std::string clearMarks(const std::string& path) = 0;
-  virtual std::string setReadOnly(const std::string& path) = 0;
-  // Creates or truncates; the data reaches the disk before it returns.
-  virtual std::string write(const std::string& path, const Bytes& data) = 0;
-  virtual std::string append(const std::string& path, const Bytes& data) = 0;
-  virtual std::string read(const std::string& path, std::size_t limit, Bytes& out) = 0;
+  virtual Result<FileMarks> marks(const std::string& path) = 0;
+  virtual Result<> clearMarks(const std::string& path) = 0;
+  virtual Result<> setReadOnly(const std::string& path) = 0;
+  // Fails when the file holds more than `limit` bytes.
+  virtual Result<Bytes> read(const std::string& path, std::size_t limit) = 0;
   // Seconds since the epoch; stamps are compared to the second.
-  virtual std::string modificationTime(const std::string& path, std::int64_t& out) = 0;
-  virtual std::string setModificationTime(const std::string& path, std::int64_t seconds) = 0;
+  virtual Result<std::int64_t> modificationTime(const std::string& path) = 0;
+  // A new file for `path`. A file already there with the read-only mark is
+  // not replaced: the mark holds whoever asks.
+  virtual Result<std::unique_ptr<FileSave>> beginSave(const std::string& path) = 0;
   // Replaces `to` by `from` in one step (same folder).
-  virtual std::string replace(const std::string& from, const std::string& to) = 0;
-  virtual std::string remove(const std::string& path) = 0;
+  virtual Result<> replace(const std::string& from, const std::string& to) = 0;
+  virtual Result<> remove(const std::string& path) = 0;
   // "YYYY/MM/DD hh:mm:ss" in universal time, whatever the local zone.
   virtual std::string formatTime(std::int64_t seconds) = 0;
   // Whether the player may make files in this folder: it exists, the system
@@ -323,7 +419,7 @@ class FileSystem {
   virtual bool folderWritable(const std::string& path) = 0;
   // Creates the folder and any missing parents, new ones private to the
   // player; a folder that is already there is success.
-  virtual std::string makeFolder(const std::string& path) = 0;
+  virtual Result<> makeFolder(const std::string& path) = 0;
 };
 
 // ---------------------------------------------------------------- platform

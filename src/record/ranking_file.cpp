@@ -4,6 +4,8 @@
 #include "record/ranking_file.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 #include "core/game.h"
@@ -62,62 +64,86 @@ NameDecoder decoderOf(Game& g) {
   return [&g](const Bytes& b) { return g.p.fromCodePage932(b); };
 }
 
-// A left-over of a save that never finished; the ranking file itself is whole.
+// A left-over of a save that never finished; the ranking file itself is
+// whole. One that cannot be removed is harmless: nothing reads it, and a save
+// that cannot take its name says why.
 void discardNewFile(Game& g) {
   auto& fs = g.p.files();
   const std::string path = rankingNewPath(g);
   if (fs.exists(path)) {
-    fs.clearMarks(path);
-    fs.remove(path);
+    (void)fs.clearMarks(path);
+    (void)fs.remove(path);
   }
+}
+
+// The file routines go on past a failed step and report the last failure.
+class Failures {
+ public:
+  // Whether `result` is a success; a failure is kept for the report.
+  template <typename T>
+  bool passed(const platform::Result<T>& result) {
+    if (!result) last_ = result.error();
+    return result.ok();
+  }
+  const std::optional<std::string>& last() const { return last_; }
+
+ private:
+  std::optional<std::string> last_;
+};
+
+// Makes the new file whole beside the ranking file: the rows, the file's own
+// time as the stamp line, that time set back after the stamp moved it on,
+// the read-only mark. Once a step fails the rest is skipped and the new file
+// never appears.
+bool saveNewFile(Game& g, const Ranking& ranking, Failures& failures) {
+  auto& fs = g.p.files();
+  auto begun = fs.beginSave(rankingNewPath(g));
+  bool good = failures.passed(begun);
+  const std::unique_ptr<platform::FileSave> save = good ? std::move(begun).value() : nullptr;
+  if (good) good = failures.passed(save->write(formatRows(ranking, encoderOf(g))));
+  g.pump();
+  std::int64_t seconds = 0;
+  std::string stamp;
+  if (good) {
+    const auto time = save->modificationTime();
+    good = failures.passed(time);
+    if (good) seconds = time.value();
+  }
+  if (good) stamp = fs.formatTime(seconds);
+  g.pump();
+  if (good) good = failures.passed(save->write(formatStampLine(stamp)));
+  if (good) good = failures.passed(save->setModificationTime(seconds));
+  g.pump();
+  if (good) good = failures.passed(save->setReadOnly());
+  g.pump();
+  return good && failures.passed(save->commit());
 }
 
 // Writes `ranking` as a complete, stamped, read-only file beside the ranking
 // file and swaps it in. `oldMustExist`: the save after a registration reports
 // a ranking file that has gone missing meanwhile. Returns the description of
-// the last failure, or an empty string.
-std::string writeRanking(Game& g, const Ranking& ranking, bool oldMustExist) {
+// the last failure.
+std::optional<std::string> writeRanking(Game& g, const Ranking& ranking, bool oldMustExist) {
   auto& fs = g.p.files();
-  const std::string path = rankingPath(g);
-  const std::string fresh = rankingNewPath(g);
-  std::string failure;
-  auto ok = [&failure](const std::string& error) {
-    if (!error.empty()) failure = error;
-    return error.empty();
-  };
-
+  Failures failures;
   // The player's data folder may not be there yet, or may have been removed
   // since the start; without it nothing can be written.
-  if (g.st.DATA_PATH != g.st.APP_PATH && !ok(fs.makeFolder(g.st.DATA_PATH))) {
+  if (g.st.DATA_PATH != g.st.APP_PATH && !failures.passed(fs.makeFolder(g.st.DATA_PATH))) {
     g.pump();
-    return failure;
+    return failures.last();
   }
   if (oldMustExist) {
-    platform::FileMarks marks;
-    ok(fs.marks(path, marks));
+    // Reported, and the save goes on: a deleted file is written anew.
+    failures.passed(fs.marks(rankingPath(g)));
     g.pump();
   }
   discardNewFile(g);
-  // Once a step on the new file fails the old file is left alone: a half-made
-  // file must never take its place.
-  bool good = ok(fs.write(fresh, formatRows(ranking, encoderOf(g))));
-  g.pump();
-  std::int64_t seconds = 0;
-  std::string stamp;
-  if (good) good = ok(fs.modificationTime(fresh, seconds));
-  if (good) stamp = fs.formatTime(seconds);
-  g.pump();
-  if (good) good = ok(fs.append(fresh, formatStampLine(stamp)));
-  // The append moved the time on; put it back on the stamped second so the
-  // file passes its own test at the next start.
-  if (good) good = ok(fs.setModificationTime(fresh, seconds));
-  g.pump();
-  if (good) good = ok(fs.setReadOnly(fresh));
-  g.pump();
-  if (good) good = ok(fs.replace(fresh, path));
+  // A half-made file must never take the ranking file's place.
+  const bool good = saveNewFile(g, ranking, failures) &&
+                    failures.passed(fs.replace(rankingNewPath(g), rankingPath(g)));
   if (!good) discardNewFile(g);
   g.pump();
-  return failure;
+  return failures.last();
 }
 
 }  // namespace
@@ -203,80 +229,76 @@ std::string rankingFolder(Game& g) {
 std::string rankingPath(const Game& g) { return g.st.DATA_PATH + kRankingFileName; }
 std::string rankingNewPath(const Game& g) { return g.st.DATA_PATH + kRankingNewFileName; }
 
+Ranking rankingOf(const GameState& st) { return {st.RANK_KG, st.RANK_NAME}; }
+
+void holdRanking(GameState& st, const Ranking& ranking) {
+  st.RANK_KG = ranking.kg;
+  st.RANK_NAME = ranking.name;
+}
+
+namespace {
+
+// The ranking of a genuine file: whole, read-only alone, stamped with its own
+// time. Otherwise the warning the player gets, and the file loses its marks
+// so that the fresh file may take its place.
+std::optional<Ranking> loadGenuine(Game& g, const std::string& path) {
+  auto& fs = g.p.files();
+  auto rejected = [&](const char* message) -> std::optional<Ranking> {
+    warn(g, message);
+    // The fresh file replaces it whatever its marks.
+    (void)fs.clearMarks(path);
+    g.pump();
+    return std::nullopt;
+  };
+  const auto marks = fs.marks(path);
+  if (marks && !(marks.value().readOnly && !marks.value().other)) return rejected(kMsgFileInvalid);
+
+  // Reading needs no write permission, so the read-only mark stays on: a
+  // program ended right here leaves a file that still passes the next start.
+  std::string stamp;
+  std::optional<Ranking> ranking;
+  if (marks) {
+    const auto data = fs.read(path, kRankingFileLimit + 1);
+    if (data) ranking = parseFile(data.value(), decoderOf(g), encoderOf(g), stamp);
+  }
+  g.pump();
+  if (!ranking) return rejected(kMsgFileReadError);
+
+  const auto seconds = fs.modificationTime(path);
+  const std::string current = seconds ? fs.formatTime(seconds.value()) : std::string();
+  g.pump();
+  if (!seconds || current != stamp) return rejected(kMsgFileInvalid);
+  return ranking;
+}
+
+}  // namespace
+
 void LOAD_SCORE(Game& g) {
   g.st.DATA_PATH = rankingFolder(g);
   auto& fs = g.p.files();
   const std::string path = rankingPath(g);
   discardNewFile(g);
-  if (!fs.exists(path)) {
-    INIT_SCORE(g);
-    return;
-  }
-
-  platform::FileMarks marks;
-  bool failed = !fs.marks(path, marks).empty();
-  if (!failed && !(marks.readOnly && !marks.other)) {
-    warn(g, kMsgFileInvalid);
-    fs.clearMarks(path);
-    g.pump();
-    INIT_SCORE(g);
-    return;
-  }
-
-  // Reading needs no write permission, so the read-only mark stays on: a
-  // program ended right here leaves a file that still passes the next start.
-  Bytes data;
-  if (!failed) failed = !fs.read(path, kRankingFileLimit + 1, data).empty();
-  g.pump();
-  std::string stamp;
-  std::optional<Ranking> ranking;
-  if (!failed) ranking = parseFile(data, decoderOf(g), encoderOf(g), stamp);
+  const std::optional<Ranking> ranking = fs.exists(path) ? loadGenuine(g, path) : std::nullopt;
   if (!ranking) {
-    warn(g, kMsgFileReadError);
-    fs.clearMarks(path);
-    g.pump();
     INIT_SCORE(g);
     return;
   }
-
-  std::int64_t seconds = 0;
-  const bool timed = fs.modificationTime(path, seconds).empty();
-  const std::string current = timed ? fs.formatTime(seconds) : std::string();
-  g.pump();
-  if (!timed || current != stamp) {
-    warn(g, kMsgFileInvalid);
-    fs.clearMarks(path);
-    g.pump();
-    INIT_SCORE(g);
-    return;
-  }
-  for (int i = 1; i <= 5; ++i) {
-    g.st.RANK_KG[i] = ranking->kg[i];
-    g.st.RANK_NAME[i] = ranking->name[i];
-  }
-  fs.setReadOnly(path);
+  holdRanking(g.st, *ranking);
+  // The file passed as read-only: setting the mark again changes nothing.
+  (void)fs.setReadOnly(path);
   g.pump();
 }
 
 void SAVE_SCORE(Game& g) {
-  Ranking r;
-  for (int i = 1; i <= 5; ++i) {
-    r.kg[i] = g.st.RANK_KG[i];
-    r.name[i] = g.st.RANK_NAME[i];
-  }
-  const std::string failure = writeRanking(g, r, true);
-  if (!failure.empty()) g.p.messageBox(failure, "", platform::Icon::None);
+  const auto failure = writeRanking(g, rankingOf(g.st), true);
+  if (failure) g.p.messageBox(*failure, "", platform::Icon::None);
 }
 
 void INIT_SCORE(Game& g) {
-  const Ranking r = freshRanking();
-  for (int i = 1; i <= 5; ++i) {
-    g.st.RANK_KG[i] = r.kg[i];
-    g.st.RANK_NAME[i] = r.name[i];
-  }
-  const std::string failure = writeRanking(g, r, false);
-  if (!failure.empty())
-    g.p.messageBox(std::string(kMsgInitErrorPrefix) + failure, "", platform::Icon::None);
+  const Ranking fresh = freshRanking();
+  holdRanking(g.st, fresh);
+  const auto failure = writeRanking(g, fresh, false);
+  if (failure) g.p.messageBox(kMsgInitErrorPrefix + *failure, "", platform::Icon::None);
 }
 
 }  // namespace tomiro::record

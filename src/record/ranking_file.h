@@ -14,6 +14,7 @@
 
 namespace tomiro {
 class Game;
+struct GameState;
 }
 
 namespace tomiro::record {
@@ -61,6 +62,10 @@ std::optional<Ranking> parseFile(const platform::Bytes& data, const NameDecoder&
 std::string rankingFolder(Game& g);
 std::string rankingPath(const Game& g);
 std::string rankingNewPath(const Game& g);
+
+// RANK_KG and RANK_NAME as one value, and back.
+Ranking rankingOf(const GameState& st);
+void holdRanking(GameState& st, const Ranking& ranking);
 
 // Start-up: settles DATA_PATH, then fills RANK_KG and RANK_NAME from the
 // file, or from a fresh file after the proper warning. Every outcome leaves a

@@ -1,35 +1,28 @@
 // The catch record window (Form4) with the ranking and the name entry.
 #include "record/record_window.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "core/bass_classes.h"
 #include "core/frame.h"
 #include "core/game.h"
-#include "core/palette.h"
+#include "core/keys.h"
+#include "core/layout.h"
 #include "core/units.h"
 #include "record/ranking_file.h"
+#include "record/record_window_layout.h"
 #include "record/text_forms.h"
 #include "scene/pictures.h"
 
 namespace tomiro::record {
 
-using platform::Align;
 using platform::Control;
-using platform::ControlKind;
-using platform::ControlStyle;
-using platform::Font;
 using platform::Rect;
-using palette::kBlue;
-using palette::kWhite;
 
 namespace {
-constexpr const char* kTitleRunning = "釣果";
 constexpr const char* kTitleOver = "投了！";
-constexpr const char* kNameTip = "アルファベット５文字以内";
-
-Font face(int size, bool bold = false) { return Font{platform::kFaceProportional, size, bold}; }
 }  // namespace
 
 struct RecordWindow::Impl {
@@ -52,125 +45,64 @@ struct RecordWindow::Impl {
   explicit Impl(Game& game) : g(game) {}
 
   int dip(int v) const { return core::dip(g, v); }
-  Rect box(int x, int y, int w, int h) const { return {dip(x), dip(y), dip(w), dip(h)}; }
 
   void build();
+  void findControls();
   void SET_FONT_F4();
   void showRow(int i);
   void registerName();
   void close();
+  void onKey(int key);
 };
 
 void RecordWindow::Impl::build() {
-  platform::WindowDesign design;
-  design.name = "Form4";
-  design.kind = platform::WindowKind::Dialog;
-  design.title = kTitleRunning;
-  design.clientSize = {dip(519), dip(311)};
-  design.background = palette::kOlive;
-  design.font = Font{"", g.st.FONT_9, false};
-  form = g.p.createWindow(design, g.f1.form.get());
+  form = core::buildWindow(g, kForm4Layout, g.f1.form.get());
   form->hide();
-  auto& w = *form;
-
-  ControlStyle msg;
-  msg.background = palette::kCyan;
-  msg.border = true;
-  lblMSG = &w.add(ControlKind::Label, "lblMSG", box(16, 16, 137, 281), msg);
-
-  ControlStyle logo;
-  logo.foreground = kBlue;
-  lblLOGO = &w.add(ControlKind::Label, "lblLOGO", box(168, 16, 97, 33), logo);
-  lblLOGO->setText(kTitleRunning);
-
-  ControlStyle total;
-  total.background = palette::kPurple;
-  total.foreground = kWhite;
-  total.align = Align::Center;
-  lblGET = &w.add(ControlKind::Label, "lblGET", box(160, 88, 105, 25), total);
-  lblGET->setText(weightText(0) + " Kg");
-
-  Image1 = &w.add(ControlKind::PictureBox, "Image1", box(160, 128, 110, 120));
+  findControls();
   Image1->setPicture(scene::loadPicture(g.p, "form4/Image1", {110, 120}));
-
-  ControlStyle frame;
-  frame.background = palette::kOlive;
-  frame.foreground = kBlue;
-  Frame1 = &w.add(ControlKind::Frame, "Frame1", box(272, 8, 233, 241), frame);
-  Frame1->setText("ランキング  in  富見湖");
-
-  ControlStyle closeStyle;
-  closeStyle.background = palette::kLavender;
-  closeStyle.align = Align::Center;
-  cmdCLOSE = &w.add(ControlKind::Button, "cmdCLOSE", box(168, 256, 337, 41), closeStyle);
-  cmdCLOSE->setText("閉じる");
-
-  ControlStyle cell;
-  cell.background = kBlue;
-  cell.foreground = kWhite;
-  for (int i = 1; i <= 5; ++i) {
-    const std::string n = std::to_string(i);
-    cell.align = Align::Right;
-    lblNUM[i] = &w.add(ControlKind::Label, "lblNUM" + n, box(16, 32 * i, 25, 25), cell, Frame1);
-    lblNUM[i]->setText(n + "：");
-    lblKG[i] = &w.add(ControlKind::Label, "lblKG" + n, box(40, 32 * i, 105, 25), cell, Frame1);
-    cell.align = Align::Left;
-    lblNAME[i] = &w.add(ControlKind::Label, "lblNAME" + n, box(144, 32 * i, 73, 25), cell, Frame1);
-  }
-
-  Line1 = &w.add(ControlKind::Line, "Line1", box(16, 192, 201, 1), {}, Frame1);
-  Line1->setLine({dip(16), dip(192)}, {dip(216), dip(192)}, kBlue);
-
-  ControlStyle name;
-  name.background = palette::kCream;
-  name.foreground = kBlue;
-  txtNAME = &w.add(ControlKind::TextBox, "txtNAME", box(16, 200, 73, 26), name, Frame1);
+  lblGET->setText(weightText(0) + " Kg");
   txtNAME->setVisible(false);
-  txtNAME->setToolTip(kNameTip);
   txtNAME->setMaxLength(kNameLength);
   // Typed and pasted text alike: the file stores names between quotes with no
   // escape, so only the letters the tool tip promises get in.
   txtNAME->setInputFilter([](const std::string& text, int& caret) { return filterName(text, caret); });
-
-  ControlStyle regist;
-  regist.background = palette::kLavender;
-  regist.align = Align::Center;
-  cmdREGIST = &w.add(ControlKind::Button, "cmdREGIST", box(80, 200, 137, 33), regist, Frame1);
-  cmdREGIST->setText("登録");
   cmdREGIST->setVisible(false);
-
   SET_FONT_F4();
-  lblMSG->setText("");
   for (int i = 1; i <= 5; ++i) showRow(i);
 
   cmdCLOSE->onClick = [this] { close(); };
   cmdREGIST->onClick = [this] { registerName(); };
-  txtNAME->onKeyDown = [this](int key) {
-    if (key == platform::kKeyEnter) registerName();
-  };
-  w.onActivate = [this] {
-    if (txtNAME->visible()) txtNAME->setFocus();
+  form->onActivate = [this] { (txtNAME->visible() ? txtNAME : cmdCLOSE)->setFocus(); };
+  form->onKeyDown = [this](int key) { onKey(key); };
+  form->onKeyRepeat = [this](int key) {
+    if (key != platform::kKeyEnter && key != platform::kKeySpace && key != platform::kKeyEscape)
+      onKey(key);
   };
   // No title bar, but the window system may still ask; a pending name keeps
   // the window open just as the disabled close button does.
-  w.onCloseRequest = [this] { close(); };
+  form->onCloseRequest = [this] { close(); };
 }
 
-void RecordWindow::Impl::SET_FONT_F4() {
-  const auto& st = g.st;
-  lblLOGO->setFont(face(st.FONT_22, true));
-  lblGET->setFont(face(st.FONT_16, true));
-  lblMSG->setFont(Font{"", st.FONT_9, false});
-  Frame1->setFont(face(st.FONT_14, true));
-  txtNAME->setFont(face(st.FONT_14));
+void RecordWindow::Impl::findControls() {
+  auto& w = *form;
+  lblMSG = &core::control(w, "lblMSG");
+  lblLOGO = &core::control(w, "lblLOGO");
+  lblGET = &core::control(w, "lblGET");
+  Image1 = &core::control(w, "Image1");
+  Frame1 = &core::control(w, "Frame1");
+  cmdCLOSE = &core::control(w, "cmdCLOSE");
   for (int i = 1; i <= 5; ++i) {
-    lblNUM[i]->setFont(face(st.FONT_14));
-    lblKG[i]->setFont(face(st.FONT_14));
-    lblNAME[i]->setFont(face(st.FONT_14));
+    const std::string n = std::to_string(i);
+    lblNUM[i] = &core::control(w, "lblNUM" + n);
+    lblKG[i] = &core::control(w, "lblKG" + n);
+    lblNAME[i] = &core::control(w, "lblNAME" + n);
   }
-  cmdCLOSE->setFont(face(st.FONT_12, true));
-  cmdREGIST->setFont(face(st.FONT_10, true));
+  Line1 = &core::control(w, "Line1");
+  txtNAME = &core::control(w, "txtNAME");
+  cmdREGIST = &core::control(w, "cmdREGIST");
 }
+
+void RecordWindow::Impl::SET_FONT_F4() { core::applyFonts(g, *form, kForm4Layout); }
 
 void RecordWindow::Impl::showRow(int i) {
   lblKG[i]->setText(rankWeightText(g.st.RANK_KG[i]));
@@ -180,6 +112,32 @@ void RecordWindow::Impl::showRow(int i) {
 void RecordWindow::Impl::close() {
   if (awaitingName || !cmdCLOSE->enabled()) return;
   form->hide();
+}
+
+// Enter registers while a name is awaited (in the name box too, where it
+// never types) and closes otherwise; Esc closes when the window may close.
+// Tab and the arrows go between the choices, but for ← and → in the name
+// box, which move its caret.
+void RecordWindow::Impl::onKey(int key) {
+  Control* const choices[] = {txtNAME, cmdREGIST, cmdCLOSE};
+  const bool inBox = txtNAME->hasFocus();
+  switch (key) {
+    case platform::kKeyEscape:
+      close();
+      return;
+    case platform::kKeyUp:
+      core::moveFocus(choices, -1);
+      return;
+    case platform::kKeyDown:
+      core::moveFocus(choices, 1);
+      return;
+    case platform::kKeyLeft:
+    case platform::kKeyRight:
+      if (!inBox) core::moveFocus(choices, key == platform::kKeyLeft ? -1 : 1);
+      return;
+    default:
+      core::dialogKey(key, choices, awaitingName ? cmdREGIST : cmdCLOSE);
+  }
 }
 
 void RecordWindow::Impl::registerName() {
@@ -228,7 +186,9 @@ void RecordWindow::SET_GET_MSG(const std::int16_t& size) {
 }
 
 void RecordWindow::SET_TANSA(std::int16_t cast) {
-  if (cast != 6 && cast != 11 && cast != 16 && cast != kCatchGrant) return;
+  const bool grants =
+      cast == kCatchGrant || std::ranges::find(kSearchGrantCasts, cast) != kSearchGrantCasts.end();
+  if (!grants) return;
   auto& g = impl_->g;
   g.st.SERCH_NUM = static_cast<std::int16_t>(g.st.SERCH_NUM + 1);
   if (g.f1.cmdSERCH) g.f1.cmdSERCH->setText(searchCaption(g.st.SERCH_NUM));
@@ -250,12 +210,9 @@ void RecordWindow::SET_GAME_OVER() {
 void RecordWindow::SET_OVER_F4() {
   auto& g = impl_->g;
   g.st.GAME_END = true;
-  for (auto* timer : {g.f1.tmrGET.get(), g.f1.tmrRIZE.get(), g.f1.tmrRETURN.get(),
-                      g.f1.tmrDOWN.get(), g.f1.tmrBASS.get(), g.f1.tmrRUAR.get()})
-    if (timer) timer->stop();
+  g.f1.stopPlayTimers();
   g.pump();
-  g.f1.picBACK->clear();
-  core::present(g);
+  core::presentBareStage(g);
   g.pump();
 }
 

@@ -26,10 +26,9 @@ class RecordWindow {
   void SET_CAST_MSG(CastResult result);
   // Logs a landed bass of `size` cm and adds it to the total.
   void SET_GET_MSG(const std::int16_t& size);
-  // Grants one bass search for 6, 11, 16 (casts) and kCatchGrant (a catch of
-  // a class that grants one).
+  // Grants one bass search for the casts of kSearchGrantCasts and for
+  // kCatchGrant (a catch of a class that grants one).
   void SET_TANSA(std::int16_t cast);
-  static constexpr std::int16_t kCatchGrant = 30;
   // The end of a game: summary, play stopped, ranking, the window shown.
   void SET_GAME_OVER();
   // Stops play on the main window and shows the bare background.

@@ -1,7 +1,8 @@
 // The main window's picture catalogue, loaded once from the program's
 // resources. Resource names are "form1/<name>_<index>" (or "form1/<name>" for
 // single pictures); a missing picture is replaced by a blank of its size so
-// that the game still runs.
+// that the game still runs. Once load() has run every slot holds a picture,
+// and no user of the catalogue checks for one.
 #pragma once
 
 #include <array>

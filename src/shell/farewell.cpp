@@ -2,50 +2,34 @@
 #include "shell/farewell.h"
 
 #include "core/game.h"
-#include "core/palette.h"
+#include "core/keys.h"
+#include "core/layout.h"
 #include "core/sounds.h"
-#include "core/units.h"
 #include "flow/turn_cycle.h"
 #include "help/help_window.h"
 #include "record/record_window.h"
 #include "scene/pictures.h"
-#include "shell/style.h"
+#include "shell/farewell_layout.h"
 
 namespace tomiro::shell {
-
-using core::dip;
-using platform::Align;
-using platform::ControlKind;
-using platform::Font;
 
 namespace {
 
 void showFarewell(Game& g) {
-  platform::WindowDesign design;
-  design.name = "Form5";
-  design.kind = platform::WindowKind::Dialog;
-  design.clientSize = {dip(g, 305), dip(g, 92)};
-  design.background = palette::kRed;
-  auto form5 = g.p.createWindow(design, g.f1.form.get());
-  form5->setGeometry({g.st.ORG_X + 290, g.st.ORG_Y + 170, dip(g, 305), dip(g, 92)});
-  platform::Control& label2 =
-      form5->add(ControlKind::Label, "Label2", {8, 4, dip(g, 257), dip(g, 17)},
-                 style(palette::kNavy, palette::kWhite, Font{"", g.st.FONT_9, false}));
-  label2.setText(" BASS fishing in TOMIRO  thanks again");
-  platform::Control& icon = form5->add(ControlKind::PictureBox, "Image1", {30, 36, 32, 32});
-  icon.setPicture(scene::loadPicture(g.p, "form5/Image1", {32, 32}));
-  platform::Control& label1 =
-      form5->add(ControlKind::Label, "Label1", {80, 32, dip(g, 193), dip(g, 25)},
-                 style(std::nullopt, palette::kBlack, Font{"", g.st.FONT_10, false}, Align::Center));
-  label1.setText("お疲れさま．．．終了します。");
-  platform::Control& ok =
-      form5->add(ControlKind::Button, "Command1", {80, 56, dip(g, 185), dip(g, 25)},
-                 style(palette::kLavender, std::nullopt, Font{"", g.st.FONT_10, false},
-                       Align::Center));
-  ok.setText("OK");
+  auto form5 = core::buildWindow(g, kForm5Layout, g.f1.form.get());
+  const platform::Point corner = *kForm5Layout.corner;
+  const platform::Size size = core::clientOf(g, kForm5Layout);
+  form5->setGeometry({g.st.ORG_X + corner.x, g.st.ORG_Y + corner.y, size.w, size.h});
+  core::control(*form5, "Image1").setPicture(scene::loadPicture(g.p, "form5/Image1", {32, 32}));
+  platform::Control& ok = core::control(*form5, "Command1");
   platform::Window* box = form5.get();
   ok.onClick = [box] { box->hide(); };
   form5->onActivate = [&ok] { ok.setFocus(); };
+  // Enter and Space are its OK; nothing else lets it go.
+  form5->onKeyDown = [&ok](int key) {
+    platform::Control* const only[] = {&ok};
+    core::dialogKey(key, only, &ok);
+  };
   form5->showModal();
 }
 

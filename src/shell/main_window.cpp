@@ -9,68 +9,34 @@
 #include "commands/command_bar.h"
 #include "core/bass_classes.h"
 #include "core/game.h"
+#include "core/layout.h"
 #include "core/palette.h"
+#include "core/rules.h"
 #include "core/units.h"
 #include "shell/farewell.h"
-#include "shell/style.h"
+#include "shell/main_keys.h"
+#include "shell/main_window_layout.h"
 
 namespace tomiro::shell {
 
-using platform::Align;
-using platform::ControlKind;
-using platform::Font;
-
 void createForm1(Game& g) {
   MainWindow& f1 = g.f1;
-  const platform::Size screen = g.p.screenSize();
-  platform::WindowDesign design;
-  design.name = "Form1";
-  design.kind = platform::WindowKind::Main;
-  design.title = "バス・フィッシング";
-  design.clientSize = screen;
-  design.background = palette::kBlack;
-  f1.form = g.p.createWindow(design, nullptr);
+  f1.form = core::buildWindow(g, kForm1Layout, nullptr);
   platform::Window& w = *f1.form;
-
-  f1.picP = &w.add(ControlKind::SurfaceView, "picP", {0, 0, 800, 600},
-                   style(palette::kLavender, std::nullopt));
-  f1.picBAR = &w.add(ControlKind::Frame, "picBAR", {0, 514, 800, 86},
-                     style(palette::kBlack, std::nullopt));
-  f1.chkCOMENT = &w.add(ControlKind::ToggleButton, "chkCOMENT", {300, 190, 297, 33},
-                        style(palette::kRed, palette::kYellow,
-                              Font{platform::kFaceProportional, 20, true}, Align::Center),
-                        f1.picP);
-  f1.chkCOMENT->setText("新規ゲーム？");
-  f1.Command1 = &w.add(ControlKind::Button, "Command1", {-70, -30, 65, 25});
-
-  auto barLabel = [&](const char* name, int left, int width, int height, const char* text,
-                      platform::Rgb color, bool bold, Align align) {
-    platform::Control& c =
-        w.add(ControlKind::Label, name, {left, 4, width, height},
-              style(std::nullopt, color,
-                    Font{bold ? platform::kFaceProportional : "", bold ? 18 : 9, bold}, align),
-              f1.picBAR);
-    c.setText(text);
-    return &c;
-  };
-  f1.lblCAST = barLabel("lblCAST", 8, 81, 25, "キャスト ： あと", palette::kWhite, false, Align::Left);
-  f1.lblNUM = barLabel("lblNUM", 88, 65, 25, "0 投", palette::kYellow, true, Align::Center);
-  f1.LabelGET = barLabel("LabelGET", 160, 33, 17, "GET ：", palette::kWhite, false, Align::Left);
-  f1.lblGET = barLabel("lblGET", 192, 65, 33, "0 匹", palette::kMagenta, true, Align::Center);
-
-  auto barButton = [&](const char* name, int left, int width, const char* text) {
-    platform::Control& c =
-        w.add(ControlKind::Button, name, {left, 4, width, 25},
-              style(palette::kOlive, std::nullopt, Font{"", 9, false}, Align::Center), f1.picBAR);
-    c.setText(text);
-    return &c;
-  };
-  f1.cmdING = barButton("cmdING", 272, 89, "釣果");
-  f1.cmdRUAR = barButton("cmdRUAR", 360, 89, "ルアー交換");
-  f1.cmdPLACE = barButton("cmdPLACE", 448, 89, "場所移動");
-  f1.cmdSERCH = barButton("cmdSERCH", 536, 89, "バス探査  0");
-  f1.cmdHELP = barButton("cmdHELP", 624, 81, "ヘルプ");
-  f1.cmdEXIT = barButton("cmdEXIT", 704, 81, "終了");
+  f1.picP = &core::control(w, "picP");
+  f1.picBAR = &core::control(w, "picBAR");
+  f1.chkCOMENT = &core::control(w, "chkCOMENT");
+  f1.Command1 = &core::control(w, "Command1");
+  f1.lblCAST = &core::control(w, "lblCAST");
+  f1.lblNUM = &core::control(w, "lblNUM");
+  f1.LabelGET = &core::control(w, "LabelGET");
+  f1.lblGET = &core::control(w, "lblGET");
+  f1.cmdING = &core::control(w, "cmdING");
+  f1.cmdRUAR = &core::control(w, "cmdRUAR");
+  f1.cmdPLACE = &core::control(w, "cmdPLACE");
+  f1.cmdSERCH = &core::control(w, "cmdSERCH");
+  f1.cmdHELP = &core::control(w, "cmdHELP");
+  f1.cmdEXIT = &core::control(w, "cmdEXIT");
 
   f1.picBACK = g.p.createSurface({800, 600});
   f1.picBACK->setPen(1, 0);
@@ -82,19 +48,18 @@ void createForm1(Game& g) {
   f1.picP->surface()->setBackgroundColor(palette::kLavender);
   f1.picP->surface()->clear();
 
-  f1.tmrGET = g.p.createTimer("tmrGET", 200);
-  f1.tmrRIZE = g.p.createTimer("tmrRIZE", 100);
-  f1.tmrRETURN = g.p.createTimer("tmrRETURN", 150);
-  f1.tmrDOWN = g.p.createTimer("tmrDOWN", 200);
-  f1.tmrBASS = g.p.createTimer("tmrBASS", 100);
-  f1.tmrRUAR = g.p.createTimer("tmrRUAR", 200);
+  f1.tmrGET = g.p.createTimer("tmrGET", kLandInterval);
+  f1.tmrRIZE = g.p.createTimer("tmrRIZE", kRiseStartInterval);
+  f1.tmrRETURN = g.p.createTimer("tmrRETURN", kReelInterval);
+  f1.tmrDOWN = g.p.createTimer("tmrDOWN", kSinkInterval);
+  f1.tmrBASS = g.p.createTimer("tmrBASS", kFightStartInterval);
+  f1.tmrRUAR = g.p.createTimer("tmrRUAR", kRetrieveInterval);
 }
 
 void connectForm1(Game& g) {
   MainWindow& f1 = g.f1;
-  f1.form->onKeyDown = [&g](int key) {
-    if (key == platform::kKeyEscape) g.f1.form->close();
-  };
+  f1.form->onKeyDown = [&g](int key) { onMainKeyDown(g, key); };
+  f1.form->onKeyUp = [&g](int key) { onMainKeyUp(g, key); };
   f1.form->onCloseRequest = [&g] { exitSequence(g); };
   f1.cmdEXIT->onClick = [&g] {
     g.f1.Command1->setFocus();
@@ -129,16 +94,8 @@ void SET_FONT_SIZE(Game& g) {
 }
 
 void SET_FONT_F1(Game& g) {
-  const GameState& s = g.st;
-  MainWindow& f1 = g.f1;
-  f1.form->setFont(Font{"", s.FONT_9, false});
-  f1.chkCOMENT->setFont(Font{platform::kFaceProportional, s.FONT_20, true});
-  for (platform::Control* c : {f1.lblCAST, f1.LabelGET}) c->setFont(Font{"", s.FONT_9, false});
-  for (platform::Control* c : {f1.lblNUM, f1.lblGET})
-    c->setFont(Font{platform::kFaceProportional, s.FONT_18, true});
-  for (platform::Control* c :
-       {f1.cmdING, f1.cmdRUAR, f1.cmdPLACE, f1.cmdSERCH, f1.cmdHELP, f1.cmdEXIT})
-    c->setFont(Font{"", s.FONT_9, false});
+  g.f1.form->setFont(core::fontOf(g.st, kForm1Layout.font, kForm1Layout.face));
+  core::applyFonts(g, *g.f1.form, kForm1Layout);
 }
 
 }  // namespace tomiro::shell

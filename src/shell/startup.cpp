@@ -3,6 +3,7 @@
 
 #include "core/frame.h"
 #include "core/game.h"
+#include "core/layout.h"
 #include "core/palette.h"
 #include "core/sounds.h"
 #include "core/units.h"
@@ -12,11 +13,12 @@
 #include "record/record_window.h"
 #include "scene/pictures.h"
 #include "shell/main_window.h"
+#include "shell/main_window_layout.h"
+#include "shell/splash_layout.h"
 #include "zones/zones.h"
 
 namespace tomiro::shell {
 
-using platform::ControlKind;
 using platform::Icon;
 
 namespace {
@@ -34,17 +36,21 @@ void refuse(Game& g, const char* text) {
 }
 
 void showSplash(Game& g) {
-  platform::WindowDesign design;
-  design.name = "Form7";
-  design.kind = platform::WindowKind::Splash;
-  design.clientSize = {300, 140};
-  g.form7 = g.p.createWindow(design, nullptr);
-  platform::Control& picture = g.form7->add(ControlKind::PictureBox, "Image1", {0, 0, 300, 140});
-  picture.setPicture(scene::loadPicture(g.p, "form7/splash", {300, 140}));
-  g.form7->setGeometry({0, 0, 300, 140});
+  g.form7 = core::buildWindow(g, kForm7Layout, nullptr);
+  const platform::Size size = kForm7Layout.client;
+  core::control(*g.form7, "Image1").setPicture(scene::loadPicture(g.p, "form7/splash", size));
+  g.form7->setGeometry({0, 0, size.w, size.h});
   g.form7->centerOn(nullptr);
   g.form7->show();
   g.pump();
+}
+
+// The play area's surfaces at its corner, now that the screen placed it.
+void placePlayArea(Game& g) {
+  for (platform::Control* c : {g.f1.picP, g.f1.picBAR}) {
+    const platform::Rect r = core::findDesign(kForm1Layout, c->name())->place;
+    c->setGeometry({g.st.ORG_X + r.x, g.st.ORG_Y + r.y, r.w, r.h});
+  }
 }
 
 }  // namespace
@@ -57,25 +63,19 @@ void loadForm1(Game& g) {
   showSplash(g);
   // Decoded meanwhile where the platform can: the splash's second is idle.
   g.p.prefetchPictures(scene::Pictures::startupNames());
-  g.wait(1000);
+  g.wait(kSplashPause);
   g.pump();
   f1.form->setBackground(palette::kBlack);
   const platform::Size screen = g.p.screenSize();
   s.ORG_X = core::roundHalfEven((screen.w - 800) / 2.0);
   s.ORG_Y = core::roundHalfEven((screen.h - 550) / 2.0);
-  f1.Command1->move(-70, -30);
-  f1.picP->setGeometry({s.ORG_X, s.ORG_Y, 800, 600});
-  f1.picBAR->setGeometry({s.ORG_X, s.ORG_Y + 514, 800, 86});
+  placePlayArea(g);
   g.pics.load(g.p);
   core::setPlaceBackground(g, 0);
   f1.back = scene::SceneSurface(f1.picBACK.get(), 240);
   f1.play = scene::SceneSurface(f1.picP->surface(), 240);
-  f1.play.setCover(f1.picBAR, 514);
+  f1.play.setCover(f1.picBAR, core::findDesign(kForm1Layout, "picBAR")->place.y);
   f1.water = scene::SceneSurface(f1.picWATER.get(), 0);
-  // The prompt and the bar belong to the play area and keep its pixels at
-  // every density: scaled, the bar's last buttons would leave the bar. Their
-  // texts keep their pixel sizes too (SET_FONT_SIZE), so they still fit.
-  f1.chkCOMENT->setGeometry({300, 240 - 50, 297, 33});
   SET_FONT_SIZE(g);
   SET_FONT_F1(g);
   connectForm1(g);
@@ -86,15 +86,13 @@ void loadForm1(Game& g) {
   g.pump();
   core::present(g);
   g.pump();
-  for (platform::Control* c : {f1.cmdEXIT, f1.cmdHELP, f1.cmdSERCH, f1.cmdRUAR, f1.cmdPLACE,
-                               f1.cmdING, f1.lblNUM, f1.lblGET, f1.lblCAST, f1.LabelGET})
-    c->move(c->geometry().x, 4);
+  // The bar stands in place (built there), shown before the files are read.
   g.pump();
   s.APP_PATH = g.p.programFolder();
   if (s.APP_PATH.empty() || s.APP_PATH.back() != '/') s.APP_PATH += '/';
   g.p.reseedFromClock();
-  s.SERCH_NUM = 1;
-  s.SINK_SPEED = 3;
+  s.SERCH_NUM = kSearchesAtStart;
+  s.SINK_SPEED = kSinkSpeeds[0];
   s.CAST_NUM = 0;
   s.PLACE_NUM = 0;
   zones::SET_BASS(g);

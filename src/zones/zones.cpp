@@ -3,12 +3,17 @@
 
 #include "core/bass_classes.h"
 #include "core/game.h"
+#include "core/rules.h"
 #include "core/units.h"
 
 namespace tomiro::zones {
 namespace {
 
-// Every zone keeps its right edge at or left of x = 800: xRange = 600 − width.
+// No zone reaches into the strip beside the angler: every left edge lies at or
+// right of this, and xRange = 600 − width keeps the right edge at or left of
+// x = 800.
+constexpr int kZonesLeftEdge = 200;
+
 constexpr std::array<std::array<SpotRule, 5>, 3> kStages{{
     // spot 0 (always the extra 50 cm), then spots 1 to 4
     {{{50, 552, 276, 24}, {30, 536, 88, 32}, {40, 544, 92, 28}, {40, 544, 272, 28},
@@ -22,7 +27,7 @@ constexpr std::array<std::array<SpotRule, 5>, 3> kStages{{
 void placeSpot(Game& g, int index, const SpotRule& rule) {
   // x is drawn before y; nothing else may draw in between.
   const double rx = g.p.random();
-  const std::int32_t x = core::roundHalfEven(rx * rule.xRange + 200);
+  const std::int32_t x = core::roundHalfEven(rx * rule.xRange + kZonesLeftEdge);
   const double ry = g.p.random();
   const std::int32_t y = -core::roundHalfEven(ry * rule.yRange + rule.yMin);
   g.st.BASS_SPOT[index] = {x, y};
@@ -34,7 +39,7 @@ void placeSpot(Game& g, int index, const SpotRule& rule) {
 
 int stageOf(int bigGet) {
   if (bigGet <= 0) return 0;
-  if (bigGet < 5) return 1;
+  if (bigGet < kBigGetTop) return 1;
   return 2;
 }
 

@@ -21,7 +21,7 @@ struct SpotRule {
 };
 
 // The stock of the lake grows with the big catches: stage 0 before any,
-// stage 1 from the first, stage 2 once BIG_GET has reached 5.
+// stage 1 from the first, stage 2 once BIG_GET has reached kBigGetTop.
 int stageOf(int bigGet);
 // Rules of spots 0 to 4 of a stage (index = spot).
 const std::array<SpotRule, 5>& stageRules(int stage);

@@ -180,6 +180,25 @@ TEST_F(Catches, WindowIsCentredOverTheMainWindowWithTheFocusOnOk) {
   EXPECT_TRUE(okFocused);
 }
 
+class CatchKeys : public Catches, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CatchKeys, TheKeyIsOkWhileEscLeavesTheWindowOpen) {
+  bool openAfterEsc = false;
+  landBass(50, 0.0, 60000, [&] {
+    const std::int64_t t = h.now();
+    h.sim.key(t + 100, platform::kKeyEscape);
+    h.sim.at(t + 200, [&] { openAfterEsc = h.sim.window("Form3")->visible(); });
+    h.sim.key(t + 300, GetParam());
+  });
+  ASSERT_TRUE(runUntil([&] { return ready(); }));
+  EXPECT_TRUE(openAfterEsc);
+  EXPECT_EQ(st.GET_NUM, 1);
+  EXPECT_EQ(st.TOTAL_KG, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(EnterAndSpace, CatchKeys,
+                         ::testing::Values(platform::kKeyEnter, platform::kKeySpace));
+
 struct BigGetCase {
   std::int16_t cast;
   int cm;
@@ -210,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BigGetCase{3, 40, 0, 0, {kZone60, kZone70}}));
 
 TEST_F(Catches, CatchOnTheLastCastIsLoggedThenTheGameEnds) {
-  st.CAST_NUM = 20;
+  st.CAST_NUM = kCastsPerGame;
   landBass(40, 0.3);
   // Then the record window with the summary, and the name for the ranking.
   const std::int64_t t = h.now();

@@ -152,7 +152,7 @@ TEST_P(FightEnds, SurfaceAndBankLandEscapeOnlyPast800) {
   const bool fighting = !c.rises && !c.escapes;
   EXPECT_EQ(g.f1.tmrBASS->running(), fighting);
   if (!fighting) {
-    EXPECT_EQ(g.f1.tmrBASS->interval(), 100) << "ready for the next fight's first tick";
+    EXPECT_EQ(g.f1.tmrBASS->interval(), kFightStartInterval) << "ready for the next fight's first tick";
     EXPECT_EQ(st.FIGHT_TICK, 0);
     EXPECT_EQ(st.BASS_W, 0);
   }
@@ -208,7 +208,7 @@ TEST_F(Fight, RiseShowsFiveFramesThenTheBassIsDrawnInEvery200Ms) {
   EXPECT_FALSE(st.BASS_RISING);
   EXPECT_TRUE(st.BASS_LANDED);
   EXPECT_FALSE(g.f1.tmrRIZE->running());
-  EXPECT_EQ(g.f1.tmrRIZE->interval(), 100);
+  EXPECT_EQ(g.f1.tmrRIZE->interval(), kRiseStartInterval);
   EXPECT_FLOAT_EQ(st.LURE_X, 400 - 2 * 24);
   // The landing line is magenta, from the rod tip to the bass at y = 4.
   EXPECT_TRUE(playShowsNear((60 + st.LURE_X) / 2, (125 + 4) / 2.0, kLineMagenta));

@@ -13,6 +13,8 @@
 #include "cast/playfield.h"
 #include "cast/swing.h"
 #include "core/bass_classes.h"
+#include "core/poses.h"
+#include "core/rules.h"
 #include "support/harness.h"
 #include "core/frame.h"
 
@@ -34,8 +36,12 @@ struct Swing {
   GameHarness& h;
   std::int64_t t0;
 
-  std::int64_t frameMiddle(int k) const { return t0 + (k - 1) * 100 + 50; }
-  std::int64_t flightPoint(int i) const { return t0 + 1700 + (i - 1) * 50; }
+  std::int64_t frameMiddle(int k) const {
+    return t0 + (k - 1) * kSwingFramePause + kSwingFramePause / 2;
+  }
+  std::int64_t flightPoint(int i) const {
+    return t0 + poses::kForwardSwingLast * kSwingFramePause + (i - 1) * kFlightPointPause;
+  }
   // Halfway between flight points i − 1 and i: an event then is seen at point i.
   std::int64_t beforeFlightPoint(int i) const { return flightPoint(i) - 25; }
 
@@ -78,8 +84,9 @@ struct ArcPoint {
 };
 inline ArcPoint arcPoint(int row, double t) {
   const auto& r = cast::kLaunchTable[static_cast<std::size_t>(row - 9)];
-  const double a = r.angleDeg * 3.141592 / 180;
-  return {r.speed * std::cos(a) * t + r.startX, -15 * t * t + r.speed * std::sin(a) * t + r.startY};
+  const double a = r.angleDeg * kPi / 180;
+  return {r.speed * std::cos(a) * t + r.startX,
+          -kHalfGravity * t * t + r.speed * std::sin(a) * t + r.startY};
 }
 
 // A stage background of the classic shape with a bottom of our own: the bank

@@ -285,7 +285,7 @@ TEST(Swing, SecondRightPressAfterLettingGoStillFailsAsAnEarlyRelease) {
 TEST(Swing, ACastUsedWithoutAThrowOnTheTwentiethEndsTheGame) {
   GameHarness h;
   readyToCast(h);
-  h.st().CAST_NUM = 19;
+  h.st().CAST_NUM = kCastsPerGame - 1;
   Swing swing = startSwing(h, h.now() + 100);
   h.sim.click(swing.frameMiddle(11), kPlayfield, MouseButton::Right);
   // The record window opens by itself at game over: register if asked, close.
@@ -316,14 +316,31 @@ TEST(Swing, AfterAFailureThePlayfieldIgnoresEveryButton) {
   EXPECT_EQ(logLines(h).size(), 1u);
 }
 
-// A drawing step that failed during the cast is reported when the lure is
-// dropped: the description, then the trouble box; the cast stays counted.
-TEST(ErrorPath, FailedDrawingIsReportedAtTheDrop) {
+// The game's launch table with the row of frame 12 made a throw whose arc
+// leaves every place the playfield's pixels can hold: the flight arithmetic
+// overflows from its second point on.
+cast::LaunchTable overflowingRow12(double angleDeg) {
+  cast::LaunchTable table = cast::kLaunchTable;
+  table[12 - 9].angleDeg = angleDeg;
+  table[12 - 9].speed = 1.0e7;
+  return table;
+}
+
+// A swing on `table`, started at `at` as the left release starts one.
+Swing startSwingOn(GameHarness& h, std::int64_t at, const cast::LaunchTable& table) {
+  h.sim.mouseDown(at, kPlayfield, MouseButton::Left);
+  h.sim.at(at, [&h, &table] { cast::SET_CAST(h.game, table); });
+  return Swing{h, at};
+}
+
+// A failure recorded during the cast is reported when the lure is dropped:
+// the description, then the trouble box; the cast stays counted.
+TEST(ErrorPath, AnOverflowIsReportedAtTheDrop) {
   GameHarness h;
   readyToCast(h);
-  h.game.pics.imgM[13] = nullptr;  // the forward-swing frame 13 cannot be drawn
+  const cast::LaunchTable table = overflowingRow12(30);
   const std::size_t earlier = h.sim.messages().size();
-  Swing swing = startSwing(h, h.now() + 100);
+  Swing swing = startSwingOn(h, h.now() + 100, table);
   swing.rightDown(swing.frameMiddle(11));
   swing.rightUp(swing.beforeFlightPoint(10));
   h.sim.runUntil(swing.t0 + 5000);
@@ -331,8 +348,8 @@ TEST(ErrorPath, FailedDrawingIsReportedAtTheDrop) {
   const std::vector<sim::SimPlatform::MessageRecord> boxes(
       h.sim.messages().begin() + static_cast<std::ptrdiff_t>(earlier), h.sim.messages().end());
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_NE(boxes[0].text.find("imgM(13)"), std::string::npos);
-  EXPECT_EQ(boxes[0].title, kProgramTitle) << "the program's own title";
+  EXPECT_EQ(boxes[0].text, "オーバーフローしました。");
+  EXPECT_EQ(boxes[0].title, platform::kProgramTitle) << "the program's own title";
   EXPECT_EQ(boxes[0].icon, platform::Icon::None);
   EXPECT_EQ(boxes[1].text, "トラブルのため、終了して下さい！　　　　");
   EXPECT_EQ(boxes[1].title, "警告！");
@@ -348,17 +365,19 @@ TEST(ErrorPath, FailedDrawingIsReportedAtTheDrop) {
   EXPECT_TRUE(logLines(h).empty());
 }
 
+// Only a drop reports: a flat throw that overflows but comes down to the
+// water with the button held lands without a box.
 TEST(ErrorPath, AFullFlightLandsWithoutReportingIt) {
   GameHarness h;
   readyToCast(h);
-  h.game.pics.imgM[13] = nullptr;
+  const cast::LaunchTable table = overflowingRow12(0);
   const std::size_t earlier = h.sim.messages().size();
-  Swing swing = startSwing(h, h.now() + 100);
+  Swing swing = startSwingOn(h, h.now() + 100, table);
   swing.rightDown(swing.frameMiddle(11));
   h.sim.runUntil(swing.t0 + 6000);
   EXPECT_EQ(h.sim.messages().size(), earlier);
-  ASSERT_TRUE(h.st().LURE_IN_WATER);
-  EXPECT_NEAR(h.st().LURE_X, tableLanding(12), 0.5);
+  EXPECT_TRUE(h.st().LURE_IN_WATER);
+  EXPECT_EQ(h.st().CAST_NUM, 1);
 }
 
 }  // namespace

@@ -508,7 +508,7 @@ TEST_P(BackAtTheBank, EndsTheGameAfterTheTwentiethCast) {
   EXPECT_TRUE(h.st().INPUT_LOCK);
   const auto lines = logLines(h);
   EXPECT_NE(std::find(lines.begin(), lines.end(), logLine(c.castNum, "- - -")), lines.end());
-  if (c.castNum >= 20) {
+  if (c.castNum >= kCastsPerGame) {
     EXPECT_FALSE(h.game.f1.cmdRUAR->enabled());
     EXPECT_EQ(h.sim.modalCount("Form4"), 1);
   } else {

@@ -143,6 +143,56 @@ TEST(LureWindow, OnlyOkClosesIt) {
   EXPECT_EQ(h.st().LURE_NUM, 7);
 }
 
+// Keys alone, from the bar's key 2: the arrows move the pressed lure round
+// the group and the focus with it, Tab goes between the group and OK, Esc
+// and Space on a box change nothing, and Enter is OK.
+TEST(LureWindow, TheArrowsMoveThePressedLureAndEnterTakesIt) {
+  using platform::kKeyBackTab, platform::kKeyDown, platform::kKeyEnter, platform::kKeyEscape,
+      platform::kKeyLeft, platform::kKeyRight, platform::kKeySpace, platform::kKeyTab,
+      platform::kKeyUp;
+  struct Step {
+    int key;
+    const char* pressed;
+    int focus;  // the box with the focus; -1: OK
+  };
+  const Step steps[] = {
+      {kKeyRight, "01000000", 1}, {kKeyLeft, "10000000", 0},  {kKeyLeft, "00000001", 7},
+      {kKeyDown, "10000000", 0},  {kKeyUp, "00000001", 7},    {kKeyUp, "00000010", 6},
+      {kKeyTab, "00000010", -1},  {kKeyTab, "00000010", 6},   {kKeySpace, "00000010", 6},
+      {kKeyEscape, "00000010", 6}, {kKeyBackTab, "00000010", -1},
+  };
+  GameHarness h;
+  h.newGame();
+  std::int64_t t = h.now() + 10;
+  h.sim.key(t, '2');
+  int checked = 0;
+  for (const Step& s : steps) {
+    t += 100;
+    h.sim.key(t, s.key);
+    h.sim.at(t + 50, [&h, &s, &checked] {
+      SCOPED_TRACE(::testing::Message() << "after key " << s.key << ", step " << checked);
+      ASSERT_NE(h.sim.window("Form2"), nullptr);
+      EXPECT_EQ(pressedBoxes(h), s.pressed);
+      EXPECT_TRUE(h.sim.control(s.focus < 0 ? std::string("Form2.cmdCLOSE") : box(s.focus))
+                      ->hasFocus());
+      EXPECT_EQ(h.st().LURE_NUM, 0) << "nothing changes before OK";
+      ++checked;
+    });
+  }
+  // Held, → goes on with the repeats: 6 → 7 → 0 → 1.
+  h.sim.keyDown(t + 100, kKeyRight);
+  h.sim.keyRepeat(t + 150, kKeyRight);
+  h.sim.keyRepeat(t + 200, kKeyRight);
+  h.sim.keyUp(t + 250, kKeyRight);
+  h.sim.key(t + 300, kKeyEnter);
+  h.run(static_cast<int>(t - h.now()) + 600);
+  EXPECT_EQ(checked, static_cast<int>(std::size(steps)));
+  EXPECT_EQ(h.sim.window("Form2"), nullptr);
+  EXPECT_EQ(h.st().LURE_NUM, 1);
+  EXPECT_EQ(h.st().SINK_SPEED, 3);
+  EXPECT_EQ(h.prompt(), flow::kPromptCasting);
+}
+
 TEST(LureWindow, OpensWithTheFirstLureAfterANewGame) {
   GameHarness h;
   h.newGame();

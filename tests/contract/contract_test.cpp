@@ -4,9 +4,14 @@
 // players would see and no simulated test would catch.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -383,6 +388,250 @@ TEST_F(Contract, AReleaseOffTheWindowGoesToThePressedControlWithoutAClick) {
   driver().release(button, MouseButton::Left, false);
   driver().runFor(50);
   EXPECT_EQ(events, (std::vector<std::string>{"R down", "R up", "L down", "L up", "click"}));
+}
+
+// ------------------------------------------------------------------ the keyboard
+// The game reads the keyboard as the mouse: a press, a release, at the
+// moments they happen, and nothing done on its behalf.
+
+using Key = Driver::KeyAction;
+
+class Keyboard : public Contract {
+ protected:
+  // A dialog with two buttons without captions, shown, the first with the
+  // focus; every key and click heard goes into `heard`.
+  Window& dialog(const std::string& name) {
+    Window& w = window(name);
+    Control& a = w.add(ControlKind::Button, "cmdA", {10, 10, 80, 30});
+    Control& b = w.add(ControlKind::Button, "cmdB", {100, 10, 80, 30});
+    hear(w, name);
+    a.onKeyDown = [this](int k) { heard.push_back("cmdA " + std::to_string(k)); };
+    for (Control* c : {&a, &b}) c->onClick = [this, c] { heard.push_back("click " + c->name()); };
+    w.show();
+    driver().runFor(300);
+    a.setFocus();
+    driver().runFor(50);
+    return w;
+  }
+  void hear(Window& w, const std::string& name) {
+    w.onKeyDown = [this, name](int k) { heard.push_back(name + " down " + std::to_string(k)); };
+    w.onKeyRepeat = [this, name](int k) { heard.push_back(name + " repeat " + std::to_string(k)); };
+    w.onKeyUp = [this, name](int k) { heard.push_back(name + " up " + std::to_string(k)); };
+  }
+  void stroke(int k) {
+    driver().key(Key::Press, k);
+    driver().runFor(30);
+    driver().key(Key::Release, k);
+    driver().runFor(30);
+  }
+  std::vector<std::string> heard;
+};
+
+TEST_F(Keyboard, AKeyGoesToTheWindowThenToTheFocusedControlAndDoesNothingElse) {
+  Window& w = dialog("Form2");
+  const std::vector<int> keys = {platform::kKeySpace, platform::kKeyEnter, platform::kKeyTab,
+                                 platform::kKeyEscape, 'Z', '1', platform::kKeyF1,
+                                 platform::kKeyDown};
+  std::vector<std::string> expected;
+  for (int k : keys) {
+    stroke(k);
+    const std::string n = std::to_string(k);
+    expected.insert(expected.end(), {"Form2 down " + n, "cmdA " + n, "Form2 up " + n});
+  }
+  EXPECT_EQ(heard, expected) << "no button pressed, no focus moved, no window closed";
+  EXPECT_TRUE(w.find("cmdA")->hasFocus());
+  EXPECT_TRUE(w.visible());
+}
+
+TEST_F(Keyboard, AHeldKeyIsOnePressAndOneReleaseWhateverItRepeats) {
+  dialog("Form2");
+  driver().key(Key::Press, 'X');
+  driver().runFor(30);
+  for (int i = 0; i < 3; ++i) {
+    driver().key(Key::Repeat, 'X');
+    driver().runFor(30);
+  }
+  driver().key(Key::Release, 'X');
+  driver().runFor(30);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Form2 down 88", "cmdA 88", "Form2 repeat 88",
+                                             "Form2 repeat 88", "Form2 repeat 88",
+                                             "Form2 up 88"}));
+}
+
+// X11's detectable auto-repeat: the held key comes again as a plain press.
+TEST_F(Keyboard, APressOfAHeldKeyIsItsRepeat) {
+  dialog("Form2");
+  for (Key k : {Key::Press, Key::Press, Key::Press, Key::Release}) {
+    driver().key(k, 'Z');
+    driver().runFor(30);
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{"Form2 down 90", "cmdA 90", "Form2 repeat 90",
+                                             "Form2 repeat 90", "Form2 up 90"}));
+}
+
+// Like the mouse grab: a release belongs to the window that had the press,
+// and is lost if a modal window came over it meanwhile.
+TEST_F(Keyboard, AReleaseGoesOnlyToTheWindowOfItsPressWhileItStillHearsKeys) {
+  Window& main = window("Form1", WindowKind::Main);
+  Window& modal = window("Form4");
+  hear(main, "Form1");
+  hear(modal, "Form4");
+  main.show();
+  driver().runFor(300);
+  driver().key(Key::Press, 'Z');
+  driver().runFor(50);
+
+  auto& steps = timer("tmrGET", 150);
+  int step = 0;
+  steps.onTick = [&] {
+    if (++step == 1) {
+      driver().key(Key::Release, 'Z');  // pressed in Form1, let go over Form4
+      driver().key(Key::Press, 'X');
+      driver().key(Key::Release, 'X');
+    } else {
+      steps.stop();
+      modal.hide();
+    }
+  };
+  driver().handle([&] {
+    steps.start();
+    modal.showModal();
+  });
+  driver().runFor(300);
+  stroke('Z');
+  EXPECT_EQ(heard, (std::vector<std::string>{"Form1 down 90", "Form4 down 88", "Form4 up 88",
+                                             "Form1 down 90", "Form1 up 90"}));
+}
+
+TEST_F(Keyboard, ATextBoxWithTheFocusEditsWhileItsWindowHearsEveryKey) {
+  Window& w = window("Form4");
+  Control& box = w.add(ControlKind::TextBox, "txtNAME", {10, 10, 120, 26});
+  hear(w, "Form4");
+  w.show();
+  driver().runFor(300);
+  box.setFocus();
+  driver().runFor(50);
+  for (int k : std::vector<int>{'A', 'B', platform::kKeyLeft, 'C', platform::kKeyEnter, platform::kKeyTab})
+    stroke(k);
+  EXPECT_EQ(box.text(), "acb");
+  EXPECT_EQ(box.cursorPosition(), 2);
+  EXPECT_TRUE(box.hasFocus());
+  std::vector<std::string> expected;
+  for (int k : {65, 66, 37, 67, 13, 9})
+    expected.insert(expected.end(), {"Form4 down " + std::to_string(k), "Form4 up " + std::to_string(k)});
+  EXPECT_EQ(heard, expected);
+}
+
+TEST_F(Keyboard, TheFocusMarkShowsFromAKeyPressUntilAMousePress) {
+  Window& w = dialog("Form2");
+  Control& label = w.add(ControlKind::Label, "lblMSG", {10, 60, 80, 30});
+  Control& a = *w.find("cmdA");
+  auto click = [&] {
+    driver().press(label, MouseButton::Left);
+    driver().release(label, MouseButton::Left, false);
+    driver().runFor(100);
+  };
+  click();
+  EXPECT_FALSE(driver().focusMarked(a));
+  stroke('Q');
+  driver().runFor(100);
+  EXPECT_TRUE(driver().focusMarked(a));
+  EXPECT_FALSE(driver().focusMarked(*w.find("cmdB")));
+  click();
+  EXPECT_TRUE(a.hasFocus());
+  EXPECT_FALSE(driver().focusMarked(a));
+}
+
+// ------------------------------------------------------------------ files
+// The ranking is saved as a new file made whole under another name and
+// swapped in: what it needs of a save and of replace().
+
+class Files : public Contract {
+ protected:
+  Files() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tomiro-contract-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+    dir_ = pattern;
+  }
+  ~Files() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      out.push_back(entry.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::string contents(const std::string& name) {
+    const auto data = P().files().read(path(name), 1000);
+    return data ? std::string(data.value().begin(), data.value().end()) : "(" + data.error() + ")";
+  }
+  // A file as an earlier save left it: read-only.
+  void oldFile(const std::string& name, const std::string& text) {
+    auto save = begin(name);
+    ASSERT_TRUE(save);
+    ASSERT_EQ(save->write(bytes(text)).error(), "");
+    ASSERT_EQ(save->setReadOnly().error(), "");
+    ASSERT_EQ(save->commit().error(), "");
+  }
+  std::unique_ptr<platform::FileSave> begin(const std::string& name) {
+    auto begun = P().files().beginSave(path(name));
+    if (!begun) ADD_FAILURE() << begun.error();
+    return begun ? std::move(begun).value() : nullptr;
+  }
+  static platform::Bytes bytes(const std::string& s) { return platform::Bytes(s.begin(), s.end()); }
+
+ private:
+  std::string dir_;
+};
+
+TEST_F(Files, ASaveIsSeenOnlyOnceCommittedWholeStampedAndReadOnly) {
+  oldFile("tomiro.dat", "old");
+  auto save = begin("tomiro.dat.new");
+  ASSERT_TRUE(save);
+  ASSERT_EQ(save->write(bytes("rows\r\n")).error(), "");
+  const auto stamped = save->modificationTime();
+  ASSERT_TRUE(stamped) << stamped.error();
+  ASSERT_EQ(save->write(bytes("\"stamp\"\r\n")).error(), "");
+  ASSERT_EQ(save->setModificationTime(stamped.value()).error(), "");
+  ASSERT_EQ(save->setReadOnly().error(), "");
+  EXPECT_FALSE(P().files().exists(path("tomiro.dat.new")));
+  ASSERT_EQ(save->commit().error(), "");
+  ASSERT_EQ(P().files().replace(path("tomiro.dat.new"), path("tomiro.dat")).error(), "");
+
+  EXPECT_EQ(contents("tomiro.dat"), "rows\r\n\"stamp\"\r\n");
+  const auto time = P().files().modificationTime(path("tomiro.dat"));
+  ASSERT_TRUE(time) << time.error();
+  EXPECT_EQ(time.value(), stamped.value());
+  const auto marks = P().files().marks(path("tomiro.dat"));
+  ASSERT_TRUE(marks) << marks.error();
+  EXPECT_TRUE(marks.value().readOnly);
+  EXPECT_FALSE(marks.value().other);
+  EXPECT_EQ(names(), std::vector<std::string>{"tomiro.dat"});
+}
+
+TEST_F(Files, ASaveDroppedBeforeItsCommitLeavesNothingBehind) {
+  oldFile("tomiro.dat", "old");
+  for (const char* name : {"tomiro.dat.new", "other"}) {
+    auto save = begin(name);
+    ASSERT_TRUE(save);
+    ASSERT_EQ(save->write(bytes("half")).error(), "");
+    ASSERT_EQ(save->setReadOnly().error(), "");
+  }
+  EXPECT_EQ(contents("tomiro.dat"), "old");
+  EXPECT_EQ(names(), std::vector<std::string>{"tomiro.dat"});
+}
+
+TEST_F(Files, ASaveLeavesAFileWithTheReadOnlyMarkAlone) {
+  oldFile("tomiro.dat", "old");
+  const auto refused = P().files().beginSave(path("tomiro.dat"));
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "Permission denied");
+  EXPECT_EQ(contents("tomiro.dat"), "old");
+  EXPECT_EQ(names(), std::vector<std::string>{"tomiro.dat"});
 }
 
 }  // namespace

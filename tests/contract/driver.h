@@ -35,6 +35,13 @@ class Driver {
                        bool outside) = 0;
   // The window system asks a window to close (its close box).
   virtual void requestClose(platform::Window& window) = 0;
+  // A key of the keyboard, to whichever window has it, as the window system
+  // sends it: pressed (a letter, digit or space typing its character),
+  // repeated while held, let go.
+  enum class KeyAction { Press, Repeat, Release };
+  virtual void key(KeyAction action, int key) = 0;
+  // Whether the control wears its focus mark on the screen now.
+  virtual bool focusMarked(platform::Control& control) = 0;
 
   // The colour the screen shows at a pixel of a surface view, as the window
   // system has it now: drawings not presented yet do not count.

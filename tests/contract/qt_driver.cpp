@@ -8,6 +8,8 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -21,8 +23,44 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_windows.h"
 
+// Qt's own entry for key events from the window system (QtTest uses it).
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text = QString(), bool autorep = false,
+                                    ushort count = 1);
+
 namespace tomiro::contract {
 namespace {
+
+// A key as the window system hands it to Qt: its code, shift, and the
+// character it types.
+struct QtKey {
+  int key = 0;
+  Qt::KeyboardModifiers modifiers;
+  QString text;
+};
+
+QtKey qtKeyOf(int number) {
+  if (number >= 'A' && number <= 'Z') return {number, {}, QString(QChar(number - 'A' + 'a'))};
+  if ((number >= '0' && number <= '9') || number == ' ') return {number, {}, QString(QChar(number))};
+  switch (number) {
+    case platform::kKeyEnter: return {Qt::Key_Return, {}, QStringLiteral("\r")};
+    case platform::kKeyEscape: return {Qt::Key_Escape, {}, QString(QChar(27))};
+    case platform::kKeyTab: return {Qt::Key_Tab, {}, QStringLiteral("\t")};
+    case platform::kKeyBackTab: return {Qt::Key_Backtab, Qt::ShiftModifier, {}};
+    case platform::kKeyBackspace: return {Qt::Key_Backspace, {}, QStringLiteral("\b")};
+    case platform::kKeyDelete: return {Qt::Key_Delete, {}, {}};
+    case platform::kKeyHome: return {Qt::Key_Home, {}, {}};
+    case platform::kKeyEnd: return {Qt::Key_End, {}, {}};
+    case platform::kKeyLeft: return {Qt::Key_Left, {}, {}};
+    case platform::kKeyUp: return {Qt::Key_Up, {}, {}};
+    case platform::kKeyRight: return {Qt::Key_Right, {}, {}};
+    case platform::kKeyDown: return {Qt::Key_Down, {}, {}};
+    case platform::kKeyPageUp: return {Qt::Key_PageUp, {}, {}};
+    case platform::kKeyPageDown: return {Qt::Key_PageDown, {}, {}};
+    case platform::kKeyF1: return {Qt::Key_F1, {}, {}};
+    default: return {};
+  }
+}
 
 Qt::MouseButton qtButton(platform::MouseButton b) {
   switch (b) {
@@ -84,6 +122,40 @@ class QtDriver final : public Driver {
   void requestClose(platform::Window& window) override {
     QWidget* top = static_cast<qtp::QtWindow&>(window).widget();
     QCoreApplication::postEvent(top->windowHandle(), new QCloseEvent);
+  }
+
+  // Through Qt's window-system input, as the X server's events arrive: to
+  // the window that has the keyboard, at the next pass of the event loop.
+  void key(KeyAction action, int number) override {
+    const QtKey k = qtKeyOf(number);
+    QTimer::singleShot(0, qApp, [action, k] {
+      QWindow* w = QGuiApplication::focusWindow();
+      if (w == nullptr) return;
+      auto send = [&](QEvent::Type type, bool repeat) {
+        qt_handleKeyEvent(w, type, k.key, k.modifiers, k.text, repeat);
+      };
+      switch (action) {
+        case KeyAction::Press: send(QEvent::KeyPress, false); break;
+        // X11 repeats a held key as a release and a press, both marked.
+        case KeyAction::Repeat:
+          send(QEvent::KeyRelease, true);
+          send(QEvent::KeyPress, true);
+          break;
+        case KeyAction::Release: send(QEvent::KeyRelease, false); break;
+      }
+    });
+  }
+
+  // The game's focus mark: a dotted ring 4 pixels inside a button's edge.
+  bool focusMarked(platform::Control& control) override {
+    QWidget* w = widgetOf(control);
+    QWidget* top = w->window();
+    const QPoint at = w->mapTo(top, QPoint(0, 0));
+    const QImage shot =
+        top->screen()->grabWindow(top->winId(), at.x(), at.y(), w->width(), w->height()).toImage();
+    for (int x = 6; x < shot.width() - 6; ++x)
+      if ((shot.pixel(x, 4) & 0xffffffu) == 0) return true;
+    return false;
   }
 
   platform::Rgb onScreen(platform::Control& view, int x, int y) override {

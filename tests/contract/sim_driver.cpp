@@ -34,6 +34,16 @@ class SimDriver final : public Driver {
   void requestClose(platform::Window& window) override {
     sim_->closeWindow(sim_->now(), window.name());
   }
+  void key(KeyAction action, int key) override {
+    switch (action) {
+      case KeyAction::Press: sim_->keyDown(sim_->now(), key); break;
+      case KeyAction::Repeat: sim_->keyRepeat(sim_->now(), key); break;
+      case KeyAction::Release: sim_->keyUp(sim_->now(), key); break;
+    }
+  }
+  bool focusMarked(platform::Control& control) override {
+    return control.hasFocus() && sim_->focusMarksShown();
+  }
 
   platform::Rgb onScreen(platform::Control& view, int x, int y) override {
     return sim_->shownPicture(qualified(view))->pixel(x, y);

@@ -28,9 +28,13 @@ ATTEMPTS=4
 declare -A ROW_X=([9]=155.6 [10]=340.7 [11]=575.6 [12]=730.2 [13]=642.7 [14]=499.7
                   [15]=341.1 [16]=230.4 [17]=150.9)
 
-PROMPT=($(at 300 190) $((297 * SCALE)) $((33 * SCALE)))
-PROMPT_FACE=($(at 305 195) $(at 588 195) $(at 305 217) $(at 588 217))
-PROMPT_CLICK=($(at 448 206))
+load_places
+read -r x y w h <<<"${PLACE[Form1.chkCOMENT]}"
+PROMPT=($(at "$x" "$y") $((w * SCALE)) $((h * SCALE)))
+face=($(prompt_face))
+PROMPT_FACE=()
+for ((i = 0; i < ${#face[@]}; i += 2)); do PROMPT_FACE+=($(at "${face[i]}" "${face[i + 1]}")); done
+PROMPT_CLICK=($(at ${CENTRE[Form1.chkCOMENT]}))
 # Where the pointer rests and clicks during a cast (playfield pixels): over
 # the playfield, left of every landing place and clear of the prompt.
 REST=(100 450)
@@ -192,8 +196,7 @@ expect_row row-12 12
 running "$game" || fail "the game ended by itself"
 focus_window "バス・フィッシング" || fail "cannot give the game the keyboard"
 xdotool key Escape
-box=($(at 310 250) $(at 580 254))
-wait_pixels farewell 20 FF0000 "${box[@]}" || fail "Esc did not bring the farewell box"
-xdotool mousemove $(at 462 238) click 1
+wait_pixels farewell 20 FF0000 $(farewell_face) || fail "Esc did not bring the farewell box"
+xdotool mousemove $(farewell_ok) click 1
 wait_exit "$game" 20 || fail "the game still runs after the farewell box's OK"
 log "ok"

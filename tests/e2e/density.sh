@@ -27,19 +27,21 @@ PROBE="$PROBE --zoom $Z"
 source "$(dirname "$0")/whole_game_lib.sh"
 
 # How much the windows designed at 96 dpi grow: with what the zoom leaves of
-# the density, never below 1, never beyond what the screen holds.
-SCALE=$(awk -v d="$DPI" -v z="$Z" -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
-  s = d / z / 96; f = (w / z) / 525; if ((h / z) / 449 < f) f = (h / z) / 449
+# the density, never below 1, never beyond what the screen holds of the
+# largest (its client area and a 3-pixel frame on each side).
+largest=$(for w in "${!CLIENT[@]}"; do echo "${CLIENT[$w]}"; done |
+  awk '{ if ($1 > w) w = $1; if ($2 > h) h = $2 } END { print w + 6, h + 6 }')
+GROW=$(awk -v d="$DPI" -v z="$Z" -v w="$WIDTH" -v h="$HEIGHT" -v largest="$largest" 'BEGIN {
+  split(largest, l, " "); s = d / z / 96; f = (w / z) / l[1]; if ((h / z) / l[2] < f) f = (h / z) / l[2]
   if (f < s) s = f; if (s < 1) s = 1; print s }')
-sc() { awk -v v="$1" -v s="$SCALE" 'BEGIN { v *= s; f = int(v); if (v - f >= 0.5) f++; print f }'; }
-log "zoom $Z, play area at ($ORG_X, $ORG_Y) in the game's pixels, windows grown by $SCALE"
+log "zoom $Z, play area at ($ORG_X, $ORG_Y) in the game's pixels, windows grown by $GROW"
 
 install_copy "$E2E_WORK/game"
 install_copy "$E2E_WORK/second"
 start_game "$E2E_WORK/game" game
 game=$GAME_PID
-$PROBE wait 30000 FF0000 "${PROMPT_FACE[@]}" $((ORG_X + 308)) $((ORG_Y + 217)) \
-  $((ORG_X + 538)) $((ORG_Y + 217)) >/dev/null || fail "the prompt did not appear"
+$PROBE wait 30000 FF0000 "${PROMPT_FACE[@]}" "${PROMPT_UNDER_SPLASH[@]}" >/dev/null ||
+  fail "the prompt did not appear"
 xdo mousemove "${REST[@]}"
 sleep 0.5
 remember_prompt newgame
@@ -48,7 +50,7 @@ file=$(shot playfield-and-bar) || fail "no screenshot"
 # ---------------------------------------------------------------- play area
 # The visible playfield (800×514 game pixels) covers 800Z×514Z device pixels
 # on the black main window, with the black bar below it.
-dx=$((ORG_X * Z)) dy=$((ORG_Y * Z)) dw=$((800 * Z)) dh=$((514 * Z))
+dx=$((ORG_X * Z)) dy=$((ORG_Y * Z)) dw=$((PLAY[2] * Z)) dh=$((PLAY[3] * Z))
 black() { [ "$(pixel "$file" "$1" "$2")" = 000000 ]; }
 for p in "$dx $((dy + 10 * Z))" "$((dx + dw - 1)) $((dy + 10 * Z))" "$((dx + 10 * Z)) $dy" \
   "$((dx + 10 * Z)) $((dy + dh - 1))"; do
@@ -73,7 +75,9 @@ log "play area: $((800 * Z))×$((600 * Z)) device pixels at ($dx, $dy), pictures
 # edges, clear of the captions, as runs of game pixels; each must lie inside
 # the bar, where it is designed (left edge to last column, inclusive).
 bar_runs() {
-  convert "$file" -crop "${dw}x1+$dx+$(((ORG_Y + 514 + 7) * Z))" +repage -depth 8 txt:- |
+  local top
+  read -r _ top _ _ <<<"${PLACE[Form1.cmdING]}"
+  convert "$file" -crop "${dw}x1+$dx+$(((ORG_Y + top + 3) * Z))" +repage -depth 8 txt:- |
     awk -v z="$Z" -v org="$ORG_X" '
       /^[0-9]/ { split($1, p, ","); x = int(p[1] / z); face = index($0, "#C0C000") > 0
                  if (face && !in_run) { start = x; in_run = 1 }
@@ -81,7 +85,11 @@ bar_runs() {
       END { if (in_run) print start, x }'
 }
 mapfile -t runs < <(bar_runs)
-designed=("272 360" "360 448" "448 536" "536 624" "624 704" "704 784")
+designed=()
+for name in cmdING cmdRUAR cmdPLACE cmdSERCH cmdHELP cmdEXIT; do
+  read -r x _ w _ <<<"${PLACE[Form1.$name]}"
+  designed+=("$x $((x + w - 1))")
+done
 [ ${#runs[@]} = 6 ] || fail "the bar shows ${#runs[@]} button faces, not 6: ${runs[*]}"
 for i in 0 1 2 3 4 5; do
   read -r a b <<<"${runs[$i]}"
@@ -113,7 +121,7 @@ click_bar cmdHELP
 on_screen "ヘルプ"
 sleep 0.5
 shot help >/dev/null
-click_in "ヘルプ" "$(sc 440)" "$(sc 20)"
+click_on "ヘルプ" Form6.cmdHIDE
 until_true 10 window_gone "ヘルプ" || fail "the help window stayed open"
 until_true 10 ready || fail "not ready after the help window"
 
@@ -121,7 +129,7 @@ click_bar cmdING
 on_screen "釣果"
 sleep 0.5
 shot record >/dev/null
-click_in "釣果" "$(sc 336)" "$(sc 276)"
+click_on "釣果" Form4.cmdCLOSE
 until_true 10 window_gone "釣果" || fail "the record window stayed open"
 until_true 10 ready || fail "not ready after the record window"
 
@@ -129,7 +137,7 @@ click_bar cmdRUAR
 on_screen "ルアー選択"
 sleep 0.5
 shot lure >/dev/null
-click_in "ルアー選択" "$(sc 260)" "$(sc 140)"
+click_on "ルアー選択" Form2.cmdCLOSE
 until_true 10 window_gone "ルアー選択" || fail "the lure window stayed open"
 until_true 10 ready || fail "not ready after the lure window"
 
@@ -197,13 +205,11 @@ fi
 # "終了": the last of the six faces.
 read -r a b <<<"${runs[5]}"
 click_at $(((a + b) / 2 + ORG_X)) "$BAR_Y"
-# The box stands at (ORG_X + 290, ORG_Y + 170); left of its OK button its red
-# face shows at every size.
-fx=$((ORG_X + 290 + 3)) fy=$((ORG_Y + 170 + 3))
-$PROBE wait 20000 FF0000 $((fx + 4)) $((fy + 40)) $((fx + 17)) $((fy + 77)) $((fx + 70)) $((fy + 85)) \
-  >/dev/null || fail "終了 did not bring the farewell box"
+# The box stands at its place on the play area; its red face shows left of
+# its icon and right of its OK at every size.
+$PROBE wait 20000 FF0000 $(farewell_face) >/dev/null || fail "終了 did not bring the farewell box"
 shot farewell >/dev/null
-click_at $((fx + 90)) $((fy + 66))
+click_at $(farewell_ok)
 wait_exit "$game" 20 || fail "the game still runs after the farewell box's OK"
 [ "$E2E_STATUS" = 0 ] || fail "exit status $E2E_STATUS, expected 0"
 log "ok"

@@ -12,6 +12,7 @@
 #   gets a ranking of its own.
 #   bash installed.sh <tomiro> <artefact folder> <build folder> <ranking maker>
 source "$(dirname "$0")/lib.sh"
+load_places
 # The staged games folder is made read-only below: writable again before the
 # work folder goes.
 trap 'chmod -R u+w "$E2E_WORK" 2>/dev/null; cleanup' EXIT
@@ -112,8 +113,8 @@ play() {
   log "player $n (${players[$n]}) started $2 (pid $GAME_PID)"
 }
 
-prompt=($((ORG_X + 300 + 5)) $((ORG_Y + 190 + 5)) $((ORG_X + 300 + 290)) $((ORG_Y + 190 + 27)))
-box=($((ORG_X + 290 + 20)) $((ORG_Y + 170 + 80)) $((ORG_X + 290 + 290)) $((ORG_Y + 170 + 84)))
+prompt=($(on_play $(prompt_face)))
+box=($(farewell_face))
 
 # no_box: neither a warning nor an error box of the game is on the screen.
 no_box() {
@@ -133,7 +134,7 @@ leave() {
   xdotool windowfocus --sync "$id" 2>/dev/null
   xdotool key Escape
   wait_pixels "farewell-$1" 20 FF0000 "${box[@]}" || fail "Esc brought no farewell box (pid $1)"
-  xdotool mousemove $((ORG_X + 290 + 80 + 92)) $((ORG_Y + 170 + 56 + 12)) click 1
+  xdotool mousemove $(farewell_ok) click 1
   wait_exit "$1" 20 || fail "pid $1 still runs after the farewell box's OK"
   [ "$E2E_STATUS" = 0 ] || fail "pid $1 ended with status $E2E_STATUS"
 }

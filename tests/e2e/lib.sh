@@ -242,6 +242,77 @@ play_area() {
     BEGIN { print even((w / z - 800) / 2), even((h / z - 550) / 2) }')
 }
 
+# Where the game's controls stand (PLACE, CENTRE, CLIENT and CORNER; see the
+# file), written from the windows' tables into the build folder that holds
+# the program.
+E2E_PLACES="$(dirname "$E2E_TOMIRO")/places/places.sh"
+load_places() {
+  [ -f "$E2E_PLACES" ] || fail "no $E2E_PLACES: build the project first"
+  source "$E2E_PLACES"
+}
+
+# on_play X Y …: points of the play area, as the screen shows them.
+on_play() {
+  local out=()
+  while [ $# -ge 2 ]; do
+    out+=($((ORG_X + $1)) $((ORG_Y + $2)))
+    shift 2
+  done
+  echo "${out[@]}"
+}
+
+# prompt_face: four points of the prompt's red face (play-area pixels), inside
+# its raised edges and clear of its caption; the probe looks at the same.
+prompt_face() {
+  local x y w h
+  read -r x y w h <<<"${PLACE[Form1.chkCOMENT]}"
+  echo $((x + 5)) $((y + 5)) $((x + w - 9)) $((y + 5)) $((x + 5)) $((y + h - 6)) \
+    $((x + w - 9)) $((y + h - 6))
+}
+
+# How much the dialogs grow on this desktop (1 at 96 dpi): GROW, and a length
+# or a control's place grown so (by the way its table says it grows).
+GROW=1
+grown() { awk -v v="$1" -v s="$GROW" 'BEGIN { v *= s; f = int(v); if (v - f >= 0.5) f++; print f }'; }
+grown_place() {  # NAME: "x y w h"
+  local x y w h
+  read -r x y w h <<<"${PLACE[$1]}"
+  case ${GROWS[$1]} in
+    all) echo "$(grown "$x") $(grown "$y") $(grown "$w") $(grown "$h")" ;;
+    size) echo "$x $y $(grown "$w") $(grown "$h")" ;;
+    *) echo "$x $y $w $h" ;;
+  esac
+}
+grown_centre() {  # NAME: "x y"
+  local x y w h
+  read -r x y w h < <(grown_place "$1")
+  echo $((x + w / 2)) $((y + h / 2))
+}
+
+# farewell_face, farewell_ok: points of the farewell box on the screen: two of
+# its red face at its OK's middle row, left of the icon and right of the OK,
+# and the OK's centre.
+farewell_client() {  # the box's client area on the screen: its corner and a 3-pixel frame
+  local x y
+  read -r x y <<<"${CORNER[Form5]}"
+  on_play $((x + 3)) $((y + 3))
+}
+farewell_face() {
+  local cx cy w ix ox ow oy
+  read -r cx cy < <(farewell_client)
+  w=$(grown "${CLIENT[Form5]% *}")
+  read -r ix _ < <(grown_place Form5.Image1)
+  read -r ox _ ow _ < <(grown_place Form5.Command1)
+  read -r _ oy < <(grown_centre Form5.Command1)
+  echo $((cx + ix / 2)) $((cy + oy)) $((cx + (ox + ow + w) / 2)) $((cy + oy))
+}
+farewell_ok() {
+  local cx cy x y
+  read -r cx cy < <(farewell_client)
+  read -r x y < <(grown_centre Form5.Command1)
+  echo $((cx + x)) $((cy + y))
+}
+
 # xdo ARGS…: xdotool with the point of every mousemove in the game's pixels.
 xdo() {
   local args=()

@@ -54,7 +54,7 @@ declare -A KIND=()
 
 rnd() { echo $((RANDOM % $1)); }
 # A point of the playfield, or anywhere on the screen.
-play_point() { echo $((ORG_X + $(rnd 800))) $((ORG_Y + $(rnd 514))); }
+play_point() { echo $((PLAY[0] + $(rnd "${PLAY[2]}"))) $((PLAY[1] + $(rnd "${PLAY[3]}"))); }
 screen_point() { echo $(rnd 1024) $(rnd 768); }
 pause() { sleep "$(awk -v n="$(rnd "$1")" 'BEGIN { printf "%.3f", n / 1000 }')"; }
 
@@ -237,14 +237,14 @@ answers() {
     if [ -n "$id" ]; then
       name=$(xdotool getwindowname "$id" 2>/dev/null)
       case $name in
-        ルアー選択) click_in "ルアー選択" 260 140 ;;
-        ヘルプ) click_in "ヘルプ" 440 20 ;;
+        ルアー選択) click_on "ルアー選択" Form2.cmdCLOSE ;;
+        ヘルプ) click_on "ヘルプ" Form6.cmdHIDE ;;
         釣果)
           # A total that enters the ranking waits for a name.
-          click_in "釣果" 324 221
+          click_on "釣果" Form4.txtNAME
           xdotool type --delay 30 "MKY"
-          click_in "釣果" 420 224
-          click_in "釣果" 336 276
+          click_on "釣果" Form4.cmdREGIST
+          click_on "釣果" Form4.cmdCLOSE
           ;;
         *)
           if catch_shown; then

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   options.folder = argv[1];
   tomiro::testing::GameHarness h(options);
   h.newGame();
-  h.st().CAST_NUM = 20;
+  h.st().CAST_NUM = tomiro::kCastsPerGame;
   h.st().TOTAL_KG = static_cast<std::int16_t>(std::atoi(argv[2]));
   const std::int64_t t0 = h.now();
   h.sim.at(t0, [&h] { tomiro::flow::runGameOver(h.game); });

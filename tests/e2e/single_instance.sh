@@ -2,6 +2,7 @@
 # A second copy started while the game runs shows only the already-running
 # box and ends; the first copy goes on untouched and still answers.
 source "$(dirname "$0")/lib.sh"
+load_places
 
 start_x 1024x768x24
 install_copy "$E2E_WORK/first"
@@ -9,7 +10,7 @@ install_copy "$E2E_WORK/second"
 start_game "$E2E_WORK/first" first
 first=$GAME_PID
 
-prompt=($((ORG_X + 300 + 5)) $((ORG_Y + 190 + 5)) $((ORG_X + 300 + 290)) $((ORG_Y + 190 + 27)))
+prompt=($(on_play $(prompt_face)))
 wait_pixels first-running 30 FF0000 "${prompt[@]}" || fail "the first copy's prompt did not appear"
 
 start_game "$E2E_WORK/second" second
@@ -28,9 +29,9 @@ wait_pixels first-still-running 10 FF0000 "${prompt[@]}" || fail "the first copy
 # The first copy still takes input: Esc, then the farewell box's OK.
 focus_window "バス・フィッシング" || fail "cannot give the first copy the keyboard"
 xdotool key Escape
-box=($((ORG_X + 290 + 20)) $((ORG_Y + 170 + 80)) $((ORG_X + 290 + 290)) $((ORG_Y + 170 + 84)))
+box=($(farewell_face))
 wait_pixels first-farewell 20 FF0000 "${box[@]}" || fail "the first copy no longer answers Esc"
-xdotool mousemove $((ORG_X + 290 + 80 + 92)) $((ORG_Y + 170 + 56 + 12)) click 1
+xdotool mousemove $(farewell_ok) click 1
 wait_exit "$first" 20 || fail "the first copy still runs after the farewell box's OK"
 [ "$E2E_STATUS" = 0 ] || fail "the first copy's exit status was $E2E_STATUS"
 log "ok"

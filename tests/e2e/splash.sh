@@ -5,6 +5,7 @@
 #
 #   bash splash.sh <tomiro> <artefact folder> <tomiro_xprobe>
 source "$(dirname "$0")/lib.sh"
+load_places
 PROBE=${3:?path of tomiro_xprobe}
 
 start_x 1024x768x24
@@ -16,7 +17,7 @@ chmod 700 "$E2E_WORK/runtime"
 # top left of the prompt button, which shows red once the main window is up;
 # the point lies above the splash, which never hides it.
 region=(0 0 1024 768)
-prompt=($((ORG_X + 300 + 5)) $((ORG_Y + 190 + 5)))
+prompt=($(on_play $(prompt_face | cut -d' ' -f1-2)))
 for start in 1 2 3 4 5 6 7 8; do
   out=$(cd "$E2E_WORK/game" && "$PROBE" startup 1500 30000 "${region[@]}" "${prompt[@]}" FF0000 -- \
     env QT_QPA_PLATFORM=xcb TMPDIR="$E2E_WORK/tmp" XDG_RUNTIME_DIR="$E2E_WORK/runtime" ./tomiro)

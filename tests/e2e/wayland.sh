@@ -8,6 +8,7 @@
 # XWayland's root window is never read here (reading it crashed Xwayland
 # 22.1.9); window places come from xwininfo.
 source "$(dirname "$0")/lib.sh"
+load_places
 # No screenshots on failure: they would read XWayland's root window.
 shot() { return 1; }
 
@@ -79,14 +80,14 @@ on_screen() {
 }
 record() { { echo "== $1"; xwininfo -id "$2"; xprop -id "$2" WM_CLASS WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE; } >>"$E2E_ARTEFACTS/windows.txt" 2>&1; }
 
-# The splash: 300×140, on the screen, for its second.
+# The splash, at its size, on the screen, for its second.
 splash=""
 deadline=$((SECONDS + 30))
 while [ $SECONDS -lt $deadline ] && [ -z "$splash" ] && running "$game"; do
-  splash=$(window_of 300 140) || splash=""
+  splash=$(window_of ${CLIENT[Form7]}) || splash=""
   [ -z "$splash" ] && sleep 0.05
 done
-[ -n "$splash" ] || fail "no splash of 300×140 appeared (is the game on XWayland at all?)"
+[ -n "$splash" ] || fail "no splash of ${CLIENT[Form7]/ /×} appeared (is the game on XWayland at all?)"
 record splash "$splash"
 on_screen "$splash" || fail "the splash is off the screen: $(geometry "$splash")"
 log "splash at $(geometry "$splash")"
@@ -108,7 +109,7 @@ record main "$main"
 xwininfo -id "$splash" 2>/dev/null | grep -q IsViewable && fail "the splash never closed"
 grep -qi wayland "$E2E_WORK/game.log" && fail "the game said something of Wayland: $(grep -i wayland "$E2E_WORK/game.log")"
 
-# Esc brings the farewell box, 305×92, on the screen and owned by the main
+# Esc brings the farewell box, at its size, on the screen and owned by the main
 # window, which keeps it above (XWayland's own stacking order says nothing of
 # what the compositor shows).
 sleep 0.5
@@ -116,7 +117,7 @@ xdotool key Escape
 box=""
 deadline=$((SECONDS + 20))
 while [ $SECONDS -lt $deadline ] && [ -z "$box" ] && running "$game"; do
-  box=$(window_of 305 92) || box=""
+  box=$(window_of ${CLIENT[Form5]}) || box=""
   [ -z "$box" ] && sleep 0.1
 done
 [ -n "$box" ] || fail "Esc brought no farewell box"

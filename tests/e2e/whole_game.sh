@@ -28,8 +28,8 @@ start_game "$E2E_WORK/game" game
 game=$GAME_PID
 
 # The prompt where the splash covered it: the splash is gone.
-$PROBE wait 30000 FF0000 "${PROMPT_FACE[@]}" $((ORG_X + 308)) $((ORG_Y + 217)) \
-  $((ORG_X + 538)) $((ORG_Y + 217)) >/dev/null || fail "the prompt did not appear"
+$PROBE wait 30000 FF0000 "${PROMPT_FACE[@]}" "${PROMPT_UNDER_SPLASH[@]}" >/dev/null ||
+  fail "the prompt did not appear"
 xdotool mousemove "${REST[@]}"
 sleep 0.5
 remember_prompt newgame
@@ -106,7 +106,7 @@ xdotool key Return
 sleep 1
 shot name-registered >/dev/null
 # The close button works only once the name is registered.
-click_in "釣果" 336 276
+click_on "釣果" Form4.cmdCLOSE
 until_true 10 window_gone "釣果" || fail "the record window cannot be closed: the name was not registered"
 until_true 20 eval 'prompt_shown && prompt_is newgame' || fail "no 新規ゲーム？ after the game over"
 shot after-game-over >/dev/null

@@ -3,16 +3,75 @@
 # xdotool's mouse and keyboard. Every wait watches the screen with a time
 # limit, so that a busy machine only makes the game slower, not the test wrong.
 # Sourced after lib.sh (and its play_area, on another screen than 1024×768);
-# needs PROBE (the probe's path, with --zoom on a zoomed screen).
+# needs PROBE (the probe's path, with --zoom on a zoomed screen). With
+# INPUT=keys the player has no mouse: the game's keys stand for every button
+# and click (Z and X the playfield's, Enter the prompt's and the windows'
+# OK, the digits the bar's), and a click is a failure.
 
 : "${PROBE:?path of tomiro_xprobe}"
+INPUT=${INPUT:-mouse}
+case $INPUT in mouse) SWING_PROBE=($PROBE) ;; keys) SWING_PROBE=($PROBE --keys) ;; *) fail "unknown input $INPUT" ;; esac
 
-# Places on the 1024×768 screen (play area at ORG_X, ORG_Y of lib.sh).
-PLAY=($ORG_X $ORG_Y 800 514)            # the visible playfield
-WATER=($ORG_X $((ORG_Y + 240)) 800 274) # its part under the water line
-PROMPT=($((ORG_X + 300)) $((ORG_Y + 190)) 297 33)
-PROMPT_FACE=($((ORG_X + 305)) $((ORG_Y + 195)) $((ORG_X + 588)) $((ORG_Y + 217)))
-PROMPT_CLICK=($((ORG_X + 448)) $((ORG_Y + 206)))
+# The middle of the screen, where the catch and record windows stand.
+MID_X=$((ORG_X + 400))
+MID_Y=$((ORG_Y + 275))
+# centred WINDOW: the corner of a window's client area centred there (a
+# 3-pixel frame on each side of it).
+centred() {
+  local w h
+  read -r w h <<<"${CLIENT[$1]}"
+  echo $((MID_X - (w + 6) / 2 + 3)) $((MID_Y - (h + 6) / 2 + 3))
+}
+# in_window WINDOW X Y …: points of a centred window's client area on the screen.
+in_window() {
+  local cx cy out=()
+  read -r cx cy < <(centred "$1")
+  shift
+  while [ $# -ge 2 ]; do
+    out+=($((cx + $1)) $((cy + $2)))
+    shift 2
+  done
+  echo "${out[@]}"
+}
+
+# Places on the screen (play area at ORG_X, ORG_Y of lib.sh), from the
+# windows' tables.
+screen_places() {
+  local x y w h name bar
+  read -r _ bar _ _ <<<"${PLACE[Form1.picBAR]}"
+  PLAY=($ORG_X $ORG_Y 800 "$bar")                   # the visible playfield
+  WATER=($ORG_X $((ORG_Y + 240)) 800 $((bar - 240)))  # its part under the water line
+  # Scene x 140: the line leaves the rod tip left of it and crosses it on its
+  # way out; no background shows a line colour in that column.
+  LINE_AT=($((ORG_X + 140)) $ORG_Y "$bar")
+  read -r x y w h <<<"${PLACE[Form1.chkCOMENT]}"
+  PROMPT=($(on_play "$x" "$y") "$w" "$h")
+  PROMPT_FACE=($(on_play $(prompt_face)))
+  PROMPT_CLICK=($(on_play ${CENTRE[Form1.chkCOMENT]}))
+  # Two points of the face's bottom row where the splash stood over it.
+  PROMPT_UNDER_SPLASH=($((PROMPT[0] + 8)) $((PROMPT[1] + h - 6)) $((PROMPT[0] + 238))
+                       $((PROMPT[1] + h - 6)))
+  # The bar's buttons: their centres' x, and the row of their centres.
+  declare -gA BAR=()
+  for name in cmdING cmdRUAR cmdPLACE cmdSERCH cmdHELP cmdEXIT; do
+    read -r x BAR_Y < <(on_play ${CENTRE[Form1.$name]})
+    BAR[$name]=$x
+  done
+  LBLCAST=($(on_play ${CENTRE[Form1.lblCAST]}))
+  # The catch window: its red margins beside the photo, at the photo's top
+  # row and at OK's middle row, and OK.
+  read -r x y w _ <<<"${PLACE[Form3.picPHOTO]}"
+  local right=$(((x + w + ${CLIENT[Form3]% *}) / 2)) ok=${CENTRE[Form3.cmdOK]#* }
+  CATCH_RED=($(in_window Form3 $((x / 2)) "$y" "$right" "$y" $((x / 2)) "$ok" "$right" "$ok"))
+  CATCH_OK=($(in_window Form3 ${CENTRE[Form3.cmdOK]}))
+  # The record window: its yellow-green face 3 pixels inside its corners.
+  read -r w h <<<"${CLIENT[Form4]}"
+  RECORD_FACE=($(in_window Form4 3 3 $((w - 4)) $((h - 4)) 3 $((h - 4))))
+  FAREWELL_FACE=($(farewell_face))
+  FAREWELL_OK=($(farewell_ok))
+}
+load_places
+screen_places
 # The playfield for the probe's casts: its corner on the screen and screen
 # pixels per playfield pixel.
 FIELD=($ORG_X $ORG_Y 1)
@@ -21,28 +80,9 @@ FIELD=($ORG_X $ORG_Y 1)
 REST_PF=(60 440)
 REST=($((ORG_X + REST_PF[0])) $((ORG_Y + REST_PF[1])))
 REACT=30  # ms from seeing a swing frame to pressing, as a player reacts
-# Scene x 140: the line leaves the rod tip left of it and crosses it on its
-# way out; no background shows a line colour in that column.
-LINE_AT=($((ORG_X + 140)) $ORG_Y 514)
-BAR_Y=$((ORG_Y + 514 + 16))
-declare -A BAR=([cmdING]=$((ORG_X + 316)) [cmdRUAR]=$((ORG_X + 404)) [cmdPLACE]=$((ORG_X + 492))
-                [cmdSERCH]=$((ORG_X + 580)) [cmdHELP]=$((ORG_X + 664)) [cmdEXIT]=$((ORG_X + 744)))
-LBLCAST=($((ORG_X + 40)) $((ORG_Y + 514 + 12)))
 # Landing x of each launch row with the right button held to the water.
 declare -A LANDING=([9]=155 [10]=340 [11]=575 [12]=730 [13]=642 [14]=499 [15]=341 [16]=230
                     [17]=150)
-# The middle of the screen, where the catch and record windows stand.
-MID_X=$((ORG_X + 400))
-MID_Y=$((ORG_Y + 275))
-# The catch window (298×449, centred): red margins beside the photo, and OK.
-CATCH_RED=($((MID_X - 144)) $((MID_Y - 214)) $((MID_X + 144)) $((MID_Y - 214))
-           $((MID_X - 144)) $((MID_Y + 206)) $((MID_X + 144)) $((MID_Y + 206)))
-CATCH_OK=($((MID_X + 2)) $((MID_Y + 202)))
-# The record window (525×317 with its frame, centred): its yellow-green face.
-RECORD_FACE=($((MID_X - 256)) $((MID_Y - 152)) $((MID_X + 256)) $((MID_Y + 152))
-             $((MID_X - 256)) $((MID_Y + 152)))
-FAREWELL_FACE=($((ORG_X + 290 + 20)) $((ORG_Y + 170 + 80)) $((ORG_X + 290 + 290)) $((ORG_Y + 170 + 84)))
-FAREWELL_OK=($((ORG_X + 290 + 80 + 92)) $((ORG_Y + 170 + 56 + 12)))
 
 CASTS=0     # right presses that released the line, plus casts a lost lure cost
 LANDED=0    # bass landed
@@ -89,9 +129,34 @@ lure_box() {
 
 # ---------------------------------------------------------------- input
 
-click_at() { xdo mousemove "$1" "$2" click 1 mousemove "${REST[@]}"; }
-click_prompt() { click_at "${PROMPT_CLICK[@]}"; sleep 0.3; }
-click_bar() { click_at "${BAR[$1]}" "$BAR_Y"; }
+click_at() {
+  [ "$INPUT" = keys ] && fail "a mouse click in a game without a mouse"
+  xdo mousemove "$1" "$2" click 1 mousemove "${REST[@]}"
+}
+# The bar's buttons by their keys.
+declare -A BAR_KEY=([cmdING]=1 [cmdRUAR]=2 [cmdPLACE]=3 [cmdSERCH]=4 [cmdHELP]=5 [cmdEXIT]=6)
+click_prompt() {
+  if [ "$INPUT" = keys ]; then xdotool key Return; else click_at "${PROMPT_CLICK[@]}"; fi
+  sleep 0.3
+}
+click_bar() {
+  if [ "$INPUT" = keys ]; then xdotool key "${BAR_KEY[$1]}"; else click_at "${BAR[$1]}" "$BAR_Y"; fi
+}
+# A window's OK: Enter, or a click on it (TITLE NAME).
+press_ok() {
+  if [ "$INPUT" = keys ]; then xdotool key Return; else click_on "$1" "$2"; fi
+}
+# The playfield's buttons: 1 the left, 3 the right, or their keys Z and X.
+PLAYFIELD_KEY=([1]=z [3]=x)
+field_down() {
+  if [ "$INPUT" = keys ]; then xdotool keydown "${PLAYFIELD_KEY[$1]}"; else xdotool mousedown "$1"; fi
+}
+field_up() {
+  if [ "$INPUT" = keys ]; then xdotool keyup "${PLAYFIELD_KEY[$1]}"; else xdotool mouseup "$1"; fi
+}
+field_click() {
+  if [ "$INPUT" = keys ]; then xdotool key "${PLAYFIELD_KEY[$1]}"; else xdotool click "$1"; fi
+}
 
 window_origin() {  # TITLE: "x y" of the window's client area
   local id
@@ -104,6 +169,11 @@ click_in() {  # TITLE X Y: a click at a point of the window's client area
   read -r x y < <(window_origin "$1") || return 1
   [ -n "$x" ] || return 1
   click_at $((x + $2)) $((y + $3))
+}
+click_on() {  # TITLE NAME: a click at the centre of a dialog's control ("Form2.cmdCLOSE")
+  local x y
+  read -r x y < <(grown_centre "$2")
+  click_in "$1" "$x" "$y"
 }
 window_gone() { ! window_shown "$1"; }
 
@@ -124,7 +194,7 @@ to_ready() {
         CASTS=$((CASTS + 1))
         CAST_END[$CASTS]=lure
         shot lure-window-after-lost-lure >/dev/null
-        click_in "ルアー選択" 260 140
+        press_ok "ルアー選択" Form2.cmdCLOSE
         until_true 10 window_gone "ルアー選択" || fail "the lure window stayed open"
       fi
     fi
@@ -139,13 +209,13 @@ help_tour() {
   sleep 0.5
   shot help-rules >/dev/null
   local page
-  for page in "116 cast" "204 lure" "280 hit" "348 other"; do
+  for page in "cmdCAST cast" "cmdRUAR lure" "cmdHIT hit" "cmdOTHER other"; do
     set -- $page
-    click_in "ヘルプ" "$1" 20
+    click_on "ヘルプ" "Form6.$1"
     sleep 0.6
     shot "help-$2" >/dev/null
   done
-  click_in "ヘルプ" 440 20
+  click_on "ヘルプ" Form6.cmdHIDE
   until_true 10 window_gone "ヘルプ" || fail "the help window stayed open"
   until_true 10 ready || fail "not ready after the help window"
 }
@@ -155,22 +225,19 @@ record_look() {
   wait_window "釣果" 20 >/dev/null || fail "the record window did not open"
   sleep 0.5
   shot "record-$1" >/dev/null
-  click_in "釣果" 336 276
+  click_on "釣果" Form4.cmdCLOSE
   until_true 10 window_gone "釣果" || fail "the record window stayed open"
   until_true 10 ready || fail "not ready after the record window"
 }
 
 change_lure() {  # LURE
-  # Box i's centre: the frame's corner (8, 8), the box's place in it, half its size.
-  local corner=([0]="112 52" [1]="184 52" [2]="256 52" [3]="112 92" [4]="184 92" [5]="256 92"
-                [6]="112 132" [7]="184 132")
   click_bar cmdRUAR
   wait_window "ルアー選択" 20 >/dev/null || fail "the lure window did not open"
   sleep 0.3
-  click_in "ルアー選択" ${corner[$1]}
+  click_on "ルアー選択" "Form2.chkRUAR($1)"
   sleep 0.4
   shot "lure-$1-chosen" >/dev/null
-  click_in "ルアー選択" 260 140
+  click_on "ルアー選択" Form2.cmdCLOSE
   until_true 10 window_gone "ルアー選択" || fail "the lure window stayed open"
   until_true 10 ready || fail "not ready after the lure window"
 }
@@ -216,7 +283,7 @@ search() {
     # A marker box larger than one marker holds several: no clear zone.
     [ "$w" -le 66 ] && [ "$h" -le 34 ] || continue
     # A marker cut by the command bar lies too deep anyway.
-    [ $((y + h)) -lt 272 ] || continue
+    [ $((y + h)) -lt $((WATER[3] - 2)) ] || continue
     # The marker is centred on its zone.
     ZONES+=("$((x + w / 2 - zw / 2)) $zw $((-(y + h / 2 - zh / 2))) $zh $cm")
   done < <($PROBE blobs "$E2E_WORK/search-ref.img" "${WATER[@]}" 4 | sort -n)
@@ -229,7 +296,7 @@ search() {
 # The first bottom pixel under the surface at scene x, as the screen shows it.
 bottom_at() {
   local r
-  r=$($PROBE first $((ORG_X + $1)) $((ORG_Y + 240)) 274 008080) || r=274
+  r=$($PROBE first $((ORG_X + $1)) "${WATER[1]}" "${WATER[3]}" 008080) || r=${WATER[3]}
   echo $((-r))
 }
 
@@ -274,7 +341,7 @@ start_casting() {
 # The probe learns the pictures of the swing once, from swings without a
 # throw (they use no cast), so that it knows each frame by sight.
 learn_swing() {
-  $PROBE learnswing "$E2E_WORK/poses" "${FIELD[@]}" "${REST_PF[@]}" >"$E2E_WORK/learnswing.txt" ||
+  "${SWING_PROBE[@]}" learnswing "$E2E_WORK/poses" "${FIELD[@]}" "${REST_PF[@]}" >"$E2E_WORK/learnswing.txt" ||
     fail "the probe could not learn the swing's frames: $(cat "$E2E_WORK/learnswing.txt")"
 }
 
@@ -284,7 +351,7 @@ learn_swing() {
 probe_cast() {
   local out
   [ -f "$E2E_WORK/poses" ] || learn_swing
-  out=$($PROBE swing "${FIELD[@]}" "${REST_PF[@]}" "$1" $REACT "$2" "$E2E_WORK/poses")
+  out=$("${SWING_PROBE[@]}" swing "${FIELD[@]}" "${REST_PF[@]}" "$1" $REACT "$2" "$E2E_WORK/poses")
   CASTS=$((CASTS + 1))
   CAST_END[$CASTS]=back
   printf 'cast %s: %s\n' "$CASTS" "$(tr '\n' ' ' <<<"$out")" >>"$E2E_WORK/casts.log"
@@ -356,7 +423,7 @@ fight() {
     if catch_shown; then
       sleep 1.2
       shot catch-window >/dev/null
-      click_at "${CATCH_OK[@]}"
+      if [ "$INPUT" = keys ]; then xdotool key Return; else click_at "${CATCH_OK[@]}"; fi
       LANDED=$((LANDED + 1))
       CAST_END[$CASTS]=landed
       log "fight: $pulls pulls, line colours$seen; landed (bass $LANDED)"
@@ -374,7 +441,7 @@ fight() {
     [[ $seen == *" $c"* ]] || [ "$c" = none ] || seen+=" $c"
     case $c in
       yellow | cyan)
-        xdotool click 1
+        field_click 1
         pulls=$((pulls + 1))
         if [ $shot_taken = 0 ] && [ $pulls = 3 ]; then
           shot fight >/dev/null
@@ -389,44 +456,47 @@ fight() {
 
 # The right button held until the lure is back; inside a zone it strikes.
 reel_in() {
-  xdotool mousedown 3
+  field_down 3
   if hooked; then
-    xdotool mouseup 3
+    field_up 3
     fight
     return
   fi
   until_true 90 eval 'prompt_shown || record_shown' || fail "the reeled-in lure never came back"
-  xdotool mouseup 3
+  field_up 3
 }
 
 # The left button held; a magenta line (a bite) is struck at once; a lure
 # that stops against the bottom is reeled in.
 retrieve() {
   local last="" moved=$SECONDS box c
-  xdotool mousedown 1
+  field_down 1
   while :; do
     if prompt_shown || record_shown; then
-      xdotool mouseup 1
+      field_up 1
       return 0
     fi
     c=$(line_colour)
     if [ "$c" = magenta ]; then
-      xdotool mousedown 3
+      field_down 3
       if hooked; then
-        xdotool mouseup 3 mouseup 1
+        field_up 3
+        field_up 1
         log "bite struck"
         fight
         return
       fi
       # Too late: the reel-in started; back to the retrieve.
-      xdotool mouseup 3 mouseup 1 mousedown 1
+      field_up 3
+      field_up 1
+      field_down 1
     fi
     box=$(lure_box)
     if [ "$box" != "$last" ]; then
       last=$box
       moved=$SECONDS
     elif [ $((SECONDS - moved)) -ge 4 ]; then
-      xdotool mouseup 1
+      field_up 1
       log "the lure is stuck; reeling in"
       reel_in
       return

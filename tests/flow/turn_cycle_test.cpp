@@ -84,7 +84,7 @@ TEST(States, TwoNewGamesInARowStartFromTheSameValues) {
   h.newGame();
   GameState& s = h.st();
   // Leave traces of a played game everywhere a new game must reset.
-  s.CAST_NUM = 20;
+  s.CAST_NUM = kCastsPerGame;
   s.GET_NUM = 3;
   s.TOTAL_KG = 125;
   s.MAX_CM = 47;
@@ -117,8 +117,8 @@ TEST(States, TwoNewGamesInARowStartFromTheSameValues) {
   EXPECT_EQ(s.SERCH_NUM, 1);
   EXPECT_EQ(s.RANK_POS, 0);
   EXPECT_FALSE(s.GAME_END);
-  EXPECT_EQ(h.game.f1.tmrBASS->interval(), 100);
-  EXPECT_EQ(h.game.f1.tmrRIZE->interval(), 100);
+  EXPECT_EQ(h.game.f1.tmrBASS->interval(), kFightStartInterval);
+  EXPECT_EQ(h.game.f1.tmrRIZE->interval(), kRiseStartInterval);
   EXPECT_EQ(h.game.f1.lblNUM->text(), "20 投");
 }
 
@@ -314,7 +314,7 @@ TEST(Counters, CastAndCatchLabels) {
   EXPECT_EQ(h.game.f1.lblNUM->text(), "19 投");
   flow::SET_GET_COUNT(h.game);
   EXPECT_EQ(h.game.f1.lblGET->text(), "1 匹");
-  h.st().CAST_NUM = 19;
+  h.st().CAST_NUM = kCastsPerGame - 1;
   flow::SET_CAST_COUNT(h.game);
   EXPECT_EQ(h.game.f1.lblNUM->text(), "0 投");
 }

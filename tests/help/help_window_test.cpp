@@ -97,7 +97,7 @@ TEST_F(HelpTest, LoadsFivePagesOfTheirLengthsWithoutThePadding) {
   };
   const std::vector<Page> pages = {
       {32, "＜ルール　及び　仕様＞"}, {34, "＜キャスティング操作＞"}, {32, "＜ルアー操作＞"},
-      {38, "＜ヒット操作＞"},         {74, "＜その他＞"},
+      {38, "＜ヒット操作＞"},         {87, "＜その他＞"},
   };
   bool anyPadded = false;
   for (int i = 1; i <= 5; ++i) {
@@ -176,16 +176,60 @@ TEST_F(HelpTest, TheCloseButtonKeepsTheFocusSoNoCaretShowsInTheText) {
     EXPECT_FALSE(c("txtHELP").hasFocus());
     ++checks;
   });
-  h.sim.key(t + 200, platform::kKeyEscape);  // Esc in a dialog does nothing
-  h.sim.at(t + 250, [this, &checks] {
-    EXPECT_TRUE(h.sim.window("Form6")->visible());
-    EXPECT_FALSE(h.sim.closing());
-    ++checks;
-  });
-  h.sim.click(t + 400, "Form6.cmdHIDE");
+  // Esc is the close button's: it ends the help, not the game.
+  h.sim.key(t + 200, platform::kKeyEscape);
   h.run(500);
-  EXPECT_EQ(checks, 3);
+  EXPECT_EQ(checks, 2);
   EXPECT_FALSE(h.sim.window("Form6")->visible());
+  EXPECT_FALSE(h.sim.closing());
+  EXPECT_EQ(h.prompt(), "キャスティング");
+}
+
+// Keys alone, from the bar's key 5: the pages turn round the five, the text
+// scrolls, Tab goes along the buttons, and Enter presses the one with the
+// focus.
+TEST_F(HelpTest, TheKeysTurnThePagesScrollTheTextAndPressTheButtons) {
+  using platform::kKeyBackTab, platform::kKeyDown, platform::kKeyEnter, platform::kKeyLeft,
+      platform::kKeyPageDown, platform::kKeyPageUp, platform::kKeyRight, platform::kKeySpace,
+      platform::kKeyTab, platform::kKeyUp;
+  struct Step {
+    int key;
+    int page;           // the page shown after it
+    const char* focus;  // the button with the focus after it
+    int scroll = 0;
+  };
+  const Step steps[] = {
+      {kKeyRight, 2, "cmdHIDE"},   {kKeyPageDown, 3, "cmdHIDE"}, {kKeyLeft, 2, "cmdHIDE"},
+      {kKeyPageUp, 1, "cmdHIDE"},  {kKeyPageUp, 5, "cmdHIDE"},   {kKeyRight, 1, "cmdHIDE"},
+      {kKeyDown, 1, "cmdHIDE", 1}, {kKeyDown, 1, "cmdHIDE", 2},  {kKeyUp, 1, "cmdHIDE", 1},
+      {kKeyTab, 1, "cmdCAST", 1},  {kKeySpace, 2, "cmdHIDE"},    {kKeyBackTab, 2, "cmdOTHER"},
+      {kKeyBackTab, 2, "cmdHIT"},  {kKeyEnter, 4, "cmdHIDE"},    {kKeyTab, 4, "cmdRURU"},
+  };
+  std::int64_t t = h.now() + 10;
+  h.sim.key(t, '5');
+  int checked = 0;
+  for (const Step& s : steps) {
+    t += 100;
+    h.sim.key(t, s.key);
+    h.sim.at(t + 50, [this, &s, &checked] {
+      SCOPED_TRACE(::testing::Message() << "after key " << s.key << ", step " << checked);
+      expectSelected(s.page);
+      EXPECT_TRUE(c(s.focus).hasFocus());
+      EXPECT_EQ(c("txtHELP").scrollPosition(), s.scroll);
+      ++checked;
+    });
+  }
+  // Held, ↓ scrolls on with the repeats.
+  h.sim.keyDown(t + 100, kKeyDown);
+  for (int i = 1; i <= 5; ++i) h.sim.keyRepeat(t + 100 + 30 * i, kKeyDown);
+  h.sim.keyUp(t + 300, kKeyDown);
+  h.sim.at(t + 350, [this] { EXPECT_EQ(c("txtHELP").scrollPosition(), 6); });
+  h.sim.key(t + 400, kKeyBackTab);  // round to the close button
+  h.sim.key(t + 500, kKeyEnter);
+  h.run(static_cast<int>(t - h.now()) + 800);
+  EXPECT_EQ(checked, static_cast<int>(std::size(steps)));
+  EXPECT_FALSE(h.sim.window("Form6")->visible());
+  EXPECT_EQ(h.prompt(), "キャスティング");
 }
 
 TEST_F(HelpTest, ThePageAndTheScrollPositionAreKeptBetweenOpenings) {

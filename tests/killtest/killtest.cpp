@@ -9,6 +9,7 @@
 // --naive saves as the file's plain recipe would, rewriting the ranking file
 // in place; the test must then catch torn files (it succeeds only if it
 // does), which shows that it can.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -98,20 +100,21 @@ Start load(const std::string& folder) {
 // Rewrites the ranking file in place, step by step: what a kill must not
 // be able to tear, and does.
 void naiveSave(tomiro::platform::FileSystem& fs, const std::string& path, const Game& g) {
-  tomiro::record::Ranking r;
-  for (int i = 1; i <= 5; ++i) {
-    r.kg[i] = g.st.RANK_KG[i];
-    r.name[i] = g.st.RANK_NAME[i];
-  }
-  fs.clearMarks(path);
-  fs.write(path, tomiro::record::formatRows(r, [](const std::string& s) {
-    return tomiro::raster::toCp932(s);
-  }));
-  std::int64_t seconds = 0;
-  fs.modificationTime(path, seconds);
-  fs.append(path, tomiro::record::formatStampLine(fs.formatTime(seconds)));
-  fs.setModificationTime(path, seconds);
-  fs.setReadOnly(path);
+  auto put = [&path](const tomiro::platform::Bytes& data, std::ios::openmode mode) {
+    std::ofstream out(path, std::ios::binary | mode);
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
+  };
+  ::chmod(path.c_str(), 0644);
+  put(tomiro::record::formatRows(tomiro::record::rankingOf(g.st),
+                                 [](const std::string& s) { return tomiro::raster::toCp932(s); }),
+      std::ios::trunc);
+  struct stat st{};
+  ::stat(path.c_str(), &st);
+  put(tomiro::record::formatStampLine(fs.formatTime(st.st_mtim.tv_sec)), std::ios::app);
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {st.st_mtim.tv_sec, 0}};
+  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+  ::chmod(path.c_str(), 0444);
 }
 
 // The child: starts, then saves forever, telling the parent after each save.
@@ -175,7 +178,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  long saves = 0, foundNew = 0, foundOld = 0, leftOvers = 0, duringStart = 0;
+  long saves = 0, foundNew = 0, foundOld = 0, leftOvers = 0, duringStart = 0, strays = 0;
   int failures = 0;
   for (int round = 1; round <= rounds; ++round) {
     int fds[2];
@@ -227,16 +230,25 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "round %d: the start left %s behind\n", round, fresh.c_str());
       ++failures;
     }
+    // QSaveFile's own temporary file, named only for the instant between
+    // its link and its rename (or for the whole save where the file system
+    // cannot make a file without a name): harmless, but nothing removes it.
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path() != dat) {
+        ++strays;
+        std::filesystem::remove(entry.path());
+      }
     last = next.gen.value_or(last);
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf(
       "killtest, seed %llu: %d kills, %ld saves completed between them, %ld kills during a "
-      "start, %ld left a half-made new file; the next start found the save under way %ld "
-      "times and the last completed one %ld times; %d failures; %.1f s\n",
+      "start, %ld left a new file not yet swapped in; the next start found the save under way %ld "
+      "times and the last completed one %ld times; %ld stray temporary files; %d failures; "
+      "%.1f s\n",
       static_cast<unsigned long long>(seed), rounds, saves, duringStart, leftOvers, foundNew,
-      foundOld, failures, seconds);
+      foundOld, strays, failures, seconds);
   std::error_code ignored;
   std::filesystem::permissions(dat, std::filesystem::perms::owner_all, ignored);
   std::filesystem::remove_all(folder, ignored);

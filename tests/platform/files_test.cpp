@@ -1,13 +1,21 @@
-// Real files: permission bits as marks, synced writes, whole-second stamps,
-// replacing, and the simulation's injected failures.
+// Real files: permission bits as marks, new files made whole before they are
+// seen, whole-second stamps, replacing, and the simulation's injected failures.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +30,30 @@ using platform::Bytes;
 
 Bytes bytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
+void writeFile(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<std::string> namesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+struct stat statOf(const std::string& p) {
+  struct stat st{};
+  ::stat(p.c_str(), &st);
+  return st;
+}
+
+unsigned modeOf(const std::string& p) { return statOf(p).st_mode & 07777; }
+
 class RealFilesTest : public ::testing::Test {
  protected:
   RealFilesTest() {
@@ -34,68 +66,115 @@ class RealFilesTest : public ::testing::Test {
     fs::remove_all(dir, ignored);
   }
   std::string path(const std::string& name) const { return dir + "/" + name; }
-  static unsigned mode(const std::string& p) {
-    struct stat st;
-    if (::stat(p.c_str(), &st) != 0) return 0xffff;
-    return st.st_mode & 07777;
-  }
 
   std::string dir;
   raster::RealFileSystem files;
 };
 
-TEST_F(RealFilesTest, WriteTruncatesAppendAddsAndReadGivesItBack) {
+TEST_F(RealFilesTest, ASaveTakesTheSystemsTimeAndIsSetBackToTheWholeSecond) {
   const std::string p = path("tomiro.dat");
-  EXPECT_FALSE(files.exists(p));
-  ASSERT_EQ(files.write(p, bytes("0,\"- - -\"\r\nlonger line\r\n")), "");
-  ASSERT_EQ(files.write(p, bytes("125,\"ABC\"\r\n")), "");
-  ASSERT_EQ(files.append(p, bytes("\"2024/01/02 03:04:05\"\r\n")), "");
-  EXPECT_TRUE(files.exists(p));
-  Bytes got;
-  ASSERT_EQ(files.read(p, 4096, got), "");
-  EXPECT_EQ(got, bytes("125,\"ABC\"\r\n\"2024/01/02 03:04:05\"\r\n"));
-  EXPECT_EQ(mode(p), 0644u);
+  auto begun = files.beginSave(p);
+  ASSERT_TRUE(begun) << begun.error();
+  auto save = std::move(begun).value();
+  ASSERT_EQ(save->write(bytes("rows")).error(), "");
+  const auto written = save->modificationTime();
+  ASSERT_TRUE(written) << written.error();
+  EXPECT_NEAR(static_cast<double>(written.value()), static_cast<double>(std::time(nullptr)), 60);
+  const std::int64_t stamp = 1700000000;  // 2023-11-14
+  ASSERT_EQ(save->setModificationTime(stamp).error(), "");
+  ASSERT_EQ(save->commit().error(), "");
+  EXPECT_EQ(statOf(p).st_mtim.tv_sec, stamp);
+  EXPECT_EQ(statOf(p).st_mtim.tv_nsec, 0);
 }
 
-TEST_F(RealFilesTest, AppendCreatesAMissingFile) {
-  const std::string p = path("new.txt");
-  ASSERT_EQ(files.append(p, bytes("x")), "");
-  Bytes got;
-  ASSERT_EQ(files.read(p, 10, got), "");
-  EXPECT_EQ(got, bytes("x"));
+// A disk that fills up during a write: Qt answers the part it wrote as a
+// success and would commit the file cut short.
+TEST_F(RealFilesTest, ASaveThatCannotWriteEverythingFailsAndLeavesNothing) {
+  struct rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 10000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  {
+    auto begun = files.beginSave(path("tomiro.dat"));
+    if (begun) error = std::move(begun).value()->write(Bytes(100000, 'x')).error();
+    else error = "beginSave: " + begun.error();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(error, "File too large");
+  EXPECT_TRUE(namesIn(dir).empty());
+}
+
+// Qt's QSaveFile refuses to replace a file the player may not write, and the
+// ranking file is read-only: a player's save makes a new file under another
+// name and renames it over the ranking. Run as a player even under root.
+void saveAsAPlayer(const std::string& folder) {
+  if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                           ::setresuid(65534, 65534, 65534) != 0)) {
+    std::perror("becoming nobody");
+    std::exit(2);
+  }
+  raster::RealFileSystem files;
+  const std::string target = folder + "/tomiro.dat";
+  const std::string fresh = folder + "/tomiro.dat.new";
+  auto fail = [](const std::string& what, const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n", what.c_str(), why.c_str());
+    std::exit(1);
+  };
+  auto begun = files.beginSave(fresh);
+  if (!begun) fail("beginSave", begun.error());
+  auto save = std::move(begun).value();
+  if (auto wrote = save->write(bytes("new")); !wrote) fail("write", wrote.error());
+  if (auto marked = save->setReadOnly(); !marked) fail("setReadOnly", marked.error());
+  if (auto committed = save->commit(); !committed) fail("commit", committed.error());
+  if (auto swapped = files.replace(fresh, target); !swapped) fail("replace", swapped.error());
+  if (contents(target) != "new" || modeOf(target) != 0444) fail("result", contents(target));
+  std::exit(0);
+}
+
+TEST_F(RealFilesTest, APlayerSavesANewFileAndSwapsItOverTheReadOnlyRanking) {
+  // The child must work in this test's folder, not in one of its own.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  writeFile(path("tomiro.dat"), "old");
+  ::chmod(path("tomiro.dat").c_str(), 0444);
+  ::chmod(dir.c_str(), 0777);
+  EXPECT_EXIT(saveAsAPlayer(dir), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(contents(path("tomiro.dat")), "new");
 }
 
 TEST_F(RealFilesTest, ReadRefusesAFileLargerThanTheLimit) {
   const std::string p = path("big");
-  ASSERT_EQ(files.write(p, Bytes(101, 'a')), "");
-  Bytes got{1, 2, 3};
-  EXPECT_EQ(files.read(p, 100, got), "File too large");
-  EXPECT_TRUE(got.empty());
-  EXPECT_EQ(files.read(p, 101, got), "");
-  EXPECT_EQ(got.size(), 101u);
-  ASSERT_EQ(files.write(p, {}), "");
-  EXPECT_EQ(files.read(p, 0, got), "");
-  EXPECT_TRUE(got.empty());
+  writeFile(p, std::string(101, 'a'));
+  EXPECT_EQ(files.read(p, 100).error(), "File too large");
+  const auto whole = files.read(p, 101);
+  ASSERT_TRUE(whole) << whole.error();
+  EXPECT_EQ(whole.value().size(), 101u);
+  writeFile(p, "");
+  const auto empty = files.read(p, 0);
+  ASSERT_TRUE(empty) << empty.error();
+  EXPECT_TRUE(empty.value().empty());
 }
 
 TEST_F(RealFilesTest, FailuresAnswerTheSystemsDescription) {
   const std::string missing = path("missing");
-  Bytes got;
-  std::int64_t t = 0;
-  platform::FileMarks m;
-  EXPECT_EQ(files.read(missing, 10, got), "No such file or directory");
-  EXPECT_EQ(files.marks(missing, m), "No such file or directory");
-  EXPECT_EQ(files.clearMarks(missing), "No such file or directory");
-  EXPECT_EQ(files.modificationTime(missing, t), "No such file or directory");
-  EXPECT_EQ(files.remove(missing), "No such file or directory");
-  EXPECT_EQ(files.replace(missing, path("other")), "No such file or directory");
-  EXPECT_EQ(files.write(path("no/folder/file"), bytes("x")), "No such file or directory");
-  EXPECT_EQ(files.read(dir, 10, got), "Is a directory");
+  const std::string none = "No such file or directory";
+  EXPECT_EQ(files.read(missing, 10).error(), none);
+  EXPECT_EQ(files.marks(missing).error(), none);
+  EXPECT_EQ(files.clearMarks(missing).error(), none);
+  EXPECT_EQ(files.setReadOnly(missing).error(), none);
+  EXPECT_EQ(files.modificationTime(missing).error(), none);
+  EXPECT_EQ(files.remove(missing).error(), none);
+  EXPECT_EQ(files.replace(missing, path("other")).error(), none);
+  EXPECT_EQ(files.beginSave(path("no/folder/file")).error(), none);
+  EXPECT_EQ(files.read(dir, 10).error(), "Is a directory");
 }
 
 TEST_F(RealFilesTest, MarksAreThePermissionBits) {
   const std::string p = path("tomiro.dat");
-  ASSERT_EQ(files.write(p, bytes("x")), "");
+  writeFile(p, "x");
   struct Case {
     fs::perms perms;
     bool readOnly;
@@ -113,33 +192,14 @@ TEST_F(RealFilesTest, MarksAreThePermissionBits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<unsigned>(c.perms));
     fs::permissions(p, c.perms);
-    platform::FileMarks m;
-    ASSERT_EQ(files.marks(p, m), "");
-    EXPECT_EQ(m.readOnly, c.readOnly);
-    EXPECT_EQ(m.other, c.other);
+    const auto m = files.marks(p);
+    ASSERT_TRUE(m) << m.error();
+    EXPECT_EQ(m.value(), (platform::FileMarks{c.readOnly, c.other}));
   }
-  ASSERT_EQ(files.setReadOnly(p), "");
-  EXPECT_EQ(mode(p), 0444u);
-  ASSERT_EQ(files.clearMarks(p), "");
-  EXPECT_EQ(mode(p), 0644u);
-}
-
-TEST_F(RealFilesTest, StampsAreSetAndReadToTheSecond) {
-  const std::string p = path("tomiro.dat");
-  ASSERT_EQ(files.write(p, bytes("x")), "");
-  const std::int64_t stamp = 1700000000;  // 2023-11-14
-  ASSERT_EQ(files.setModificationTime(p, stamp), "");
-  std::int64_t got = 0;
-  ASSERT_EQ(files.modificationTime(p, got), "");
-  EXPECT_EQ(got, stamp);
-  EXPECT_EQ(files.formatTime(got), files.formatTime(stamp));
-  // Appending moves the stamp on; setting it back restores the same text.
-  ASSERT_EQ(files.append(p, bytes("y")), "");
-  ASSERT_EQ(files.modificationTime(p, got), "");
-  EXPECT_NE(got, stamp);
-  ASSERT_EQ(files.setModificationTime(p, stamp), "");
-  ASSERT_EQ(files.modificationTime(p, got), "");
-  EXPECT_EQ(got, stamp);
+  ASSERT_EQ(files.setReadOnly(p).error(), "");
+  EXPECT_EQ(modeOf(p), 0444u);
+  ASSERT_EQ(files.clearMarks(p).error(), "");
+  EXPECT_EQ(modeOf(p), 0644u);
 }
 
 TEST_F(RealFilesTest, FormatTimeIsDateBlankTimeInUniversalTimeWhateverTheZone) {
@@ -166,21 +226,21 @@ TEST_F(RealFilesTest, FormatTimeIsDateBlankTimeInUniversalTimeWhateverTheZone) {
 TEST_F(RealFilesTest, ReplaceTakesThePlaceOfTheOldFileInOneStep) {
   const std::string target = path("tomiro.dat");
   const std::string temp = path("tomiro.dat.new");
-  ASSERT_EQ(files.write(target, bytes("old")), "");
-  ASSERT_EQ(files.setReadOnly(target), "");
-  ASSERT_EQ(files.write(temp, bytes("new")), "");
-  ASSERT_EQ(files.replace(temp, target), "");
+  writeFile(target, "old");
+  ASSERT_EQ(files.setReadOnly(target).error(), "");
+  writeFile(temp, "new");
+  ASSERT_EQ(files.replace(temp, target).error(), "");
   EXPECT_FALSE(files.exists(temp));
-  Bytes got;
-  ASSERT_EQ(files.read(target, 10, got), "");
-  EXPECT_EQ(got, bytes("new"));
-  ASSERT_EQ(files.remove(target), "");
+  const auto got = files.read(target, 10);
+  ASSERT_TRUE(got) << got.error();
+  EXPECT_EQ(got.value(), bytes("new"));
+  ASSERT_EQ(files.remove(target).error(), "");
   EXPECT_FALSE(files.exists(target));
 }
 
 TEST_F(RealFilesTest, AFolderIsWritableOnlyWithAWriteBitWhoeverAsks) {
   const std::string file = path("tomiro.dat");
-  ASSERT_EQ(files.write(file, bytes("x")), "");
+  writeFile(file, "x");
   struct Case {
     const char* what;
     std::string folder;
@@ -208,19 +268,19 @@ TEST_F(RealFilesTest, AFolderIsWritableOnlyWithAWriteBitWhoeverAsks) {
 
 TEST_F(RealFilesTest, MakeFolderMakesTheMissingPartsPrivateAndTakesWhatIsThere) {
   const std::string deep = path("home/.local/share/tomiro/");
-  ASSERT_EQ(files.makeFolder(deep), "");
+  ASSERT_EQ(files.makeFolder(deep).error(), "");
   for (const char* part : {"home", "home/.local", "home/.local/share", "home/.local/share/tomiro"}) {
     EXPECT_TRUE(fs::is_directory(path(part))) << part;
-    EXPECT_EQ(mode(path(part)), 0700u) << part;
+    EXPECT_EQ(modeOf(path(part)), 0700u) << part;
   }
   // Already there, with whatever mode the player gave it.
   ::chmod(path("home").c_str(), 0755);
-  EXPECT_EQ(files.makeFolder(path("home")), "");
-  EXPECT_EQ(mode(path("home")), 0755u);
+  EXPECT_EQ(files.makeFolder(path("home")).error(), "");
+  EXPECT_EQ(modeOf(path("home")), 0755u);
   // A file in the way.
-  ASSERT_EQ(files.write(path("plain"), bytes("x")), "");
-  EXPECT_EQ(files.makeFolder(path("plain")), "Not a directory");
-  EXPECT_EQ(files.makeFolder(path("plain/tomiro")), "Not a directory");
+  writeFile(path("plain"), "x");
+  EXPECT_EQ(files.makeFolder(path("plain")).error(), "Not a directory");
+  EXPECT_EQ(files.makeFolder(path("plain/tomiro")).error(), "Not a directory");
   EXPECT_FALSE(fs::exists(path("plain/tomiro")));
 }
 
@@ -237,8 +297,8 @@ TEST_F(SimFilesTest, TheProgramFolderIsARealPrivateFolderEndingInASlash) {
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), '/');
   EXPECT_TRUE(fs::is_directory(folder));
-  ASSERT_EQ(sim.files().write(file, bytes("x")), "");
-  EXPECT_TRUE(fs::exists(file));
+  writeFile(file, "x");
+  EXPECT_TRUE(sim.files().exists(file));
 }
 
 TEST_F(SimFilesTest, AGivenFolderIsUsedAndKept) {
@@ -266,7 +326,7 @@ TEST_F(SimFilesTest, TheDataFolderIsPrivateMadeOnlyByTheGameAndRemovedWithThePla
     EXPECT_EQ(s.userDataFolder(), data);
     EXPECT_NE(data.rfind(s.programFolder(), 0), 0u) << "inside the program's folder";
     EXPECT_FALSE(fs::exists(data));
-    ASSERT_EQ(s.files().makeFolder(data), "");
+    ASSERT_EQ(s.files().makeFolder(data).error(), "");
     EXPECT_TRUE(fs::is_directory(data));
     root = fs::path(data).parent_path().parent_path().string();
   }
@@ -285,42 +345,59 @@ TEST_F(SimFilesTest, TheDataFolderIsPrivateMadeOnlyByTheGameAndRemovedWithThePla
   fs::remove_all(given);
 }
 
+// A save of `text` to `file`, as far as it gets: the failure of its first
+// failing step, if any.
+std::string saveThrough(platform::FileSystem& files, const std::string& file,
+                        const std::string& text) {
+  auto begun = files.beginSave(file);
+  if (!begun) return begun.error();
+  auto save = std::move(begun).value();
+  if (auto wrote = save->write(bytes(text)); !wrote) return wrote.error();
+  return save->commit().error();
+}
+
 TEST_F(SimFilesTest, TheNthCallOfAnOperationFailsWithTheGivenDescription) {
   using Op = sim::SimPlatform::FileOp;
   auto& files = sim.files();
-  sim.failFileOperation(Op::Write, 2, "No space left on device");
-  ASSERT_EQ(files.write(file, bytes("first")), "");
-  EXPECT_EQ(files.write(file, bytes("second")), "No space left on device");
-  Bytes got;
-  ASSERT_EQ(files.read(file, 100, got), "");
-  EXPECT_EQ(got, bytes("first"));  // the failed call left the disk alone
-  EXPECT_EQ(files.write(file, bytes("third")), "");
+  sim.failFileOperation(Op::Commit, 2, "No space left on device");
+  ASSERT_EQ(saveThrough(files, file, "first"), "");
+  EXPECT_EQ(saveThrough(files, file, "second"), "No space left on device");
+  const auto got = files.read(file, 100);
+  ASSERT_TRUE(got) << got.error();
+  EXPECT_EQ(got.value(), bytes("first"));  // the failed call left the disk alone
+  EXPECT_EQ(namesIn(sim.programFolder()), std::set<std::string>{"tomiro.dat"});
 
-  const auto& calls = sim.fileCalls();
-  ASSERT_EQ(calls.size(), 4u);
-  EXPECT_EQ(calls[1].op, Op::Write);
-  EXPECT_EQ(calls[1].path, file);
-  EXPECT_EQ(calls[1].error, "No space left on device");
-  EXPECT_EQ(calls[2].op, Op::Read);
-  EXPECT_EQ(calls[3].error, "");
+  using Call = std::pair<Op, std::string>;
+  std::vector<Call> calls;
+  for (const auto& c : sim.fileCalls()) {
+    EXPECT_EQ(c.path, file);
+    calls.emplace_back(c.op, c.error);
+  }
+  const std::vector<Call> expected = {
+      {Op::BeginSave, ""}, {Op::Write, ""}, {Op::Commit, ""},
+      {Op::BeginSave, ""}, {Op::Write, ""}, {Op::Commit, "No space left on device"},
+      {Op::Read, ""}};
+  EXPECT_EQ(calls, expected);
 }
 
 TEST_F(SimFilesTest, FaultsCountFromWhenTheyAreSetAndOnlyTheirOperation) {
   using Op = sim::SimPlatform::FileOp;
   auto& files = sim.files();
-  ASSERT_EQ(files.write(file, bytes("x")), "");
-  sim.failFileOperation(Op::Append, 1, "Input/output error");
+  writeFile(file, "x");
+  ASSERT_EQ(files.clearMarks(file).error(), "");
+  sim.failFileOperation(Op::Write, 1, "Input/output error");
   sim.failFileOperation(Op::SetReadOnly, 1, "Operation not permitted");
   sim.failFileOperation(Op::Exists, 1, "ignored");
-  EXPECT_EQ(files.write(file, bytes("y")), "");
-  EXPECT_EQ(files.append(file, bytes("z")), "Input/output error");
-  EXPECT_EQ(files.append(file, bytes("z")), "");
-  EXPECT_EQ(files.setReadOnly(file), "Operation not permitted");
-  platform::FileMarks m;
-  ASSERT_EQ(files.marks(file, m), "");
-  EXPECT_FALSE(m.readOnly);
+  EXPECT_EQ(files.clearMarks(file).error(), "");
+  EXPECT_EQ(saveThrough(files, file, "y"), "Input/output error");
+  EXPECT_EQ(files.setReadOnly(file).error(), "Operation not permitted");
+  const auto m = files.marks(file);
+  ASSERT_TRUE(m) << m.error();
+  EXPECT_FALSE(m.value().readOnly);
   EXPECT_FALSE(files.exists(file));  // a failing exists() answers false
   EXPECT_TRUE(files.exists(file));
+  EXPECT_EQ(saveThrough(files, file, "z"), "");
+  EXPECT_EQ(contents(file), "z");
 }
 
 }  // namespace

@@ -268,25 +268,39 @@ TEST_F(SimInputTest, KeysGoToTheActiveWindowFirstThenToItsFocusedControl) {
   EXPECT_FALSE(dlg->visible());
 }
 
-TEST_F(SimInputTest, SpaceClicksTheFocusedButtonAndEnterOnlyInADialog) {
+// The game decides what a key does: the platform presses no button and
+// moves no focus, in the main window or in a dialog.
+TEST_F(SimInputTest, KeysPressNoButtonAndMoveNoFocus) {
   button->setFocus();
-  sim.key(10, 32);
-  sim.key(20, platform::kKeyEnter);  // the main window has no default button
-  sim.runUntil(20);
-  EXPECT_EQ(events, (std::vector<std::string>{"click cmdGO"}));
+  for (int k : {platform::kKeySpace, platform::kKeyEnter, platform::kKeyTab}) sim.key(10, k);
+  sim.runUntil(10);
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(button->hasFocus());
 
-  events.clear();
   auto dlg = dialog("Dlg");
   auto& ok = dlg->add(ControlKind::Button, "cmdOK", {10, 10, 50, 20});
-  ok.onClick = [&] {
-    log("ok");
-    dlg->hide();
-  };
+  dlg->add(ControlKind::Button, "cmdNO", {70, 10, 50, 20});
+  ok.onClick = [&] { log("ok"); };
   dlg->onActivate = [&] { ok.setFocus(); };
   sim.at(30, [&] { dlg->showModal(); });
-  sim.key(40, platform::kKeyEnter);
-  sim.runUntil(40);
-  EXPECT_EQ(events, (std::vector<std::string>{"ok"}));
+  for (int k : {platform::kKeyEnter, platform::kKeySpace, platform::kKeyTab, platform::kKeyEscape})
+    sim.key(40, k);
+  sim.at(50, [&] {
+    EXPECT_TRUE(ok.hasFocus());
+    dlg->hide();
+  });
+  sim.runUntil(50);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(SimInputTest, TheFocusMarkShowsFromAKeyPressUntilAMousePress) {
+  button->setFocus();
+  EXPECT_FALSE(sim.focusMarksShown());
+  sim.key(10, platform::kKeyTab);
+  sim.at(15, [&] { EXPECT_TRUE(sim.focusMarksShown()); });
+  sim.click(20, "Main.cmdOTHER");
+  sim.runUntil(20);
+  EXPECT_FALSE(sim.focusMarksShown());
 }
 
 TEST_F(SimInputTest, FocusSkipsHiddenAndDisabledControlsAndFollowsAPress) {
@@ -436,20 +450,28 @@ TEST_F(SimTextBoxTest, FullWidthTextCountsCharactersNotBytes) {
   EXPECT_TRUE(keys.empty());  // characters without a key number
 }
 
-TEST_F(SimTextBoxTest, TypedPunctuationHasTheKeyNumbersOfTheQtSide) {
+TEST_F(SimTextBoxTest, OnlyLettersDigitsAndSpaceHaveKeyNumbersAsOnTheQtSide) {
   box->setMaxLength(20);
   sim.type(10, "a1 ,-./\"!");
   sim.runUntil(10);
   EXPECT_EQ(box->text(), "a1 ,-./\"!");
-  EXPECT_EQ(keys, (std::vector<int>{'A', '1', ' ', 188, 189, 190, 191}));
+  EXPECT_EQ(keys, (std::vector<int>{'A', '1', ' '}));
 }
 
-TEST_F(SimTextBoxTest, TypingWithoutAFocusedTextBoxIsDropped) {
+TEST_F(SimTextBoxTest, AKeyOfALetterTypesItInLowerCase) {
+  sim.key(10, 'Q');
+  sim.key(20, '7');
+  sim.runUntil(20);
+  EXPECT_EQ(box->text(), "q7");
+}
+
+TEST_F(SimTextBoxTest, TypingWithoutAFocusedTextBoxOnlyPressesKeys) {
   box->setVisible(false);
+  main->onKeyDown = [&](int k) { log("main " + std::to_string(k)); };
   sim.type(10, "a");
   sim.runUntil(10);
   EXPECT_EQ(box->text(), "");
-  EXPECT_FALSE(sim.dropped().empty());
+  EXPECT_EQ(events, (std::vector<std::string>{"main 65"}));
 }
 
 }  // namespace

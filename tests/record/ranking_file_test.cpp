@@ -153,7 +153,7 @@ TEST(RankingFile, AFreshFileThatCannotBeWrittenIsReportedAndTheGameRunsOn) {
   h.boot();
   ASSERT_EQ(testing::fileMessages(h.sim).size(), 1u);
   EXPECT_EQ(testing::fileMessages(h.sim)[0].text, "エラー！＝Permission denied");
-  EXPECT_EQ(testing::fileMessages(h.sim)[0].title, kProgramTitle);
+  EXPECT_EQ(testing::fileMessages(h.sim)[0].title, platform::kProgramTitle);
   EXPECT_EQ(testing::fileMessages(h.sim)[0].icon, sim::Icon::None);
   expectFreshRanking(h.st());
   EXPECT_FALSE(testing::fileExists(datPath(dir.path())));
@@ -169,7 +169,7 @@ TEST(RankingFile, AFreshFileThatCannotBeWrittenIsReportedAndTheGameRunsOn) {
 void registerAfter(testing::GameHarness& h, int total, const std::string& name,
                    const std::function<void()>& arm) {
   h.newGame();
-  h.st().CAST_NUM = 20;
+  h.st().CAST_NUM = kCastsPerGame;
   h.st().TOTAL_KG = static_cast<std::int16_t>(total);
   const std::int64_t t0 = h.now();
   h.sim.at(t0, [&h] { flow::runGameOver(h.game); });
@@ -188,11 +188,13 @@ TEST(RankingSave, ASaveThatFailsAtAnyStepKeepsTheOldRankingWhole) {
   };
   const std::vector<Step> steps = {
       {"checking the old file", FileOp::Marks, 1},
+      {"beginning the new file", FileOp::BeginSave, 1},
       {"writing the rows", FileOp::Write, 1},
       {"reading the new time", FileOp::ModificationTime, 1},
-      {"appending the stamp", FileOp::Append, 1},
+      {"writing the stamp", FileOp::Write, 2},
       {"setting the time back", FileOp::SetModificationTime, 1},
       {"marking it read-only", FileOp::SetReadOnly, 1},
+      {"completing the new file", FileOp::Commit, 1},
       {"swapping it in", FileOp::Replace, 1},
   };
   for (const auto& step : steps) {
@@ -207,7 +209,7 @@ TEST(RankingSave, ASaveThatFailsAtAnyStepKeepsTheOldRankingWhole) {
       // The player hears of it; the new ranking stays on screen and in memory.
       ASSERT_EQ(testing::fileMessages(h.sim).size(), 1u);
       EXPECT_EQ(testing::fileMessages(h.sim)[0].text, "No space left on device");
-      EXPECT_EQ(testing::fileMessages(h.sim)[0].title, kProgramTitle);
+      EXPECT_EQ(testing::fileMessages(h.sim)[0].title, platform::kProgramTitle);
       EXPECT_EQ(testing::fileMessages(h.sim)[0].icon, sim::Icon::None);
       EXPECT_EQ(h.st().RANK_NAME[1], "NEW");
       EXPECT_EQ(h.sim.control("Form4.lblNAME1")->text(), "NEW");
@@ -229,8 +231,9 @@ TEST(RankingSave, ASaveThatFailsAtAnyStepKeepsTheOldRankingWhole) {
   }
 }
 
-TEST(RankingSave, AHalfWrittenNewFileLeftByAKilledSaveNeverReplacesTheRanking) {
-  // The kill: the stamp never came and nothing cleaned up after it.
+TEST(RankingSave, ANewFileLeftByASaveKilledBeforeTheSwapNeverReplacesTheRanking) {
+  // The kill: the new file was whole, the swap never came and nothing
+  // cleaned up after it. Whole as it is, it is not the ranking.
   TempDir dir;
   testing::seedRankingFile(dir.path(), kPlayedRows);
   const std::string before = testing::readBytes(datPath(dir.path()));
@@ -238,12 +241,13 @@ TEST(RankingSave, AHalfWrittenNewFileLeftByAKilledSaveNeverReplacesTheRanking) {
     BootedGame b(dir.path());
     auto& h = b.h;
     registerAfter(h, 500, "new", [&] {
-      h.sim.failFileOperation(FileOp::Append, 1, "Killed");
+      h.sim.failFileOperation(FileOp::Replace, 1, "Killed");
       h.sim.failFileOperation(FileOp::ClearMarks, 1, "Killed");
       h.sim.failFileOperation(FileOp::Remove, 1, "Killed");
     });
   }
   ASSERT_TRUE(testing::fileExists(testing::newPath(dir.path())));
+  EXPECT_EQ(testing::modeOf(testing::newPath(dir.path())) & 0333, 0u);
   EXPECT_EQ(testing::readBytes(datPath(dir.path())), before);
   BootedGame next(dir.path());
   EXPECT_TRUE(testing::fileMessages(next.h.sim).empty());
@@ -279,7 +283,7 @@ TEST(RankingSave, AFileDeletedDuringTheGameIsReportedAndWrittenAnew) {
     ::unlink(datPath(dir.path()).c_str());
   });
   ASSERT_EQ(testing::fileMessages(h.sim).size(), 1u);
-  EXPECT_EQ(testing::fileMessages(h.sim)[0].title, kProgramTitle);
+  EXPECT_EQ(testing::fileMessages(h.sim)[0].title, platform::kProgramTitle);
   EXPECT_NE(testing::fileMessages(h.sim)[0].text.find("No such file"), std::string::npos)
       << testing::fileMessages(h.sim)[0].text;
   const std::string rows = testing::row(77, "Q") + testing::row(0, "- - -") +
@@ -373,7 +377,7 @@ TEST(RankingFolder, ADataFolderThatCannotBeMadeIsReportedOnceAndTheGameRunsOn) {
   const auto m = testing::fileMessages(b.h.sim);
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].text, "エラー！＝Not a directory");
-  EXPECT_EQ(m[0].title, kProgramTitle);
+  EXPECT_EQ(m[0].title, platform::kProgramTitle);
   EXPECT_EQ(m[0].icon, sim::Icon::None);
   expectFreshRanking(b.h.st());
   EXPECT_FALSE(testing::fileExists(datPath(program.path())));

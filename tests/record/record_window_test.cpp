@@ -116,6 +116,22 @@ TEST(RecordLayout, ScalesWithTheDisplayDensity) {
   EXPECT_EQ(h.sim.control("Form4.lblNUM1")->font().pointSize, 11);
 }
 
+TEST_F(RecordTest, FromTheBarItsCloseButtonHasTheFocusAndEnterOrEscClosesIt) {
+  h.newGame();
+  for (int key : {platform::kKeyEnter, platform::kKeyEscape}) {
+    const std::int64_t t = h.now() + 10;
+    h.sim.key(t, '1');
+    bool focused = false;
+    h.sim.at(t + 100, [&] { focused = c("cmdCLOSE").hasFocus(); });
+    h.sim.key(t + 200, key);
+    h.run(500);
+    EXPECT_TRUE(focused) << key;
+    EXPECT_FALSE(h.sim.window("Form4")->visible()) << key;
+    EXPECT_EQ(h.prompt(), "キャスティング") << key;
+  }
+  EXPECT_EQ(h.sim.modalCount("Form4"), 2);
+}
+
 TEST_F(RecordTest, LogsCastsWithTheirLabelsAndResultTexts) {
   h.st().CAST_NUM = 7;
   rw().SET_CAST_MSG(CastResult::LostWithLure);
@@ -207,7 +223,7 @@ TEST_F(RecordTest, NewGameResetEmptiesTheLogButKeepsTheRanking) {
 // A finished game: 20 casts with this total and number of bass, then the
 // game-over sequence run as the end of the last cast runs it.
 void endGame(GameHarness& h, int total, int bass, std::int64_t at) {
-  h.st().CAST_NUM = 20;
+  h.st().CAST_NUM = kCastsPerGame;
   h.st().TOTAL_KG = static_cast<std::int16_t>(total);
   h.st().GET_NUM = static_cast<std::int16_t>(bass);
   h.sim.at(at, [&h] { flow::runGameOver(h.game); });
@@ -426,13 +442,46 @@ TEST_F(NameEntry, EnterRegistersWithoutALineBreak) {
     EXPECT_TRUE(h.sim.control("Form4.cmdCLOSE")->hasFocus());
     EXPECT_TRUE(h.sim.window("Form4")->visible());
   });
-  h.sim.key(t0 + 200, platform::kKeyEnter);  // a second Enter registers nothing more
-  h.sim.click(t0 + 300, "Form4.cmdCLOSE");
+  h.sim.key(t0 + 200, platform::kKeyEnter);  // a second one is the close button's
+  at(250, [&] { EXPECT_FALSE(h.sim.window("Form4")->visible()); });
   h.run(400);
   EXPECT_EQ(h.st().RANK_NAME[1], "TOM");
   EXPECT_EQ(h.sim.control("Form4.lblNAME1")->text(), "TOM");
   EXPECT_TRUE(testing::fileMessages(h.sim).empty());
   EXPECT_EQ(testing::readBytes(testing::datPath(h.dir.path())).substr(0, 11), "125,\"TOM\"\r\n");
+}
+
+// Keys alone: Tab and ↓ go from the box to 登録, ← and → in the box move
+// its caret, Esc waits for the name, Space registers; then Esc closes.
+TEST_F(NameEntry, TheKeysGoBetweenTheBoxAndRegisterAndEscWaitsForTheName) {
+  Control& regist = *h.sim.control("Form4.cmdREGIST");
+  h.sim.type(t0 + 100, "ac");
+  h.sim.key(t0 + 150, platform::kKeyLeft);
+  h.sim.type(t0 + 160, "b");
+  h.sim.key(t0 + 200, platform::kKeyTab);
+  at(250, [&] {
+    EXPECT_EQ(box().text(), "ABC");
+    EXPECT_TRUE(regist.hasFocus());
+  });
+  h.sim.key(t0 + 260, platform::kKeyUp);
+  at(270, [&] { EXPECT_TRUE(box().hasFocus()); });
+  h.sim.key(t0 + 280, platform::kKeyDown);
+  h.sim.key(t0 + 300, platform::kKeyEscape);
+  h.sim.closeWindow(t0 + 310, "Form4");
+  at(350, [&] {
+    EXPECT_TRUE(h.sim.window("Form4")->visible());
+    EXPECT_TRUE(h.game.form4->nameAwaited());
+    EXPECT_TRUE(regist.hasFocus());
+  });
+  h.sim.key(t0 + 400, platform::kKeySpace);
+  at(450, [&] {
+    EXPECT_FALSE(h.game.form4->nameAwaited());
+    EXPECT_TRUE(h.sim.control("Form4.cmdCLOSE")->hasFocus());
+  });
+  h.sim.key(t0 + 500, platform::kKeyEscape);
+  h.run(600);
+  EXPECT_FALSE(h.sim.window("Form4")->visible());
+  EXPECT_EQ(h.st().RANK_NAME[1], "ABC");
 }
 
 TEST_F(NameEntry, AnEmptyNameIsStoredAsStars) {

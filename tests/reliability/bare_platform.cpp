@@ -14,8 +14,11 @@ using platform::Bytes;
 
 namespace {
 
-std::string missing() { return std::strerror(ENOENT); }
-std::string denied() { return std::strerror(EACCES); }
+using platform::Failure;
+using platform::Result;
+
+Failure missing() { return {std::strerror(ENOENT)}; }
+Failure denied() { return {std::strerror(EACCES)}; }
 
 class SilentAudio : public platform::Audio {
  public:
@@ -27,72 +30,82 @@ class SilentAudio : public platform::Audio {
 
 }  // namespace
 
+namespace {
+
+class MemorySave final : public platform::FileSave {
+ public:
+  MemorySave(MemoryFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+  Result<> write(const Bytes& data) override {
+    draft_.mtime = written_ ? fs_.clock + 1 : fs_.clock;
+    written_ = true;
+    draft_.data.insert(draft_.data.end(), data.begin(), data.end());
+    return {};
+  }
+  Result<std::int64_t> modificationTime() override { return draft_.mtime; }
+  Result<> setModificationTime(std::int64_t seconds) override {
+    draft_.mtime = seconds;
+    return {};
+  }
+  Result<> setReadOnly() override {
+    draft_.marks = {true, false};
+    return {};
+  }
+  Result<> commit() override {
+    fs_.files[path_] = draft_;
+    return {};
+  }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string path_;
+  MemoryFileSystem::File draft_{{}, {}, 0};
+  bool written_ = false;
+};
+
+}  // namespace
+
 bool MemoryFileSystem::exists(const std::string& path) { return files.count(path) != 0; }
 
-std::string MemoryFileSystem::marks(const std::string& path, platform::FileMarks& out) {
+Result<platform::FileMarks> MemoryFileSystem::marks(const std::string& path) {
   auto it = files.find(path);
   if (it == files.end()) return missing();
-  out = it->second.marks;
-  return {};
+  return it->second.marks;
 }
 
-std::string MemoryFileSystem::clearMarks(const std::string& path) {
+Result<> MemoryFileSystem::clearMarks(const std::string& path) {
   auto it = files.find(path);
   if (it == files.end()) return missing();
   it->second.marks = {};
   return {};
 }
 
-std::string MemoryFileSystem::setReadOnly(const std::string& path) {
+Result<> MemoryFileSystem::setReadOnly(const std::string& path) {
   auto it = files.find(path);
   if (it == files.end()) return missing();
   it->second.marks = {true, false};
   return {};
 }
 
-std::string MemoryFileSystem::write(const std::string& path, const Bytes& data) {
+Result<Bytes> MemoryFileSystem::read(const std::string& path, std::size_t limit) {
+  auto it = files.find(path);
+  if (it == files.end()) return missing();
+  if (it->second.data.size() > limit) return Failure{std::strerror(EFBIG)};
+  return it->second.data;
+}
+
+Result<std::int64_t> MemoryFileSystem::modificationTime(const std::string& path) {
+  auto it = files.find(path);
+  if (it == files.end()) return missing();
+  return it->second.mtime;
+}
+
+Result<std::unique_ptr<platform::FileSave>> MemoryFileSystem::beginSave(const std::string& path) {
   auto it = files.find(path);
   if (it != files.end() && it->second.marks.readOnly) return denied();
-  File& f = files[path];
-  f.data = data;
-  f.mtime = clock;
-  return {};
+  return std::unique_ptr<platform::FileSave>(std::make_unique<MemorySave>(*this, path));
 }
 
-std::string MemoryFileSystem::append(const std::string& path, const Bytes& data) {
-  auto it = files.find(path);
-  if (it != files.end() && it->second.marks.readOnly) return denied();
-  File& f = files[path];
-  f.data.insert(f.data.end(), data.begin(), data.end());
-  // Appending lands in the next second: the writer must set the time back.
-  f.mtime = clock + 1;
-  return {};
-}
-
-std::string MemoryFileSystem::read(const std::string& path, std::size_t limit, Bytes& out) {
-  out.clear();
-  auto it = files.find(path);
-  if (it == files.end()) return missing();
-  if (it->second.data.size() > limit) return std::strerror(EFBIG);
-  out = it->second.data;
-  return {};
-}
-
-std::string MemoryFileSystem::modificationTime(const std::string& path, std::int64_t& out) {
-  auto it = files.find(path);
-  if (it == files.end()) return missing();
-  out = it->second.mtime;
-  return {};
-}
-
-std::string MemoryFileSystem::setModificationTime(const std::string& path, std::int64_t seconds) {
-  auto it = files.find(path);
-  if (it == files.end()) return missing();
-  it->second.mtime = seconds;
-  return {};
-}
-
-std::string MemoryFileSystem::replace(const std::string& from, const std::string& to) {
+Result<> MemoryFileSystem::replace(const std::string& from, const std::string& to) {
   auto it = files.find(from);
   if (it == files.end()) return missing();
   File moved = std::move(it->second);
@@ -101,7 +114,7 @@ std::string MemoryFileSystem::replace(const std::string& from, const std::string
   return {};
 }
 
-std::string MemoryFileSystem::remove(const std::string& path) {
+Result<> MemoryFileSystem::remove(const std::string& path) {
   if (files.erase(path) == 0) return missing();
   return {};
 }

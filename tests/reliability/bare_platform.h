@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,21 +26,22 @@ class MemoryFileSystem : public platform::FileSystem {
   std::int64_t clock = 1700000000;  // what a write stamps
 
   bool exists(const std::string& path) override;
-  std::string marks(const std::string& path, platform::FileMarks& out) override;
-  std::string clearMarks(const std::string& path) override;
-  std::string setReadOnly(const std::string& path) override;
-  std::string write(const std::string& path, const platform::Bytes& data) override;
-  std::string append(const std::string& path, const platform::Bytes& data) override;
-  std::string read(const std::string& path, std::size_t limit, platform::Bytes& out) override;
-  std::string modificationTime(const std::string& path, std::int64_t& out) override;
-  std::string setModificationTime(const std::string& path, std::int64_t seconds) override;
-  std::string replace(const std::string& from, const std::string& to) override;
-  std::string remove(const std::string& path) override;
+  platform::Result<platform::FileMarks> marks(const std::string& path) override;
+  platform::Result<> clearMarks(const std::string& path) override;
+  platform::Result<> setReadOnly(const std::string& path) override;
+  platform::Result<platform::Bytes> read(const std::string& path, std::size_t limit) override;
+  platform::Result<std::int64_t> modificationTime(const std::string& path) override;
+  // The first write stamps the clock, later ones the next second: the writer
+  // must set the time back.
+  platform::Result<std::unique_ptr<platform::FileSave>> beginSave(
+      const std::string& path) override;
+  platform::Result<> replace(const std::string& from, const std::string& to) override;
+  platform::Result<> remove(const std::string& path) override;
   // "YYYY/MM/DD hh:mm:ss" in universal time, as the real one writes it.
   std::string formatTime(std::int64_t seconds) override;
   // Folders are only prefixes of names here: always there, always writable.
   bool folderWritable(const std::string&) override { return true; }
-  std::string makeFolder(const std::string&) override { return {}; }
+  platform::Result<> makeFolder(const std::string&) override { return {}; }
 };
 
 class BarePlatform : public platform::Platform {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,9 +37,11 @@ const std::string kInvalid = "釣果保存ファイル不正！　　　　";
 const std::string kReadError = "ファイル読み込みエラー！　初期化します　　　　";
 
 const char* opName(FileOp op) {
-  static const char* names[] = {"Exists", "Marks", "ClearMarks", "SetReadOnly",
-                                "Write",  "Append", "Read",      "ModificationTime",
-                                "SetModificationTime", "Replace", "Remove", "MakeFolder"};
+  static const char* names[] = {"Exists",    "Marks", "ClearMarks",          "SetReadOnly",
+                                "Read",      "ModificationTime", "BeginSave", "Write",
+                                "SetModificationTime", "Commit", "Replace",   "Remove",
+                                "MakeFolder"};
+  static_assert(std::size(names) == static_cast<std::size_t>(FileOp::MakeFolder) + 1);
   return names[static_cast<int>(op)];
 }
 
@@ -125,7 +128,7 @@ void PrintTo(const Message& m, std::ostream* os) { *os << "[" << m.text << " | "
 void PrintTo(const Ranking& r, std::ostream* os) { *os << describe(r); }
 
 Message warning(const std::string& text) { return {text, "警告！", sim::Icon::Warning}; }
-Message bare(const std::string& text) { return {text, kProgramTitle, sim::Icon::None}; }
+Message bare(const std::string& text) { return {text, platform::kProgramTitle, sim::Icon::None}; }
 
 // ------------------------------------------------------------ scenarios
 
@@ -213,7 +216,7 @@ void play(Played& run, const Scenario& s, const std::string& folder, const std::
   run.booted = std::make_unique<BootedGame>(o.folder, o);
   GameHarness& h = run.booted->h;
   h.newGame();
-  h.st().CAST_NUM = 20;
+  h.st().CAST_NUM = kCastsPerGame;
   h.st().TOTAL_KG = 500;
   const std::int64_t t0 = h.now();
   h.sim.at(t0, [&h] { flow::runGameOver(h.game); });

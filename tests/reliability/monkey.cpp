@@ -86,6 +86,9 @@ std::string MonkeyEvent::line() const {
     case Kind::Up: return s + "up " + target + " " + buttonLetter(button);
     case Kind::Click: return s + "click " + target + " " + buttonLetter(button);
     case Kind::Key: return s + "key " + std::to_string(key);
+    case Kind::KeyDown: return s + "keydown " + std::to_string(key);
+    case Kind::KeyUp: return s + "keyup " + std::to_string(key);
+    case Kind::KeyRepeat: return s + "keyrepeat " + std::to_string(key);
     case Kind::Type: return s + "type " + hexOf(text);
     case Kind::Paste: return s + "paste " + hexOf(text);
     case Kind::Close: return s + "close " + target;
@@ -106,9 +109,12 @@ std::optional<MonkeyEvent> MonkeyEvent::parse(const std::string& line) {
       if (!button) return std::nullopt;
       e.button = *button;
       e.kind = kind == "down" ? Kind::Down : kind == "up" ? Kind::Up : Kind::Click;
-    } else if (kind == "key") {
+    } else if (kind == "key" || kind == "keydown" || kind == "keyup" || kind == "keyrepeat") {
       if (!(in >> e.key)) return std::nullopt;
-      e.kind = Kind::Key;
+      e.kind = kind == "key"       ? Kind::Key
+               : kind == "keydown" ? Kind::KeyDown
+               : kind == "keyup"   ? Kind::KeyUp
+                                   : Kind::KeyRepeat;
     } else if (kind == "type" || kind == "paste") {
       std::string hex;
       if (!(in >> hex)) return std::nullopt;
@@ -347,7 +353,7 @@ std::vector<std::string> brokenInvariants(Game& g, SimPlatform& sim, const std::
   auto num = [](int v) { return std::to_string(v); };
 
   // Wherever the game may be: the ranges of the counters.
-  expect(s.CAST_NUM >= 0 && s.CAST_NUM <= 20, "CAST_NUM = " + num(s.CAST_NUM));
+  expect(s.CAST_NUM >= 0 && s.CAST_NUM <= kCastsPerGame, "CAST_NUM = " + num(s.CAST_NUM));
   expect(s.SERCH_NUM >= 0, "SERCH_NUM = " + num(s.SERCH_NUM));
   expect(s.LURE_NUM >= 0 && s.LURE_NUM <= 7, "LURE_NUM = " + num(s.LURE_NUM));
   expect(s.SINK_SPEED == 3 || s.SINK_SPEED == 5 || s.SINK_SPEED == 7,
@@ -355,8 +361,8 @@ std::vector<std::string> brokenInvariants(Game& g, SimPlatform& sim, const std::
   expect(s.SINK_SPEED == (s.LURE_NUM <= 2 ? 3 : s.LURE_NUM <= 5 ? 5 : 7),
          "SINK_SPEED " + num(s.SINK_SPEED) + " does not follow lure " + num(s.LURE_NUM));
   expect(s.PLACE_NUM >= 0 && s.PLACE_NUM <= 3, "PLACE_NUM = " + num(s.PLACE_NUM));
-  expect(s.BIG_GET >= 0 && s.BIG_GET <= 5, "BIG_GET = " + num(s.BIG_GET));
-  expect(s.GET_NUM >= 0 && s.GET_NUM <= 20, "GET_NUM = " + num(s.GET_NUM));
+  expect(s.BIG_GET >= 0 && s.BIG_GET <= kBigGetTop, "BIG_GET = " + num(s.BIG_GET));
+  expect(s.GET_NUM >= 0 && s.GET_NUM <= kCastsPerGame, "GET_NUM = " + num(s.GET_NUM));
   expect(s.RANK_POS >= 0 && s.RANK_POS <= 5, "RANK_POS = " + num(s.RANK_POS));
 
   // The log: at most 20 casts, a blank line and the summary; every landed
@@ -407,7 +413,7 @@ std::vector<std::string> brokenInvariants(Game& g, SimPlatform& sim, const std::
   // Where no procedure is half done. The bar reads "0 投" and "バス探査  0"
   // until the first game.
   if (gameStarted) {
-    expect(g.f1.lblNUM->text() == num(20 - s.CAST_NUM) + " 投",
+    expect(g.f1.lblNUM->text() == num(kCastsPerGame - s.CAST_NUM) + " 投",
            "lblNUM \"" + g.f1.lblNUM->text() + "\" with CAST_NUM " + num(s.CAST_NUM));
     expect(g.f1.cmdSERCH->text() == record::searchCaption(s.SERCH_NUM),
            "cmdSERCH \"" + g.f1.cmdSERCH->text() + "\" with SERCH_NUM " + num(s.SERCH_NUM));
@@ -640,6 +646,9 @@ class Session {
       case MonkeyEvent::Kind::Up: sim.mouseUp(e.time, e.target, e.button); break;
       case MonkeyEvent::Kind::Click: sim.click(e.time, e.target, e.button); break;
       case MonkeyEvent::Kind::Key: sim.key(e.time, e.key); break;
+      case MonkeyEvent::Kind::KeyDown: sim.keyDown(e.time, e.key); break;
+      case MonkeyEvent::Kind::KeyUp: sim.keyUp(e.time, e.key); break;
+      case MonkeyEvent::Kind::KeyRepeat: sim.keyRepeat(e.time, e.key); break;
       case MonkeyEvent::Kind::Type: sim.type(e.time, e.text); break;
       case MonkeyEvent::Kind::Paste: sim.paste(e.time, e.text); break;
       case MonkeyEvent::Kind::Close: sim.closeWindow(e.time, e.target); break;
@@ -795,9 +804,7 @@ class Session {
         e.button = randomButton();
       }
     } else if (r < 880) {
-      e.kind = MonkeyEvent::Kind::Key;
-      static const std::vector<int> keys = {13, 13, 32, 8, 46, 36, 35, 37, 39, 65, 90, 0, 9};
-      e.key = rng_.pick(keys);
+      randomKey(e);
     } else if (r < 960) {
       e.kind = MonkeyEvent::Kind::Type;
       e.text = randomText(8);
@@ -814,6 +821,26 @@ class Session {
       e.kind = MonkeyEvent::Kind::Click;
     }
     schedule(e.time, {e});
+  }
+
+  // A key struck, pressed and held, repeated or let go: the playfield's Z
+  // and X, Enter and Space, the bar's digits, F1, the keys that move and edit.
+  void randomKey(MonkeyEvent& e) {
+    static const std::vector<int> keys = {13, 13, 32, 8, 46, 36, 35, 37, 38, 39, 40, 33, 34, 65,
+                                          90, 90, 88, 88, 49, 50, 51, 52, 53, 54, 112, 0, 9,
+                                          platform::kKeyBackTab};
+    const int r = rng_.below(4);
+    if (r >= 2 && !heldKeys_.empty()) {
+      auto it = heldKeys_.begin();
+      std::advance(it, rng_.below(static_cast<int>(heldKeys_.size())));
+      e.key = *it;
+      e.kind = r == 2 ? MonkeyEvent::Kind::KeyRepeat : MonkeyEvent::Kind::KeyUp;
+      if (r == 3) heldKeys_.erase(it);
+      return;
+    }
+    e.key = rng_.pick(keys);
+    e.kind = r == 1 ? MonkeyEvent::Kind::KeyDown : MonkeyEvent::Kind::Key;
+    if (r == 1) heldKeys_.insert(e.key);
   }
 
   // Esc, the exit button or the window system: the program ends.
@@ -839,6 +866,7 @@ class Session {
 
   void act(MonkeyEvent e, std::int64_t lo, std::int64_t hi) {
     e.time = h_.now() + rng_.between(lo, hi);
+    if (e.kind == MonkeyEvent::Kind::KeyUp) heldKeys_.erase(e.key);
     if (e.kind == MonkeyEvent::Kind::Down) held_.insert({e.target, e.button});
     if (e.kind == MonkeyEvent::Kind::Up) held_.erase({e.target, e.button});
     schedule(e.time, {e});
@@ -880,6 +908,14 @@ class Session {
     const auto* active = h_.sim.activeWindow();
     if (!active) return wait(50, 600);  // a message box: its OK comes by itself
     const std::string window = active->name();
+    // A held key is let go as a player would (Z and X hold the playfield's
+    // buttons for the game).
+    if (!heldKeys_.empty()) {
+      MonkeyEvent e;
+      e.kind = MonkeyEvent::Kind::KeyUp;
+      e.key = *heldKeys_.begin();
+      return act(e, 0, 150);
+    }
 
     if (window == "Form5") return act(click("Form5.Command1"), 100, 800);
     if (window == "Form3") return act(click("Form3.cmdOK"), 200, hurry ? 400 : 1500);
@@ -1040,6 +1076,7 @@ class Session {
   std::int64_t swingSince_ = 0;
   int landed_ = 0;
   std::set<std::pair<std::string, MouseButton>> held_;
+  std::set<int> heldKeys_;
 };
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace tomiro::reliability {
 
 // One scripted input, as the failure report and the replay file spell it.
 struct MonkeyEvent {
-  enum class Kind { Down, Up, Click, Key, Type, Paste, Close };
+  enum class Kind { Down, Up, Click, Key, KeyDown, KeyUp, KeyRepeat, Type, Paste, Close };
   std::int64_t time = 0;
   Kind kind = Kind::Click;
   std::string target;  // "Form1.picP"; the window for Close
@@ -29,7 +29,7 @@ struct MonkeyEvent {
   int key = 0;
   std::string text;  // Type and Paste, UTF-8
 
-  // "1234 down Form1.picP L", "1234 type 616263" (text in hex).
+  // "1234 down Form1.picP L", "1234 keydown 90", "1234 type 616263" (text in hex).
   std::string line() const;
   static std::optional<MonkeyEvent> parse(const std::string& line);
 };

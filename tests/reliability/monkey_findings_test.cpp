@@ -40,7 +40,7 @@ void placeLure(GameHarness& h, float x, float y) {
 TEST(MonkeyFindings, ALeftClickWhileTheLureDropsStartsNoSecondCast) {
   GameHarness h;
   h.newGame();
-  h.st().CAST_NUM = 19;
+  h.st().CAST_NUM = kCastsPerGame - 1;
   h.startCasting();
   const std::int64_t t0 = h.now() + 100;
   h.sim.click(t0, "Form1.picP", MouseButton::Left);
@@ -62,7 +62,7 @@ TEST(MonkeyFindings, ALeftClickWhileTheLureDropsStartsNoSecondCast) {
 TEST(MonkeyFindings, ATwentiethCastCountedAndCancelledEndsTheGame) {
   GameHarness h;
   h.newGame();
-  h.st().CAST_NUM = 19;
+  h.st().CAST_NUM = kCastsPerGame - 1;
   h.startCasting();
   const std::int64_t t0 = h.now() + 100;
   h.sim.mouseDown(t0, "Form1.picP", MouseButton::Left);
@@ -83,7 +83,7 @@ TEST(MonkeyFindings, ATwentiethCastCountedAndCancelledEndsTheGame) {
 TEST(MonkeyFindings, AClickWhileACastReturnsToReadyStartsNoSwing) {
   GameHarness h;
   h.newGame();
-  h.st().CAST_NUM = 19;
+  h.st().CAST_NUM = kCastsPerGame - 1;
   h.startCasting();
   const std::int64_t t0 = h.now() + 10;
   h.sim.at(t0, [&h] { flow::SET_READY(h.game); });  // as a lure back at the bank
@@ -131,7 +131,7 @@ TEST(MonkeyFindings, APressWhoseRetrieveEndsTheCastStartsNoTimerInTheReadyState)
 TEST(MonkeyFindings, AReelInAndARetrieveTogetherEndTheCastOnce) {
   GameHarness h;
   h.newGame();
-  h.st().CAST_NUM = 20;
+  h.st().CAST_NUM = kCastsPerGame;
   h.st().TOTAL_KG = 77;
   h.startCasting();
   auto& g = h.game;
@@ -142,12 +142,15 @@ TEST(MonkeyFindings, AReelInAndARetrieveTogetherEndTheCastOnce) {
   const std::int64_t t0 = h.now() + 10;
   h.sim.mouseDown(t0, "Form1.picP", MouseButton::Right);
   h.sim.mouseDown(t0, "Form1.picP", MouseButton::Left);
-  // Name entry and close, for each record window that may open.
-  for (std::int64_t t : {t0 + 3000, t0 + 6000}) {
-    h.sim.type(t, "q");
-    h.sim.key(t + 100, platform::kKeyEnter);
-    h.sim.click(t + 500, "Form4.cmdCLOSE");
-  }
+  // Name entry and close, for each record window that may open (and only
+  // then: Enter in the main window would start a new game).
+  for (std::int64_t t : {t0 + 3000, t0 + 6000})
+    h.sim.at(t, [&h, t] {
+      if (!h.sim.window("Form4")->visible()) return;
+      h.sim.type(t, "q");
+      h.sim.key(t + 100, platform::kKeyEnter);
+      h.sim.click(t + 500, "Form4.cmdCLOSE");
+    });
   h.run(8000);
   EXPECT_EQ(h.sim.modalCount("Form4"), 1) << "one game-over";
   EXPECT_EQ(h.st().RANK_KG[1], 77);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -46,10 +47,12 @@ bool updating() {
   return v && std::string(v) == "1";
 }
 
-// Compares with the expected file, or rewrites it when asked to.
-void matchesExpected(const std::string& name, const std::string& actual) {
+// Compares with the expected file, or rewrites it when asked to and `writer`
+// (only the plain game played with the mouse writes: every other way of
+// playing it must match what that wrote).
+void matchesExpected(const std::string& name, const std::string& actual, bool writer) {
   const std::string path = expectedPath(name);
-  if (updating()) {
+  if (updating() && writer) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << actual;
     std::cout << "rewrote " << path << "\n";
     return;
@@ -100,58 +103,74 @@ std::string joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-class WholeGame : public ::testing::Test {
+// The same scripted game played with the mouse and with the keys alone: both
+// must give the expected files.
+class WholeGame : public ::testing::TestWithParam<Input> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new testing::TempDir();
-    result_ = new WholeGameResult(playWholeGame(dir_->path(), kSeed));
-  }
   static void TearDownTestSuite() {
-    delete result_;
-    delete dir_;
+    for (auto& played : games_) {
+      delete played.second.result;
+      delete played.second.dir;
+    }
+    games_.clear();
   }
-  static testing::TempDir* dir_;
-  static WholeGameResult* result_;
-  const WholeGameResult& r() const { return *result_; }
-  static bool transcriptHas(const std::string& part) {
-    for (const std::string& line : result_->transcript)
+  // Played once for every test of its input.
+  const WholeGameResult& r() const {
+    Played& played = games_[GetParam()];
+    if (!played.result) {
+      played.dir = new testing::TempDir();
+      played.result = new WholeGameResult(playWholeGame(played.dir->path(), kSeed, GetParam()));
+    }
+    return *played.result;
+  }
+  void matches(const std::string& name, const std::string& actual) const {
+    matchesExpected(name, actual, GetParam() == Input::Mouse);
+  }
+  bool transcriptHas(const std::string& part) const {
+    for (const std::string& line : r().transcript)
       if (line.find(part) != std::string::npos) return true;
     return false;
   }
-};
-testing::TempDir* WholeGame::dir_ = nullptr;
-WholeGameResult* WholeGame::result_ = nullptr;
 
-TEST_F(WholeGame, LogMatchesTheExpectedFile) {
+ private:
+  struct Played {
+    testing::TempDir* dir = nullptr;
+    WholeGameResult* result = nullptr;
+  };
+  static std::map<Input, Played> games_;
+};
+std::map<Input, WholeGame::Played> WholeGame::games_;
+
+TEST_P(WholeGame, LogMatchesTheExpectedFile) {
   // Cast lines end in CR LF, the summary after the empty line does not.
   const std::vector<std::string> lines = splitCrLf(r().log, false);
   ASSERT_GE(lines.size(), 3u);
   EXPECT_LE(lines.size(), 22u) << "at most 20 cast lines, the empty line and the summary";
   EXPECT_EQ(lines[lines.size() - 2], "");
   EXPECT_EQ(lines.back().rfind("　計　", 0), 0u) << lines.back();
-  matchesExpected("whole_game_log.txt", joined(lines));
+  matches("whole_game_log.txt", joined(lines));
 }
 
-TEST_F(WholeGame, RankingFileMatchesTheExpectedFile) {
+TEST_P(WholeGame, RankingFileMatchesTheExpectedFile) {
   std::vector<std::string> lines = splitCrLf(r().rankingFile, true);
   ASSERT_EQ(lines.size(), 6u);
   static const std::regex stamp(R"("\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}")");
   EXPECT_TRUE(std::regex_match(lines[5], stamp)) << lines[5];
   lines[5] = "\"<YYYY/MM/DD hh:mm:ss>\"";
-  matchesExpected("whole_game_ranking.txt", joined(lines));
+  matches("whole_game_ranking.txt", joined(lines));
 }
 
-TEST_F(WholeGame, FinalStateMatchesTheExpectedFile) {
-  matchesExpected("whole_game_state.txt", joined(r().state));
+TEST_P(WholeGame, FinalStateMatchesTheExpectedFile) {
+  matches("whole_game_state.txt", joined(r().state));
 }
 
-TEST_F(WholeGame, TranscriptMatchesTheExpectedFile) {
-  matchesExpected("whole_game_transcript.txt", joined(r().transcript));
+TEST_P(WholeGame, TranscriptMatchesTheExpectedFile) {
+  matches("whole_game_transcript.txt", joined(r().transcript));
 }
 
 // What the script must have gone through, whatever the expected files say:
 // a rewritten golden cannot quietly lose a stage of the game.
-TEST_F(WholeGame, WentThroughEveryStageOfAGame) {
+TEST_P(WholeGame, WentThroughEveryStageOfAGame) {
   for (const char* stage : {"new game: prompt キャスティング", "help ルール: ＜ルール　及び　仕様＞",
                             "help その他: ＜その他＞", "record: ", "lure change: lure 4",
                             "change of place: place 1", "search: ", "cast 20: ", "strike: ",
@@ -170,65 +189,84 @@ TEST_F(WholeGame, WentThroughEveryStageOfAGame) {
   EXPECT_TRUE(has("secondStart.Form4.lblNAME1=GOLDE"));
 }
 
+INSTANTIATE_TEST_SUITE_P(ByMouseAndByKeys, WholeGame,
+                         ::testing::Values(Input::Mouse, Input::Keys),
+                         [](const auto& info) {
+                           return info.param == Input::Mouse ? "Mouse" : "Keys";
+                         });
+
 // The same game with the journal between the game and the simulation (the
-// simulation's own numbers passed through): the journal changes nothing the
-// game does, and the game replayed from it on a fresh simulation writes the
-// same log, total and ranking.
-class JournaledWholeGame : public ::testing::Test {
+// simulation's own numbers passed through), by mouse and by keys: the journal
+// changes nothing the game does, and the game replayed from it on a fresh
+// simulation writes the same log, total and ranking.
+class JournaledWholeGame : public ::testing::TestWithParam<Input> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new testing::TempDir();
-    result_ = new WholeGameResult(playWholeGame(dir_->path(), kSeed, [](sim::SimPlatform& s) {
-      journal::Recorder::Options o;
-      o.gameVersion = "golden";
-      o.clock = [&s] { return s.now(); };
-      o.ownRandom = false;
-      o.anchorName = record::kRankingFileName;
-      auto recorder = std::make_unique<journal::Recorder>(s, o);
-      journal::Recorder* r = recorder.get();
-      journalPath_ = new std::string();
-      return testing::GameHarness::Wrapped{std::move(recorder), [r](int status) {
-                                             r->finish(status);
-                                             *journalPath_ = r->path();
-                                           }};
-    }));
-  }
+  struct Journaled {
+    testing::TempDir* dir = nullptr;
+    WholeGameResult* result = nullptr;
+    std::string journalPath;
+  };
   static void TearDownTestSuite() {
-    delete result_;
-    delete journalPath_;
-    delete dir_;
+    for (auto& [input, played] : games_) {
+      delete played.result;
+      delete played.dir;
+    }
+    games_.clear();
   }
-  static testing::TempDir* dir_;
-  static WholeGameResult* result_;
-  static std::string* journalPath_;
-  const WholeGameResult& r() const { return *result_; }
+  // Played once for every test of its input.
+  const Journaled& played() const {
+    Journaled& j = games_[GetParam()];
+    if (!j.result) {
+      j.dir = new testing::TempDir();
+      std::string* path = &j.journalPath;
+      j.result = new WholeGameResult(
+          playWholeGame(j.dir->path(), kSeed, GetParam(), [path](sim::SimPlatform& s) {
+            journal::Recorder::Options o;
+            o.gameVersion = "golden";
+            o.clock = [&s] { return s.now(); };
+            o.ownRandom = false;
+            o.anchorName = record::kRankingFileName;
+            auto recorder = std::make_unique<journal::Recorder>(s, o);
+            journal::Recorder* r = recorder.get();
+            return testing::GameHarness::Wrapped{std::move(recorder), [r, path](int status) {
+                                                   r->finish(status);
+                                                   *path = r->path();
+                                                 }};
+          }));
+    }
+    return j;
+  }
+  const WholeGameResult& r() const { return *played().result; }
   // "NAME=value" of the recorded game's final state.
-  static std::string stateOf(const std::string& name) {
-    for (const std::string& line : result_->state)
+  std::string stateOf(const std::string& name) const {
+    for (const std::string& line : r().state)
       if (line.rfind(name + "=", 0) == 0) return line.substr(name.size() + 1);
     return "?";
   }
-};
-testing::TempDir* JournaledWholeGame::dir_ = nullptr;
-WholeGameResult* JournaledWholeGame::result_ = nullptr;
-std::string* JournaledWholeGame::journalPath_ = nullptr;
 
-TEST_F(JournaledWholeGame, PlaysExactlyTheGoldenGame) {
+ private:
+  static std::map<Input, Journaled> games_;
+};
+std::map<Input, JournaledWholeGame::Journaled> JournaledWholeGame::games_;
+
+TEST_P(JournaledWholeGame, PlaysExactlyTheGoldenGame) {
   std::vector<std::string> ranking = splitCrLf(r().rankingFile, true);
   ASSERT_EQ(ranking.size(), 6u);
   ranking[5] = "\"<YYYY/MM/DD hh:mm:ss>\"";
-  matchesExpected("whole_game_log.txt", joined(splitCrLf(r().log, false)));
-  matchesExpected("whole_game_ranking.txt", joined(ranking));
-  matchesExpected("whole_game_state.txt", joined(r().state));
-  matchesExpected("whole_game_transcript.txt", joined(r().transcript));
+  matchesExpected("whole_game_log.txt", joined(splitCrLf(r().log, false)), false);
+  matchesExpected("whole_game_ranking.txt", joined(ranking), false);
+  matchesExpected("whole_game_state.txt", joined(r().state), false);
+  matchesExpected("whole_game_transcript.txt", joined(r().transcript), false);
 }
 
-TEST_F(JournaledWholeGame, ReplaysToTheSameLogTotalAndRanking) {
-  ASSERT_FALSE(journalPath_->empty()) << "no journal beside the ranking file";
-  EXPECT_EQ(journalPath_->rfind(dir_->path() + "/journal/", 0), 0u) << *journalPath_;
+TEST_P(JournaledWholeGame, ReplaysToTheSameLogTotalAndRanking) {
+  const std::string& journalPath = played().journalPath;
+  const std::string folder = played().dir->path();
+  ASSERT_FALSE(journalPath.empty()) << "no journal beside the ranking file";
+  EXPECT_EQ(journalPath.rfind(folder + "/journal/", 0), 0u) << journalPath;
   platform::Bytes bytes;
   std::string error;
-  ASSERT_TRUE(journal::readJournalFile(*journalPath_, bytes, error)) << error;
+  ASSERT_TRUE(journal::readJournalFile(journalPath, bytes, error)) << error;
 
   std::vector<std::string> state;
   sim::SimPlatform simulation(testing::suiteOptions());
@@ -264,6 +302,12 @@ TEST_F(JournaledWholeGame, ReplaysToTheSameLogTotalAndRanking) {
   std::cout << "journal: " << bytes.size() << " bytes for " << r().virtualMs << " ms of play ("
             << bytes.size() * 60000 / std::max<std::int64_t>(1, r().virtualMs) << " bytes a minute)\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(ByMouseAndByKeys, JournaledWholeGame,
+                         ::testing::Values(Input::Mouse, Input::Keys),
+                         [](const auto& info) {
+                           return info.param == Input::Mouse ? "Mouse" : "Keys";
+                         });
 
 TEST(WholeGameRepeat, TheSameSeedPlaysTheSameGame) {
   testing::TempDir a, b;

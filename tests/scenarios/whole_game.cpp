@@ -126,10 +126,15 @@ const std::vector<Cast> kCasts = {
     {Plan::Retrieve, 12, 9000},
 };
 
+// The keys that stand for the bar's buttons.
+const std::map<std::string, int> kBarKeys = {{"cmdING", '1'},   {"cmdRUAR", '2'},
+                                             {"cmdPLACE", '3'}, {"cmdSERCH", '4'},
+                                             {"cmdHELP", '5'},  {"cmdEXIT", '6'}};
+
 class Player {
  public:
-  Player(testing::GameHarness& h, std::vector<std::string>& transcript)
-      : h_(h), sim_(h.sim), g_(h.game), st_(h.game.st), out_(transcript) {}
+  Player(testing::GameHarness& h, std::vector<std::string>& transcript, Input input)
+      : h_(h), sim_(h.sim), g_(h.game), st_(h.game.st), out_(transcript), input_(input) {}
 
   void note(const std::string& line) { out_.push_back(line); }
 
@@ -187,27 +192,54 @@ class Player {
   }
 
   // ------------------------------------------------------------ input
+  // The playfield's buttons, or Z and X for them.
+  bool byKeys() const { return input_ == Input::Keys; }
+  static int keyOf(MouseButton b) { return b == MouseButton::Left ? 'Z' : 'X'; }
+  void down(std::int64_t t, MouseButton b) {
+    byKeys() ? sim_.keyDown(t, keyOf(b)) : sim_.mouseDown(t, kPlayfield, b);
+  }
+  void up(std::int64_t t, MouseButton b) {
+    byKeys() ? sim_.keyUp(t, keyOf(b)) : sim_.mouseUp(t, kPlayfield, b);
+  }
+  void clickAt(std::int64_t t, MouseButton b) {
+    down(t, b);
+    up(t, b);
+  }
+  // A window's button ("Form2.cmdCLOSE") clicked at t, or the key for it.
+  void button(std::int64_t t, const std::string& control, int key) {
+    byKeys() ? sim_.key(t, key) : sim_.click(t, control);
+  }
+  // The lure window's box of that lure pressed at t, or the arrows to it
+  // from the lure the window opened with.
+  void pickLure(std::int64_t t, int lure) {
+    if (!byKeys()) return sim_.click(t, "Form2.chkRUAR(" + std::to_string(lure) + ")");
+    for (int step = 0; step < (lure - st_.LURE_NUM + 8) % 8; ++step)
+      sim_.key(t, platform::kKeyRight);
+  }
+
   void press(MouseButton b) {
-    sim_.mouseDown(now(), kPlayfield, b);
+    down(now(), b);
     sim_.runUntil(now());
   }
   void release(MouseButton b) {
-    sim_.mouseUp(now(), kPlayfield, b);
+    up(now(), b);
     sim_.runUntil(now());
   }
   void clickPlayfield(MouseButton b) {
-    sim_.click(now(), kPlayfield, b);
+    clickAt(now(), b);
     sim_.runUntil(now());
   }
   void clickPrompt() {
     if (!promptShown()) throw std::runtime_error("no prompt to click");
-    h_.clickPrompt();
+    button(now(), "Form1.chkCOMENT", platform::kKeyEnter);
+    sim_.runUntil(now());
     run(400);
   }
   void clickCommand(const std::string& name) {
     if (!control("Form1." + name).reachable())
       throw std::runtime_error(name + " cannot be clicked now");
-    h_.click(name);
+    button(now(), "Form1." + name, kBarKeys.at(name));
+    sim_.runUntil(now());
     run(400);
   }
 
@@ -229,12 +261,13 @@ class Player {
       note("help " + caption("Form6." + button) + ": " + text.substr(0, text.find("\r\n")));
     };
     sim_.at(t, [readPage] { readPage("cmdRURU"); });
+    // By keys the pages turn one on, round to the first.
     for (const std::string& page : pages) {
       t += 700;
-      sim_.click(t, "Form6." + page);
+      button(t, "Form6." + page, platform::kKeyRight);
       sim_.at(t + 10, [readPage, page] { readPage(page); });
     }
-    sim_.click(t + 700, "Form6.cmdHIDE");
+    button(t + 700, "Form6.cmdHIDE", platform::kKeyEscape);
     clickCommand("cmdHELP");
     if (!ready()) throw std::runtime_error("the help window did not lead back to ready");
   }
@@ -246,13 +279,13 @@ class Player {
       note("record: " + std::to_string(lines) + " lines, last \"" + lastLine(text) +
            "\", total " + caption("Form4.lblGET"));
     });
-    sim_.click(now() + 1500, "Form4.cmdCLOSE");
+    button(now() + 1500, "Form4.cmdCLOSE", platform::kKeyEscape);
     clickCommand("cmdING");
   }
 
   void changeLure(int lure) {
-    sim_.click(now() + 500, "Form2." + std::string("chkRUAR(") + std::to_string(lure) + ")");
-    sim_.click(now() + 1200, "Form2.cmdCLOSE");
+    pickLure(now() + 500, lure);
+    button(now() + 1200, "Form2.cmdCLOSE", platform::kKeyEnter);
     clickCommand("cmdRUAR");
     note("lure change: lure " + std::to_string(st_.LURE_NUM) + ", sinks " +
          std::to_string(st_.SINK_SPEED) + " a tick");
@@ -296,9 +329,9 @@ class Player {
   // lure is in the water.
   bool swing(int pressMs, int holdMs) {
     const std::int64_t t0 = now() + 200;
-    sim_.click(t0, kPlayfield, MouseButton::Left);
-    sim_.mouseDown(t0 + pressMs, kPlayfield, MouseButton::Right);
-    if (holdMs > 0) sim_.mouseUp(t0 + pressMs + holdMs, kPlayfield, MouseButton::Right);
+    clickAt(t0, MouseButton::Left);
+    down(t0 + pressMs, MouseButton::Right);
+    if (holdMs > 0) up(t0 + pressMs + holdMs, MouseButton::Right);
     waitUntil([&] { return st_.LURE_IN_WATER || promptShown(); }, 15000,
               "the lure in the water or a failed cast");
     if (holdMs == 0) release(MouseButton::Right);
@@ -380,7 +413,7 @@ class Player {
     const std::string fought = std::to_string(cm) + " cm class, " + std::to_string(pulls) +
                                " pulls, line" + seen;
     if (promptShown()) return fought + ", lost: " + g_.prompt();
-    whenShown("Form3", [this] { sim_.click(now() + 1500, "Form3.cmdOK"); });
+    whenShown("Form3", [this] { button(now() + 1500, "Form3.cmdOK", platform::kKeyEnter); });
     waitCastEnd();
     return fought + ", landed: " + lastLine(log());
   }
@@ -468,7 +501,7 @@ class Player {
         return "right button let go during the swing, " + failure();
       case Plan::SwingAndCancel: {
         const std::int64_t t0 = now() + 200;
-        sim_.click(t0, kPlayfield, MouseButton::Left);
+        clickAt(t0, MouseButton::Left);
         waitUntil([&] { return now() > t0 + 1000 && !st_.CAST_SWING; }, 5000,
                   "the end of a swing without a throw");
         const std::int16_t counted = st_.CAST_NUM;
@@ -496,10 +529,10 @@ class Player {
 
   // After a lost lure the prompt's click opens the lure window.
   void acknowledge(int nextLure) {
-    if (promptIs(flow::kPromptLostLure) && st_.CAST_NUM < 20) {
+    if (promptIs(flow::kPromptLostLure) && st_.CAST_NUM < kCastsPerGame) {
       whenShown("Form2", [this, nextLure] {
-        sim_.click(now() + 500, "Form2.chkRUAR(" + std::to_string(nextLure) + ")");
-        sim_.click(now() + 1000, "Form2.cmdCLOSE");
+        pickLure(now() + 500, nextLure);
+        button(now() + 1000, "Form2.cmdCLOSE", platform::kKeyEnter);
       });
       clickPrompt();
       note("lost lure acknowledged: " + lastLine(log()) + ", lure " +
@@ -529,7 +562,7 @@ class Player {
                (control("Form4.cmdCLOSE").enabled() ? "enabled" : "disabled"));
         });
       }
-      sim_.click(now() + 2500, "Form4.cmdCLOSE");
+      button(now() + 2500, "Form4.cmdCLOSE", platform::kKeyEscape);
     });
     gameOverArmed_ = true;
   }
@@ -540,7 +573,7 @@ class Player {
   void exitThroughFarewell() {
     whenShown("Form5", [this] {
       note("farewell: " + caption("Form5.Label1"));
-      sim_.click(now() + 1000, "Form5.Command1");
+      button(now() + 1000, "Form5.Command1", platform::kKeyEnter);
     });
     sim_.key(now() + 300, platform::kKeyEscape);
     waitUntil([&] { return sim_.exitStatus().has_value(); }, 10000, "the end of the program");
@@ -580,13 +613,14 @@ class Player {
   bool searched_ = false;
   bool gameOverArmed_ = false;
   std::string overLog_;
+  Input input_;
 };
 
 std::string flag(bool b) { return b ? "true" : "false"; }
 
 }  // namespace
 
-WholeGameResult playWholeGame(const std::string& folder, std::uint64_t seed,
+WholeGameResult playWholeGame(const std::string& folder, std::uint64_t seed, Input input,
                               const testing::GameHarness::Wrap& wrap) {
   WholeGameResult result;
   auto& out = result.transcript;
@@ -596,7 +630,7 @@ WholeGameResult playWholeGame(const std::string& folder, std::uint64_t seed,
   options.seed = seed;
   {
     testing::GameHarness h(options, wrap);
-    Player player(h, out);
+    Player player(h, out, input);
     GameState& st = h.game.st;
     h.boot();
     out.push_back("start: prompt " + h.prompt() + ", " + std::to_string(h.sim.messages().size()) +
@@ -633,16 +667,20 @@ WholeGameResult playWholeGame(const std::string& folder, std::uint64_t seed,
     };
 
     int lastInterlude = 0;
-    while (st.CAST_NUM < 20) {
+    for (int tries = 1; st.CAST_NUM < kCastsPerGame; ++tries) {
+      // The script counts every cast; a game whose casts stop counting is broken.
+      if (tries > 2 * kCastsPerGame)
+        throw std::runtime_error(std::to_string(tries - 1) + " casts tried, " +
+                                 std::to_string(st.CAST_NUM) + " counted");
       const int n = st.CAST_NUM + 1;
       if (n > lastInterlude) {
         for (int k = lastInterlude + 1; k <= n; ++k) interlude(k);
         lastInterlude = n;
       }
-      if (n >= 20 && !player.gameOverArmed()) player.expectGameOver("golden");
+      if (n >= kCastsPerGame && !player.gameOverArmed()) player.expectGameOver("golden");
       player.startCasting();
       const std::string what = player.play(kCasts[static_cast<std::size_t>(n - 1)]);
-      if (st.CAST_NUM >= 20 && !player.gameOverArmed()) player.expectGameOver("golden");
+      if (st.CAST_NUM >= kCastsPerGame && !player.gameOverArmed()) player.expectGameOver("golden");
       out.push_back("cast " + std::to_string(n) + ": " + what + "; log \"" +
                     lastLine(player.overLog().empty() ? player.log() : player.overLog()) +
                     "\", prompt " + h.prompt() + ", " + player.caption("Form1.lblNUM"));

@@ -19,6 +19,10 @@ struct WholeGameResult {
   std::int64_t virtualMs = 0;           // virtual time of the first run, start to exit
 };
 
+// How the player gives the same input: the mouse (and the keyboard only for
+// the name and the exit, as the game's first players did), or the keys alone.
+enum class Input { Mouse, Keys };
+
 // Plays the scripted game in `folder` (which must exist and be empty) with
 // the simulation's random generator seeded by `seed`. Throws
 // std::runtime_error when the game does not behave as a player can go on
@@ -26,6 +30,7 @@ struct WholeGameResult {
 // platform between the game and the simulation for the first run (the
 // journal's recorder).
 WholeGameResult playWholeGame(const std::string& folder, std::uint64_t seed,
+                              Input input = Input::Mouse,
                               const testing::GameHarness::Wrap& wrap = {});
 
 }  // namespace tomiro::scenario

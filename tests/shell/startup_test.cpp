@@ -281,19 +281,23 @@ TEST(Exit, ExitButtonAndWindowCloseRunTheSameSequenceInEveryState) {
   }
 }
 
-TEST(Exit, FarewellBoxClosesOnlyByItsOk) {
+TEST(Exit, FarewellBoxClosesOnlyByItsOkWhichEnterPresses) {
   GameHarness h;
   h.boot();
   const std::int64_t t = h.now() + 10;
   h.sim.key(t, platform::kKeyEscape);
   h.sim.key(t + 100, platform::kKeyEscape);
-  h.sim.key(t + 150, platform::kKeyEnter);
   h.sim.closeWindow(t + 200, "Form5");
-  h.sim.at(t + 400, [&h] { EXPECT_FALSE(h.sim.exitStatus().has_value()); });
-  answerFarewell(h, t + 500);
+  int checks = 0;
+  h.sim.at(t + 400, [&h, &checks] {
+    EXPECT_TRUE(h.sim.window("Form5")->visible());
+    ++checks;
+  });
+  h.sim.key(t + 500, platform::kKeyEnter);
   h.run(2000);
+  EXPECT_EQ(checks, 1);
   EXPECT_EQ(h.sim.modalCount("Form5"), 1);
-  EXPECT_TRUE(h.sim.exitStatus().has_value());
+  EXPECT_EQ(h.sim.exitStatus(), 0);
 }
 
 TEST(Exit, InterruptedHandlerNeitherDrawsNorChangesStateAfterwards) {

@@ -14,7 +14,16 @@ std::string baseName(const std::string& path) {
 }
 
 bool handsIn(FileOp op) { return op == FileOp::SetModificationTime || op == FileOp::FormatTime; }
-bool writes(FileOp op) { return op == FileOp::Write || op == FileOp::Append; }
+bool writes(FileOp op) { return op == FileOp::Write; }
+
+constexpr const char* kStopped = "the replay has stopped";
+
+platform::Failure failure(const std::string& message) { return platform::Failure{message}; }
+
+platform::Result<> outcomeOf(const std::string& error) {
+  if (error.empty()) return {};
+  return failure(error);
+}
 
 }  // namespace
 
@@ -25,7 +34,6 @@ const char* fileOpName(std::int64_t op) {
     case FileOp::ClearMarks: return "clearMarks";
     case FileOp::SetReadOnly: return "setReadOnly";
     case FileOp::Write: return "write";
-    case FileOp::Append: return "append";
     case FileOp::Read: return "read";
     case FileOp::ModificationTime: return "modificationTime";
     case FileOp::SetModificationTime: return "setModificationTime";
@@ -34,6 +42,10 @@ const char* fileOpName(std::int64_t op) {
     case FileOp::FormatTime: return "formatTime";
     case FileOp::FolderWritable: return "folderWritable";
     case FileOp::MakeFolder: return "makeFolder";
+    case FileOp::BeginSave: return "beginSave";
+    case FileOp::SaveModificationTime: return "modificationTime of a save";
+    case FileOp::SaveSetReadOnly: return "setReadOnly of a save";
+    case FileOp::Commit: return "commit";
   }
   return "an unknown file operation";
 }
@@ -65,8 +77,50 @@ std::string describeFileCall(const Record& r) {
 
 // ---------------------------------------------------------------- recording
 
-std::string RecordingFiles::done(FileOp op, const std::string& path, std::string error,
-                                 std::int64_t b, std::string data) {
+namespace {
+
+// A save's calls, each written down with the key of the save's path.
+class RecordingSave final : public platform::FileSave {
+ public:
+  RecordingSave(RecordingFiles& files, std::unique_ptr<platform::FileSave> inner, std::string path)
+      : files_(files), inner_(std::move(inner)), path_(std::move(path)) {}
+
+  platform::Result<> write(const platform::Bytes& data) override {
+    platform::Result<> r = inner_->write(data);
+    files_.done(FileOp::Write, path_, r.error(), 0, text(data));
+    return r;
+  }
+  platform::Result<std::int64_t> modificationTime() override {
+    platform::Result<std::int64_t> r = inner_->modificationTime();
+    files_.done(FileOp::SaveModificationTime, path_, r.error(), r ? r.value() : 0);
+    return r;
+  }
+  platform::Result<> setModificationTime(std::int64_t seconds) override {
+    platform::Result<> r = inner_->setModificationTime(seconds);
+    files_.done(FileOp::SetModificationTime, path_, r.error(), seconds);
+    return r;
+  }
+  platform::Result<> setReadOnly() override {
+    platform::Result<> r = inner_->setReadOnly();
+    files_.done(FileOp::SaveSetReadOnly, path_, r.error());
+    return r;
+  }
+  platform::Result<> commit() override {
+    platform::Result<> r = inner_->commit();
+    files_.done(FileOp::Commit, path_, r.error());
+    return r;
+  }
+
+ private:
+  RecordingFiles& files_;
+  std::unique_ptr<platform::FileSave> inner_;
+  std::string path_;
+};
+
+}  // namespace
+
+void RecordingFiles::done(FileOp op, const std::string& path, const std::string& error,
+                          std::int64_t b, std::string data) {
   Record r;
   r.kind = Kind::File;
   r.a = static_cast<std::int64_t>(op);
@@ -75,7 +129,6 @@ std::string RecordingFiles::done(FileOp op, const std::string& path, std::string
   r.data = std::move(data);
   r.error = error;
   write_(r, path);
-  return error;
 }
 
 bool RecordingFiles::exists(const std::string& path) {
@@ -84,55 +137,61 @@ bool RecordingFiles::exists(const std::string& path) {
   return there;
 }
 
-std::string RecordingFiles::marks(const std::string& path, platform::FileMarks& out) {
-  std::string e = inner_.marks(path, out);
-  return done(FileOp::Marks, path, std::move(e), (out.readOnly ? 1 : 0) | (out.other ? 2 : 0));
+platform::Result<platform::FileMarks> RecordingFiles::marks(const std::string& path) {
+  platform::Result<platform::FileMarks> r = inner_.marks(path);
+  const platform::FileMarks m = r ? r.value() : platform::FileMarks{};
+  done(FileOp::Marks, path, r.error(), (m.readOnly ? 1 : 0) | (m.other ? 2 : 0));
+  return r;
 }
 
-std::string RecordingFiles::clearMarks(const std::string& path) {
-  return done(FileOp::ClearMarks, path, inner_.clearMarks(path));
+platform::Result<> RecordingFiles::clearMarks(const std::string& path) {
+  platform::Result<> r = inner_.clearMarks(path);
+  done(FileOp::ClearMarks, path, r.error());
+  return r;
 }
 
-std::string RecordingFiles::setReadOnly(const std::string& path) {
-  return done(FileOp::SetReadOnly, path, inner_.setReadOnly(path));
+platform::Result<> RecordingFiles::setReadOnly(const std::string& path) {
+  platform::Result<> r = inner_.setReadOnly(path);
+  done(FileOp::SetReadOnly, path, r.error());
+  return r;
 }
 
-std::string RecordingFiles::write(const std::string& path, const platform::Bytes& data) {
-  return done(FileOp::Write, path, inner_.write(path, data), 0, text(data));
+platform::Result<platform::Bytes> RecordingFiles::read(const std::string& path, std::size_t limit) {
+  platform::Result<platform::Bytes> r = inner_.read(path, limit);
+  done(FileOp::Read, path, r.error(), 0, r ? text(r.value()) : std::string());
+  return r;
 }
 
-std::string RecordingFiles::append(const std::string& path, const platform::Bytes& data) {
-  return done(FileOp::Append, path, inner_.append(path, data), 0, text(data));
+platform::Result<std::int64_t> RecordingFiles::modificationTime(const std::string& path) {
+  platform::Result<std::int64_t> r = inner_.modificationTime(path);
+  done(FileOp::ModificationTime, path, r.error(), r ? r.value() : 0);
+  return r;
 }
 
-std::string RecordingFiles::read(const std::string& path, std::size_t limit, platform::Bytes& out) {
-  std::string e = inner_.read(path, limit, out);
-  return done(FileOp::Read, path, std::move(e), 0, text(out));
+platform::Result<std::unique_ptr<platform::FileSave>> RecordingFiles::beginSave(
+    const std::string& path) {
+  platform::Result<std::unique_ptr<platform::FileSave>> r = inner_.beginSave(path);
+  done(FileOp::BeginSave, path, r.error());
+  if (!r) return r;
+  return std::unique_ptr<platform::FileSave>(
+      std::make_unique<RecordingSave>(*this, std::move(r).value(), path));
 }
 
-std::string RecordingFiles::modificationTime(const std::string& path, std::int64_t& out) {
-  std::string e = inner_.modificationTime(path, out);
-  return done(FileOp::ModificationTime, path, std::move(e), out);
-}
-
-std::string RecordingFiles::setModificationTime(const std::string& path, std::int64_t seconds) {
-  return done(FileOp::SetModificationTime, path, inner_.setModificationTime(path, seconds),
-              seconds);
-}
-
-std::string RecordingFiles::replace(const std::string& from, const std::string& to) {
-  std::string e = inner_.replace(from, to);
+platform::Result<> RecordingFiles::replace(const std::string& from, const std::string& to) {
+  platform::Result<> result = inner_.replace(from, to);
   Record r;
   r.kind = Kind::File;
   r.a = static_cast<std::int64_t>(FileOp::Replace);
   r.text = keys_.key(from) + "\n" + keys_.key(to);
-  r.error = e;
+  r.error = result.error();
   write_(r, to);
-  return e;
+  return result;
 }
 
-std::string RecordingFiles::remove(const std::string& path) {
-  return done(FileOp::Remove, path, inner_.remove(path));
+platform::Result<> RecordingFiles::remove(const std::string& path) {
+  platform::Result<> r = inner_.remove(path);
+  done(FileOp::Remove, path, r.error());
+  return r;
 }
 
 std::string RecordingFiles::formatTime(std::int64_t seconds) {
@@ -152,11 +211,44 @@ bool RecordingFiles::folderWritable(const std::string& path) {
   return writable;
 }
 
-std::string RecordingFiles::makeFolder(const std::string& path) {
-  return done(FileOp::MakeFolder, path, inner_.makeFolder(path));
+platform::Result<> RecordingFiles::makeFolder(const std::string& path) {
+  platform::Result<> r = inner_.makeFolder(path);
+  done(FileOp::MakeFolder, path, r.error());
+  return r;
 }
 
 // ---------------------------------------------------------------- replaying
+
+namespace {
+
+// A save answered from the journal.
+class ReplayedSave final : public platform::FileSave {
+ public:
+  ReplayedSave(ReplayedFiles& files, std::string path) : files_(files), path_(std::move(path)) {}
+
+  platform::Result<> write(const platform::Bytes& data) override {
+    return files_.outcome(FileOp::Write, path_, 0, text(data));
+  }
+  platform::Result<std::int64_t> modificationTime() override {
+    const auto r = files_.ask(FileOp::SaveModificationTime, path_);
+    if (!r) return failure(kStopped);
+    if (!r->error.empty()) return failure(r->error);
+    return r->b;
+  }
+  platform::Result<> setModificationTime(std::int64_t seconds) override {
+    return files_.outcome(FileOp::SetModificationTime, path_, seconds);
+  }
+  platform::Result<> setReadOnly() override {
+    return files_.outcome(FileOp::SaveSetReadOnly, path_);
+  }
+  platform::Result<> commit() override { return files_.outcome(FileOp::Commit, path_); }
+
+ private:
+  ReplayedFiles& files_;
+  std::string path_;
+};
+
+}  // namespace
 
 std::optional<Record> ReplayedFiles::ask(FileOp op, const std::string& path, std::int64_t b,
                                          std::string data) {
@@ -169,11 +261,11 @@ std::optional<Record> ReplayedFiles::ask(FileOp op, const std::string& path, std
   return answer_(asked);
 }
 
-// A call whose only answer is its failure; a stopped replay fails them all.
-std::string ReplayedFiles::error(FileOp op, const std::string& path, std::int64_t b,
-                                 std::string data) {
+// A stopped replay fails every call.
+platform::Result<> ReplayedFiles::outcome(FileOp op, const std::string& path, std::int64_t b,
+                                          std::string data) {
   const auto r = ask(op, path, b, std::move(data));
-  return r ? r->error : std::string("the replay has stopped");
+  return outcomeOf(r ? r->error : std::string(kStopped));
 }
 
 bool ReplayedFiles::exists(const std::string& path) {
@@ -181,59 +273,56 @@ bool ReplayedFiles::exists(const std::string& path) {
   return r && r->b != 0;
 }
 
-std::string ReplayedFiles::marks(const std::string& path, platform::FileMarks& out) {
+platform::Result<platform::FileMarks> ReplayedFiles::marks(const std::string& path) {
   const auto r = ask(FileOp::Marks, path);
-  if (!r) return "the replay has stopped";
-  out.readOnly = (r->b & 1) != 0;
-  out.other = (r->b & 2) != 0;
-  return r->error;
+  if (!r) return failure(kStopped);
+  if (!r->error.empty()) return failure(r->error);
+  return platform::FileMarks{(r->b & 1) != 0, (r->b & 2) != 0};
 }
 
-std::string ReplayedFiles::clearMarks(const std::string& path) {
-  return error(FileOp::ClearMarks, path);
+platform::Result<> ReplayedFiles::clearMarks(const std::string& path) {
+  return outcome(FileOp::ClearMarks, path);
 }
 
-std::string ReplayedFiles::setReadOnly(const std::string& path) {
-  return error(FileOp::SetReadOnly, path);
+platform::Result<> ReplayedFiles::setReadOnly(const std::string& path) {
+  return outcome(FileOp::SetReadOnly, path);
 }
 
-std::string ReplayedFiles::write(const std::string& path, const platform::Bytes& data) {
-  return error(FileOp::Write, path, 0, text(data));
-}
-
-std::string ReplayedFiles::append(const std::string& path, const platform::Bytes& data) {
-  return error(FileOp::Append, path, 0, text(data));
-}
-
-std::string ReplayedFiles::read(const std::string& path, std::size_t limit, platform::Bytes& out) {
+platform::Result<platform::Bytes> ReplayedFiles::read(const std::string& path, std::size_t limit) {
   (void)limit;
   const auto r = ask(FileOp::Read, path);
-  if (!r) return "the replay has stopped";
-  out = bytes(r->data);
-  return r->error;
+  if (!r) return failure(kStopped);
+  if (!r->error.empty()) return failure(r->error);
+  return bytes(r->data);
 }
 
-std::string ReplayedFiles::modificationTime(const std::string& path, std::int64_t& out) {
+platform::Result<std::int64_t> ReplayedFiles::modificationTime(const std::string& path) {
   const auto r = ask(FileOp::ModificationTime, path);
-  if (!r) return "the replay has stopped";
-  out = r->b;
-  return r->error;
+  if (!r) return failure(kStopped);
+  if (!r->error.empty()) return failure(r->error);
+  return r->b;
 }
 
-std::string ReplayedFiles::setModificationTime(const std::string& path, std::int64_t seconds) {
-  return error(FileOp::SetModificationTime, path, seconds);
+platform::Result<std::unique_ptr<platform::FileSave>> ReplayedFiles::beginSave(
+    const std::string& path) {
+  const auto r = ask(FileOp::BeginSave, path);
+  if (!r) return failure(kStopped);
+  if (!r->error.empty()) return failure(r->error);
+  return std::unique_ptr<platform::FileSave>(std::make_unique<ReplayedSave>(*this, path));
 }
 
-std::string ReplayedFiles::replace(const std::string& from, const std::string& to) {
+platform::Result<> ReplayedFiles::replace(const std::string& from, const std::string& to) {
   Record asked;
   asked.kind = Kind::File;
   asked.a = static_cast<std::int64_t>(FileOp::Replace);
   asked.text = keys_.key(from) + "\n" + keys_.key(to);
   const auto r = answer_(asked);
-  return r ? r->error : std::string("the replay has stopped");
+  return outcomeOf(r ? r->error : std::string(kStopped));
 }
 
-std::string ReplayedFiles::remove(const std::string& path) { return error(FileOp::Remove, path); }
+platform::Result<> ReplayedFiles::remove(const std::string& path) {
+  return outcome(FileOp::Remove, path);
+}
 
 std::string ReplayedFiles::formatTime(std::int64_t seconds) {
   const auto r = ask(FileOp::FormatTime, {}, seconds);
@@ -245,8 +334,8 @@ bool ReplayedFiles::folderWritable(const std::string& path) {
   return r && r->b != 0;
 }
 
-std::string ReplayedFiles::makeFolder(const std::string& path) {
-  return error(FileOp::MakeFolder, path);
+platform::Result<> ReplayedFiles::makeFolder(const std::string& path) {
+  return outcome(FileOp::MakeFolder, path);
 }
 
 }  // namespace tomiro::journal

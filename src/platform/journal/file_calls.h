@@ -19,16 +19,20 @@ enum class FileOp : std::int64_t {
   Marks = 2,            // b: 1 read-only, 2 other mark
   ClearMarks = 3,
   SetReadOnly = 4,
-  Write = 5,            // data: what was written
-  Append = 6,           // data: what was appended
+  Write = 5,            // a save's write; data: what was written
+  // 6 is retired.
   Read = 7,             // data: what was read
   ModificationTime = 8, // b: seconds
-  SetModificationTime = 9,  // b: seconds
+  SetModificationTime = 9,  // a save's stamp; b: seconds
   Replace = 10,         // text: both keys, a line apart
   Remove = 11,
   FormatTime = 12,      // b: seconds asked; data: the answer
   FolderWritable = 13,  // b: 1 when writable
   MakeFolder = 14,
+  BeginSave = 15,       // a new file for the path; the save's calls follow with its key
+  SaveModificationTime = 16,  // b: seconds
+  SaveSetReadOnly = 17,
+  Commit = 18,
 };
 const char* fileOpName(std::int64_t op);
 
@@ -60,24 +64,23 @@ class RecordingFiles final : public platform::FileSystem {
       : inner_(inner), keys_(keys), write_(std::move(write)) {}
 
   bool exists(const std::string& path) override;
-  std::string marks(const std::string& path, platform::FileMarks& out) override;
-  std::string clearMarks(const std::string& path) override;
-  std::string setReadOnly(const std::string& path) override;
-  std::string write(const std::string& path, const platform::Bytes& data) override;
-  std::string append(const std::string& path, const platform::Bytes& data) override;
-  std::string read(const std::string& path, std::size_t limit, platform::Bytes& out) override;
-  std::string modificationTime(const std::string& path, std::int64_t& out) override;
-  std::string setModificationTime(const std::string& path, std::int64_t seconds) override;
-  std::string replace(const std::string& from, const std::string& to) override;
-  std::string remove(const std::string& path) override;
+  platform::Result<platform::FileMarks> marks(const std::string& path) override;
+  platform::Result<> clearMarks(const std::string& path) override;
+  platform::Result<> setReadOnly(const std::string& path) override;
+  platform::Result<platform::Bytes> read(const std::string& path, std::size_t limit) override;
+  platform::Result<std::int64_t> modificationTime(const std::string& path) override;
+  platform::Result<std::unique_ptr<platform::FileSave>> beginSave(const std::string& path) override;
+  platform::Result<> replace(const std::string& from, const std::string& to) override;
+  platform::Result<> remove(const std::string& path) override;
   std::string formatTime(std::int64_t seconds) override;
   bool folderWritable(const std::string& path) override;
-  std::string makeFolder(const std::string& path) override;
+  platform::Result<> makeFolder(const std::string& path) override;
+
+  // One call's record, written down.
+  void done(FileOp op, const std::string& path, const std::string& error, std::int64_t b = 0,
+            std::string data = {});
 
  private:
-  std::string done(FileOp op, const std::string& path, std::string error,
-                   std::int64_t b = 0, std::string data = {});
-
   platform::FileSystem& inner_;
   const PathKeys& keys_;
   Write write_;
@@ -92,25 +95,26 @@ class ReplayedFiles final : public platform::FileSystem {
   ReplayedFiles(const PathKeys& keys, Answer answer) : keys_(keys), answer_(std::move(answer)) {}
 
   bool exists(const std::string& path) override;
-  std::string marks(const std::string& path, platform::FileMarks& out) override;
-  std::string clearMarks(const std::string& path) override;
-  std::string setReadOnly(const std::string& path) override;
-  std::string write(const std::string& path, const platform::Bytes& data) override;
-  std::string append(const std::string& path, const platform::Bytes& data) override;
-  std::string read(const std::string& path, std::size_t limit, platform::Bytes& out) override;
-  std::string modificationTime(const std::string& path, std::int64_t& out) override;
-  std::string setModificationTime(const std::string& path, std::int64_t seconds) override;
-  std::string replace(const std::string& from, const std::string& to) override;
-  std::string remove(const std::string& path) override;
+  platform::Result<platform::FileMarks> marks(const std::string& path) override;
+  platform::Result<> clearMarks(const std::string& path) override;
+  platform::Result<> setReadOnly(const std::string& path) override;
+  platform::Result<platform::Bytes> read(const std::string& path, std::size_t limit) override;
+  platform::Result<std::int64_t> modificationTime(const std::string& path) override;
+  platform::Result<std::unique_ptr<platform::FileSave>> beginSave(const std::string& path) override;
+  platform::Result<> replace(const std::string& from, const std::string& to) override;
+  platform::Result<> remove(const std::string& path) override;
   std::string formatTime(std::int64_t seconds) override;
   bool folderWritable(const std::string& path) override;
-  std::string makeFolder(const std::string& path) override;
+  platform::Result<> makeFolder(const std::string& path) override;
 
- private:
+  // The journal's record for this call; nothing once the replay has stopped.
   std::optional<Record> ask(FileOp op, const std::string& path, std::int64_t b = 0,
                             std::string data = {});
-  std::string error(FileOp op, const std::string& path, std::int64_t b = 0, std::string data = {});
+  // A call whose only answer is its success or failure.
+  platform::Result<> outcome(FileOp op, const std::string& path, std::int64_t b = 0,
+                             std::string data = {});
 
+ private:
   const PathKeys& keys_;
   Answer answer_;
 };

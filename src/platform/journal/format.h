@@ -42,6 +42,8 @@ enum class Kind : std::uint8_t {
   CloseRequest = 8,
   Activate = 9,
   Tick = 10,
+  KeyRepeat = 11,
+  KeyUp = 12,
   // Answers of the machine, in the order the game asked.
   Screen = 16,
   Dpi = 17,
@@ -88,6 +90,8 @@ inline constexpr KindInfo kKinds[] = {
     {Kind::CloseRequest, "CloseRequest", kWhen | kObject},
     {Kind::Activate, "Activate", kWhen | kObject},
     {Kind::Tick, "Tick", kWhen | kObject},
+    {Kind::KeyRepeat, "KeyRepeat", kWhen | kObject | kA},        // a: key code
+    {Kind::KeyUp, "KeyUp", kWhen | kObject | kA},                // a: key code
     {Kind::Screen, "Screen", kA | kB},                           // width, height
     {Kind::Dpi, "Dpi", kA},
     {Kind::Depth, "Depth", kA},

@@ -205,15 +205,9 @@ void JControl::setInputFilter(platform::InputFilter filter) {
 
 JWindow::JWindow(Hub& hub, std::unique_ptr<platform::Window> inner, platform::WindowKind kind)
     : hub_(hub), inner_(std::move(inner)), kind_(kind) {
-  inner_->onKeyDown = [this](int key) {
-    auto fn = onKeyDown;
-    Record r;
-    r.kind = Kind::KeyDown;
-    r.a = key;
-    hub_.received(r, inner_->name(), [&] {
-      if (fn) fn(key);
-    });
-  };
+  inner_->onKeyDown = [this](int key) { keyReceived(Kind::KeyDown, onKeyDown, key); };
+  inner_->onKeyRepeat = [this](int key) { keyReceived(Kind::KeyRepeat, onKeyRepeat, key); };
+  inner_->onKeyUp = [this](int key) { keyReceived(Kind::KeyUp, onKeyUp, key); };
   inner_->onCloseRequest = [this] {
     auto fn = onCloseRequest;
     Record r;
@@ -241,9 +235,20 @@ JWindow::~JWindow() {
   hub_.windowGone(*this);
   for (auto& c : controls_) c->detach();
   inner_->onKeyDown = nullptr;
+  inner_->onKeyRepeat = nullptr;
+  inner_->onKeyUp = nullptr;
   inner_->onCloseRequest = nullptr;
   inner_->onActivate = nullptr;
   inner_.reset();
+}
+
+void JWindow::keyReceived(Kind kind, std::function<void(int)> handler, int key) {
+  Record r;
+  r.kind = kind;
+  r.a = key;
+  hub_.received(r, inner_->name(), [&] {
+    if (handler) handler(key);
+  });
 }
 
 void JWindow::defaultCloseRequest() {
@@ -257,8 +262,10 @@ JControl* JWindow::control(const std::string& name) const {
 
 void JWindow::replay(const Record& r) {
   switch (r.kind) {
-    case Kind::KeyDown: {
-      auto fn = onKeyDown;
+    case Kind::KeyDown:
+    case Kind::KeyRepeat:
+    case Kind::KeyUp: {
+      auto fn = r.kind == Kind::KeyDown ? onKeyDown : r.kind == Kind::KeyRepeat ? onKeyRepeat : onKeyUp;
       if (fn) fn(static_cast<int>(r.a));
       break;
     }

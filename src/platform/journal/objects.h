@@ -172,6 +172,8 @@ class JWindow final : public platform::Window {
   // No handler of the game's: the main window's request ends the program,
   // other windows ignore it, as both platforms do.
   void defaultCloseRequest();
+  // A key event written down and handed to the game's handler of the moment.
+  void keyReceived(Kind kind, std::function<void(int)> handler, int key);
 
   Hub& hub_;
   std::unique_ptr<platform::Window> inner_;

@@ -123,7 +123,9 @@ std::string Replayer::describe(const Record& r) const {
   switch (r.kind) {
     case Kind::MouseDown:
     case Kind::MouseUp: s += r.a == 1 ? " (right)" : r.a == 0 ? " (left)" : " (middle)"; break;
-    case Kind::KeyDown: s += " (key " + std::to_string(r.a) + ")"; break;
+    case Kind::KeyDown:
+    case Kind::KeyRepeat:
+    case Kind::KeyUp: s += " (key " + std::to_string(r.a) + ")"; break;
     case Kind::File: s += " " + describeFileCall(r); break;
     case Kind::End:
       s += r.b ? " (signal " + std::to_string(r.b) + ")" : " (status " + std::to_string(r.a) + ")";

@@ -2,7 +2,6 @@
 // kind and turns the widget's events into the game's handlers.
 #include "platform/qt/qt_controls.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -28,6 +27,8 @@ class ControlHook final : public QObject {
 };
 
 namespace {
+
+constexpr const char* kHookProperty = "tomiroHook";
 
 using paint::kDarkShadow;
 using paint::kFace;
@@ -63,6 +64,42 @@ W* as(QWidget* widget) {
   return dynamic_cast<W*>(widget);
 }
 
+QWidget* makeButton(QWidget* parent, ControlKind kind, platform::Align align, const Host& host) {
+  auto* b = new FaceButton(parent, kind == ControlKind::ToggleButton, host);
+  b->align = horizontal(align);
+  return b;
+}
+
+QWidget* makeLabel(QWidget* parent, platform::Align align, bool border) {
+  auto* l = new TextLabel(parent);
+  l->setTextFormat(Qt::PlainText);
+  l->setWordWrap(true);
+  l->setAlignment(horizontal(align) | Qt::AlignTop);
+  if (border) {
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setLineWidth(1);
+  }
+  return l;
+}
+
+QWidget* makeTextBox(QWidget* parent, platform::Align align, Host& host) {
+  auto* e = new NameEdit(parent);
+  e->setAlignment(horizontal(align) | Qt::AlignVCenter);
+  e->setValidator(new FilterValidator(e, host));
+  e->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
+  return e;
+}
+
+QWidget* makeTextArea(QWidget* parent) {
+  auto* t = new QPlainTextEdit(parent);
+  t->setReadOnly(true);
+  t->setUndoRedoEnabled(false);
+  t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  return t;
+}
+
 }  // namespace
 
 QtControl::QtControl(Host& host, std::string name, ControlKind kind, QWidget* parent,
@@ -77,116 +114,72 @@ QtControl::QtControl(Host& host, std::string name, ControlKind kind, QWidget* pa
       foreground_(style.foreground),
       align_(style.align),
       border_(style.border) {
-  QWidget* w = nullptr;
-  switch (kind) {
-    case ControlKind::Button:
-    case ControlKind::ToggleButton: {
-      auto* b = new FaceButton(parent, kind == ControlKind::ToggleButton);
-      b->align = horizontal(align_);
-      w = b;
-      break;
-    }
-    case ControlKind::PictureToggle:
-      w = new PictureButton(parent);
-      break;
-    case ControlKind::Label: {
-      auto* l = new TextLabel(parent);
-      l->setTextFormat(Qt::PlainText);
-      l->setWordWrap(true);
-      l->setAlignment(horizontal(align_) | Qt::AlignTop);
-      if (border_) {
-        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        l->setLineWidth(1);
-      }
-      w = l;
-      break;
-    }
-    case ControlKind::TextBox: {
-      auto* e = new NameEdit(parent);
-      e->setAlignment(horizontal(align_) | Qt::AlignVCenter);
-      e->setValidator(new FilterValidator(e, host_));
-      e->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
-      w = e;
-      break;
-    }
-    case ControlKind::TextArea: {
-      auto* t = new QPlainTextEdit(parent);
-      t->setReadOnly(true);
-      t->setUndoRedoEnabled(false);
-      t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-      t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-      w = t;
-      break;
-    }
-    case ControlKind::Frame:
-      w = new CaptionFrame(parent);
-      break;
-    case ControlKind::Line:
-      w = new LineWidget(parent);
-      break;
-    case ControlKind::PictureBox:
-      w = new PictureLabel(parent);
-      break;
-    case ControlKind::SurfaceView: {
-      surface_ = std::make_unique<raster::RasterSurface>(
-          platform::Size{std::max(1, rect.w), std::max(1, rect.h)});
-      if (background_) {
-        surface_->setBackgroundColor(*background_);
-        surface_->clear();
-      }
-      auto* s = new SurfaceWidget(parent, surface_.get());
-      QPointer<QWidget> view(s);
-      surface_->onChanged = [view] {
-        if (view) view->update();
-      };
-      w = s;
-      break;
-    }
-  }
+  QWidget* w = makeWidget(parent, rect);
   widget_ = w;
   w->setObjectName(qs(name_));
+  hookUp(w);
+  w->setGeometry(rect.x, rect.y, rect.w, rect.h);
+  applyFont();
+  applyColors();
+  w->setVisible(true);
+  keepInputMethodOff();
+}
+
+QWidget* QtControl::makeWidget(QWidget* parent, platform::Rect rect) {
+  switch (kind_) {
+    case ControlKind::Button:
+    case ControlKind::ToggleButton: return makeButton(parent, kind_, align_, host_);
+    case ControlKind::PictureToggle: return new PictureButton(parent, host_);
+    case ControlKind::Label: return makeLabel(parent, align_, border_);
+    case ControlKind::TextBox: return makeTextBox(parent, align_, host_);
+    case ControlKind::TextArea: return makeTextArea(parent);
+    case ControlKind::Frame: return new CaptionFrame(parent);
+    case ControlKind::Line: return new LineWidget(parent);
+    case ControlKind::PictureBox: return new PictureLabel(parent);
+    case ControlKind::SurfaceView: break;
+  }
+  surface_ = std::make_unique<raster::RasterSurface>(
+      platform::Size{std::max(1, rect.w), std::max(1, rect.h)});
+  if (background_) {
+    surface_->setBackgroundColor(*background_);
+    surface_->clear();
+  }
+  auto* widget = new SurfaceWidget(parent, surface_.get());
+  surface_->onChanged = [view = QPointer<QWidget>(widget)] {
+    if (view) view->update();
+  };
+  return widget;
+}
+
+void QtControl::hookUp(QWidget* w) {
   // Each control gets its own mouse events, as on the game's home system:
   // nothing a control ignores falls through to the control beneath.
   w->setAttribute(Qt::WA_NoMousePropagation);
   hook_ = new ControlHook(w);
   hook_->control = this;
   w->installEventFilter(hook_);
+  w->setProperty(kHookProperty, QVariant::fromValue<QObject*>(hook_));
   if (auto* area = as<QPlainTextEdit>(w)) {
     area->viewport()->installEventFilter(hook_);
     area->viewport()->setAttribute(Qt::WA_NoMousePropagation);
   }
   // Qt's own edit menu would come up untranslated on a right click.
-  if (kind == ControlKind::TextBox || kind == ControlKind::TextArea)
+  if (kind_ == ControlKind::TextBox || kind_ == ControlKind::TextArea)
     w->setContextMenuPolicy(Qt::NoContextMenu);
 
+  // The hook outlives this control for as long as the widget does.
   ControlHook* hook = hook_;
-  if (auto* button = as<QAbstractButton>(w)) {
-    QObject::connect(button, &QAbstractButton::clicked, hook, [hook] {
+  auto relay = [hook](std::function<void()> QtControl::*handler) {
+    return [hook, handler] {
       if (hook->control == nullptr) return;
       QtControl& c = *hook->control;
-      if (c.onClick) {
-        auto fn = c.onClick;
-        callGame(c.host_, fn);
-      }
-    });
-  }
-  if (auto* edit = as<QLineEdit>(w)) {
-    QObject::connect(edit, &QLineEdit::textChanged, hook, [hook] {
-      if (hook->control == nullptr) return;
-      QtControl& c = *hook->control;
-      if (c.onTextChanged) {
-        auto fn = c.onTextChanged;
-        callGame(c.host_, fn);
-      }
-    });
-  }
-
-  w->setGeometry(rect.x, rect.y, rect.w, rect.h);
-  applyFont();
-  applyColors();
-  w->setVisible(true);
-  keepInputMethodOff();
+      if (auto fn = c.*handler) callGame(c.host_, fn);
+    };
+  };
+  if (auto* button = as<QAbstractButton>(w))
+    QObject::connect(button, &QAbstractButton::clicked, hook, relay(&QtControl::onClick));
+  if (auto* edit = as<QLineEdit>(w))
+    QObject::connect(edit, &QLineEdit::textChanged, hook, relay(&QtControl::onTextChanged));
 }
 
 QtControl::~QtControl() {
@@ -419,64 +412,50 @@ bool QtControl::handleEvent(QObject* watched, QEvent* event) {
   if (!widget_) return false;
   switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
+    case QEvent::MouseButtonDblClick:
       // A quick second press counts as a press: the player is clicking, not
       // asking for anything special.
-      const auto button = toButton(static_cast<QMouseEvent*>(event)->button());
-      if (!button || !widget_->isEnabled()) return false;
-      pressedButtons_ |= buttonBit(*button);
-      if (onMouseDown) {
-        auto fn = onMouseDown;
-        callGame(host_, [&] { fn(*button); });
-      }
+      pressed(*static_cast<QMouseEvent*>(event));
       return false;
-    }
-    case QEvent::MouseButtonRelease: {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      const auto button = toButton(mouse->button());
-      if (!button || (pressedButtons_ & buttonBit(*button)) == 0) return false;
-      pressedButtons_ &= ~buttonBit(*button);
-      QPoint at = mouse->position().toPoint();
-      if (watched != widget_ && watched->isWidgetType())
-        at = static_cast<QWidget*>(watched)->mapTo(widget_, at);
-      const bool inside = widget_->rect().contains(at);
-      std::weak_ptr<int> alive = alive_;
-      if (onMouseUp) {
-        auto fn = onMouseUp;
-        callGame(host_, [&] { fn(*button); });
-      }
-      if (alive.expired()) return false;
-      // Buttons report their clicks themselves (keyboard included).
-      if (!isPushKind(kind_) && *button == platform::MouseButton::Left && inside && onClick) {
-        auto fn = onClick;
-        callGame(host_, fn);
-      }
+    case QEvent::MouseButtonRelease:
+      released(watched, *static_cast<QMouseEvent*>(event));
       return false;
-    }
-    case QEvent::KeyPress: {
-      if (watched != widget_) return false;
-      const int key = virtualKey(*static_cast<QKeyEvent*>(event));
-      if (kind_ == ControlKind::TextBox && key == platform::kKeyEnter) {
-        // Enter ends the entry: it goes to the game and nowhere else (no
-        // default button, no character).
-        if (onKeyDown) {
-          auto fn = onKeyDown;
-          callGame(host_, [&] { fn(key); });
-        }
-        return true;
-      }
-      if (key != 0 && onKeyDown) {
-        auto fn = onKeyDown;
-        callGame(host_, [&] { fn(key); });
-      }
-      return false;
-    }
     case QEvent::FocusIn:
       keepInputMethodOff();
       return false;
     default:
       return false;
   }
+}
+
+void QtControl::pressed(const QMouseEvent& mouse) {
+  const auto button = toButton(mouse.button());
+  if (!button || !widget_->isEnabled()) return;
+  pressedButtons_ |= buttonBit(*button);
+  if (auto fn = onMouseDown) callGame(host_, [&] { fn(*button); });
+}
+
+void QtControl::released(QObject* watched, const QMouseEvent& mouse) {
+  const auto button = toButton(mouse.button());
+  if (!button || (pressedButtons_ & buttonBit(*button)) == 0) return;
+  pressedButtons_ &= ~buttonBit(*button);
+  QPoint at = mouse.position().toPoint();
+  if (watched != widget_ && watched->isWidgetType())
+    at = static_cast<QWidget*>(watched)->mapTo(widget_, at);
+  const bool inside = widget_->rect().contains(at);
+  const QPointer<QtControl> alive(this);
+  if (auto fn = onMouseUp) callGame(host_, [&] { fn(*button); });
+  if (!alive) return;
+  // Buttons report their clicks themselves (keyboard included).
+  if (!isPushKind(kind_) && *button == platform::MouseButton::Left && inside)
+    if (auto fn = onClick) callGame(host_, fn);
+}
+
+QtControl* controlOf(QWidget* widget) {
+  if (widget == nullptr) return nullptr;
+  // Set only on a control's widget, to its hook, which the widget owns.
+  auto* hook = static_cast<ControlHook*>(widget->property(kHookProperty).value<QObject*>());
+  return hook != nullptr ? hook->control : nullptr;
 }
 
 }  // namespace tomiro::qtp

@@ -4,6 +4,7 @@
 // every widget reaches its wrapper through a pointer the wrapper clears.
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <memory>
 #include <optional>
@@ -13,7 +14,7 @@
 #include "platform/qt/qt_internal.h"
 
 class QEvent;
-class QObject;
+class QMouseEvent;
 class QWidget;
 
 namespace tomiro::raster {
@@ -24,7 +25,8 @@ namespace tomiro::qtp {
 
 class ControlHook;
 
-class QtControl final : public platform::Control {
+// A QObject only so that a QPointer can tell whether it still exists.
+class QtControl final : public QObject, public platform::Control {
  public:
   // `parent` is the widget the control lies in (a window's client area, a
   // frame or a surface view); `windowFont` is the window's default font.
@@ -77,6 +79,11 @@ class QtControl final : public platform::Control {
   bool handleEvent(QObject* watched, QEvent* event);
 
  private:
+  QWidget* makeWidget(QWidget* parent, platform::Rect rect);
+  // Routes the widget's events and signals to this control.
+  void hookUp(QWidget* widget);
+  void pressed(const QMouseEvent& mouse);
+  void released(QObject* watched, const QMouseEvent& mouse);
   void applyFont();
   void applyColors();
   void keepInputMethodOff();
@@ -96,8 +103,9 @@ class QtControl final : public platform::Control {
   int pressedButtons_ = 0;
   std::unique_ptr<raster::RasterSurface> surface_;
   platform::PictureRef picture_;
-  // Expires when the wrapper dies; handlers check it before touching `this`.
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
+
+// The control a widget stands for; nullptr for any other widget.
+QtControl* controlOf(QWidget* widget);
 
 }  // namespace tomiro::qtp

@@ -34,6 +34,8 @@ class Host {
   virtual void activateNext() = 0;
   // Game code failed with something other than Closing inside a Qt frame.
   virtual void gameFailed(const char* what) = 0;
+  // Whether the control with the focus wears its focus mark now.
+  virtual bool focusMarksShown() const = 0;
 };
 
 // Runs game code called from a Qt frame. Closing is the expected way out of
@@ -61,8 +63,8 @@ inline QColor toQColor(platform::Rgb c) {
 }
 inline platform::Rgb fromQRgb(unsigned int argb) { return argb & 0xffffffu; }
 
-// The classic virtual-key number of a key press (13 Enter, 27 Esc, 65 'A' …);
-// 0 for keys the game has no number for.
+// The classic virtual-key number of a key the game reads (13 Enter, 27 Esc,
+// 'Z' 90 …; see platform.h); 0 for any other key.
 int virtualKey(const QKeyEvent& event);
 
 // Code points ↔ UTF-16 positions in a QString (the game counts characters).

@@ -33,6 +33,7 @@
 
 #include "platform/qt/qt_audio.h"
 #include "platform/qt/qt_internal.h"
+#include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_windows.h"
 #include "platform/qt/qt_zoom.h"
@@ -44,8 +45,8 @@ namespace tomiro::qtp {
 
 namespace {
 
-// Sees every event first: blocks input to disabled windows and lets a window
-// hear a key press before the control that has the focus.
+// Sees every event first: blocks input to disabled windows and hands the
+// keys to the game's windows (KeyRouter).
 class InputGate final : public QObject {
  public:
   explicit InputGate(std::function<bool(QObject*, QEvent*)> handler)
@@ -110,6 +111,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     filter_ = std::make_unique<InputGate>(
         [this](QObject* watched, QEvent* event) { return filterInput(watched, event); });
     app_->installEventFilter(filter_.get());
+    KeyRouter::detectAutoRepeat();
     random_.seed(clockSeed());
   }
 
@@ -252,7 +254,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     QWidget* owner = nullptr;
     if (main_ != nullptr && main_->widget() != nullptr && main_->widget()->isVisible())
       owner = main_->widget();
-    QMessageBox box(boxIcon(icon), qs(title.empty() ? std::string(raster::kProgramTitle) : title),
+    QMessageBox box(boxIcon(icon), qs(title.empty() ? std::string(platform::kProgramTitle) : title),
                     qs(text), QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
@@ -357,6 +359,8 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     quit(1);
   }
 
+  bool focusMarksShown() const override { return keys_.marksShown(); }
+
  private:
   // Paints every window part the game has changed, at once. Drawing only
   // schedules a paint for the next pass of the event loop, which a blocked
@@ -435,21 +439,15 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     auto* widget = static_cast<QWidget*>(watched);
     QtWindow* window = windowOf(widget->window());
     if (window == nullptr) return false;
+    if (event->type() == QEvent::MouseButtonPress) keys_.mousePressed();
     // A disabled window takes no input, but its controls keep their looks.
     if (!window->enabled()) return true;
-    if (event->type() != QEvent::KeyPress || !window->onKeyDown) return false;
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     // Only at the key's first stop (the focus widget, or the window itself
-    // when nothing has the focus), not again as it travels up to the parents.
+    // when nothing has the focus); it never travels on to the parents.
     QWidget* focus = QApplication::focusWidget();
-    if (widget != (focus != nullptr ? focus : window->widget())) return false;
-    if (QApplication::activeWindow() != window->widget()) return false;
-    if (window->kind() == platform::WindowKind::Main && QApplication::activeModalWidget() != nullptr)
-      return false;
-    const int key = virtualKey(*static_cast<QKeyEvent*>(event));
-    if (key == 0) return false;
-    auto fn = window->onKeyDown;
-    callGame(*this, [&] { fn(key); });
-    return closing_;
+    if (widget != (focus != nullptr ? focus : window->widget())) return true;
+    return keys_.keyEvent(*window, widget, *static_cast<QKeyEvent*>(event));
   }
 
   // The command line as given, for an application object started again
@@ -479,6 +477,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   bool warmedUp_ = false;
   raster::RealFileSystem files_;
   raster::UniformRandom random_;
+  KeyRouter keys_{*this};
 };
 
 }  // namespace

@@ -6,43 +6,43 @@
 
 namespace tomiro::qtp {
 
+namespace {
+
+// The keys the game reads besides letters and digits, with their classic
+// virtual-key numbers. A key the game starts to read gets its line here.
+struct KeyNumber {
+  Qt::Key key;
+  int number;
+};
+constexpr KeyNumber kKeyNumbers[] = {
+    {Qt::Key_Return, platform::kKeyEnter},
+    {Qt::Key_Enter, platform::kKeyEnter},  // on the keypad
+    {Qt::Key_Escape, platform::kKeyEscape},
+    {Qt::Key_Space, platform::kKeySpace},
+    {Qt::Key_Tab, platform::kKeyTab},
+    {Qt::Key_Backtab, platform::kKeyBackTab},
+    {Qt::Key_Backspace, platform::kKeyBackspace},
+    {Qt::Key_Delete, platform::kKeyDelete},
+    {Qt::Key_Home, platform::kKeyHome},
+    {Qt::Key_End, platform::kKeyEnd},
+    {Qt::Key_Left, platform::kKeyLeft},
+    {Qt::Key_Up, platform::kKeyUp},
+    {Qt::Key_Right, platform::kKeyRight},
+    {Qt::Key_Down, platform::kKeyDown},
+    {Qt::Key_PageUp, platform::kKeyPageUp},
+    {Qt::Key_PageDown, platform::kKeyPageDown},
+    {Qt::Key_F1, platform::kKeyF1},
+};
+
+}  // namespace
+
 int virtualKey(const QKeyEvent& event) {
   const int key = event.key();
-  const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) return keypad ? 96 + (key - Qt::Key_0) : key;
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) return key;  // same numbers as the letters
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 112 + (key - Qt::Key_F1);
-  switch (key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return platform::kKeyEnter;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return platform::kKeyEscape;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Asterisk: return keypad ? 106 : 0;
-    case Qt::Key_Plus: return keypad ? 107 : 0;
-    case Qt::Key_Minus: return keypad ? 109 : 189;
-    case Qt::Key_Period: return keypad ? 110 : 190;
-    case Qt::Key_Slash: return keypad ? 111 : 191;
-    case Qt::Key_Comma: return 188;
-    default: return 0;
-  }
+  // Qt numbers letters and digits as their characters, as the classic keys do.
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+  for (const KeyNumber& k : kKeyNumbers)
+    if (key == k.key) return k.number;
+  return 0;
 }
 
 int toCodePointIndex(const QString& s, int utf16Index) {

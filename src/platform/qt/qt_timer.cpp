@@ -1,6 +1,7 @@
 // Timers of the Qt platform.
 #include "platform/qt/qt_timer.h"
 
+#include <QPointer>
 #include <QTimer>
 
 namespace tomiro::qtp {
@@ -14,7 +15,6 @@ QtTimer::QtTimer(Host& host, const std::string& name, int intervalMs)
 }
 
 QtTimer::~QtTimer() {
-  alive_.reset();
   timer_->stop();
   QObject::disconnect(timer_, nullptr, nullptr, nullptr);
   timer_->deleteLater();
@@ -44,11 +44,11 @@ void QtTimer::stop() {
 
 void QtTimer::tick() {
   if (inTick_ || !running_ || !onTick || host_.isClosing()) return;
-  std::weak_ptr<int> alive = alive_;
+  const QPointer<QtTimer> alive(this);
   auto fn = onTick;
   inTick_ = true;
   callGame(host_, fn);
-  if (alive.expired()) return;
+  if (!alive) return;
   inTick_ = false;
 }
 

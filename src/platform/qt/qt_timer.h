@@ -2,7 +2,7 @@
 // handler, with the game's start, stop and interval rules.
 #pragma once
 
-#include <memory>
+#include <QObject>
 #include <string>
 
 #include "platform/platform.h"
@@ -12,7 +12,8 @@ class QTimer;
 
 namespace tomiro::qtp {
 
-class QtTimer final : public platform::Timer {
+// A QObject only so that a QPointer can tell whether it still exists.
+class QtTimer final : public QObject, public platform::Timer {
  public:
   QtTimer(Host& host, const std::string& name, int intervalMs);
   ~QtTimer() override;
@@ -34,7 +35,6 @@ class QtTimer final : public platform::Timer {
   int interval_;
   bool running_ = false;
   bool inTick_ = false;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace tomiro::qtp

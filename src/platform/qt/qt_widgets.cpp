@@ -43,10 +43,10 @@ void drawCaption(QPainter& p, const QRect& r, int flags, const QString& text, co
   p.drawText(r, flags, text);
 }
 
-// As on the game's home system, the focus mark shows only once the player
-// has used the keyboard to move around.
-bool showsFocusMark(const QWidget& w) {
-  return w.hasFocus() && w.window()->testAttribute(Qt::WA_KeyboardFocusChange);
+// As on the game's home system, the focus mark shows only while the player
+// uses the keyboard.
+bool showsFocusMark(const QWidget& w, const Host& host) {
+  return w.hasFocus() && host.focusMarksShown();
 }
 
 // A button's face: pushed while held, sunken and dotted while checked.
@@ -81,7 +81,7 @@ void FaceButton::paintEvent(QPaintEvent*) {
   if (down || on) textRect.translate(1, 1);
   drawCaption(p, textRect, static_cast<int>(align | Qt::AlignVCenter | Qt::TextWordWrap), text(),
               textColor, isEnabled());
-  if (showsFocusMark(*this)) drawFocusMark(p, r.adjusted(4, 4, -4, -4));
+  if (showsFocusMark(*this, host_)) drawFocusMark(p, r.adjusted(4, 4, -4, -4));
 }
 
 void PictureButton::paintEvent(QPaintEvent*) {
@@ -97,7 +97,7 @@ void PictureButton::paintEvent(QPaintEvent*) {
     p.drawImage(at, picture);
     p.setOpacity(1.0);
   }
-  if (showsFocusMark(*this)) drawFocusMark(p, r.adjusted(3, 3, -3, -3));
+  if (showsFocusMark(*this, host_)) drawFocusMark(p, r.adjusted(3, 3, -3, -3));
 }
 
 void PictureLabel::paintEvent(QPaintEvent*) {

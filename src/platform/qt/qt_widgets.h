@@ -29,9 +29,12 @@ namespace tomiro::qtp {
 // Button and prompt: a classic push button whose face takes any colour.
 class FaceButton final : public QPushButton {
  public:
-  FaceButton(QWidget* parent, bool prompt) : QPushButton(parent), prompt_(prompt) {
+  FaceButton(QWidget* parent, bool prompt, const Host& host)
+      : QPushButton(parent), prompt_(prompt), host_(host) {
     setCheckable(prompt);
     setFocusPolicy(Qt::StrongFocus);
+    // Enter in a dialog is the game's, never a default button's.
+    setAutoDefault(false);
   }
   QColor face = paint::kFace;
   QColor textColor = paint::kDarkShadow;
@@ -47,12 +50,13 @@ class FaceButton final : public QPushButton {
 
  private:
   bool prompt_;
+  const Host& host_;
 };
 
 // A graphical toggle: the picture on a raised face, sunken and dithered when on.
 class PictureButton final : public QToolButton {
  public:
-  explicit PictureButton(QWidget* parent) : QToolButton(parent) {
+  PictureButton(QWidget* parent, const Host& host) : QToolButton(parent), host_(host) {
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
   }
@@ -61,6 +65,9 @@ class PictureButton final : public QToolButton {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+
+ private:
+  const Host& host_;
 };
 
 // A fixed picture stretched over its control pixel by pixel: on a zoomed

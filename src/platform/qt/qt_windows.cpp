@@ -181,7 +181,6 @@ QtWindow::QtWindow(Host& host, const platform::WindowDesign& design, QtWindow* o
 }
 
 QtWindow::~QtWindow() {
-  alive_.reset();
   host_.windowDestroyed(this);
   if (modalLoop_ != nullptr) modalLoop_->exit();
   // The wrappers let go of their widgets first; the widgets themselves are
@@ -300,12 +299,12 @@ void QtWindow::showModal() {
   Host& host = host_;
   if (host.isClosing()) throw platform::Closing{};
   if (!top_) return;
-  std::weak_ptr<int> alive = alive_;
+  const QPointer<QtWindow> alive(this);
   if (auto* dialog = dynamic_cast<QDialog*>(top_.data())) {
     if (dialog->isVisible() && !dialog->isModal()) dialog->hide();
     QPointer<QDialog> guard(dialog);
     dialog->exec();
-    if (guard && !alive.expired()) guard->setWindowModality(Qt::NonModal);
+    if (guard && alive) guard->setWindowModality(Qt::NonModal);
   } else {
     QEventLoop loop;
     top_->hide();
@@ -313,7 +312,7 @@ void QtWindow::showModal() {
     modalLoop_ = &loop;
     show();
     loop.exec(QEventLoop::DialogExec);
-    if (!alive.expired()) {
+    if (alive) {
       modalLoop_ = nullptr;
       if (top_) top_->setWindowModality(Qt::NonModal);
     }

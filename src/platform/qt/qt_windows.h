@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QObject>
 #include <QPointer>
 #include <memory>
 #include <string>
@@ -18,7 +19,8 @@ namespace tomiro::qtp {
 
 class QtControl;
 
-class QtWindow final : public platform::Window {
+// A QObject only so that a QPointer can tell whether it still exists.
+class QtWindow final : public QObject, public platform::Window {
  public:
   QtWindow(Host& host, const platform::WindowDesign& design, QtWindow* owner);
   ~QtWindow() override;
@@ -63,7 +65,6 @@ class QtWindow final : public platform::Window {
   bool enabled_ = true;
   QEventLoop* modalLoop_ = nullptr;  // a main or splash window shown modally
   std::vector<std::unique_ptr<QtControl>> controls_;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace tomiro::qtp

@@ -1,4 +1,5 @@
-// Real files on POSIX: permissions as marks, synced writes, whole-second stamps.
+// Real files on POSIX: permissions as marks, whole-second stamps, new files
+// made whole by QSaveFile.
 #include "platform/raster/files.h"
 
 #include <fcntl.h>
@@ -10,12 +11,23 @@
 #include <cstring>
 #include <ctime>
 
+#include <QDateTime>
+#include <QSaveFile>
+
 namespace tomiro::raster {
+
+using platform::Failure;
+using platform::Result;
+
 namespace {
 
-std::string lastError() { return std::strerror(errno); }
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
-// A descriptor that closes itself; close() reports a late write error.
+Failure failure(int error) { return Failure{std::strerror(error)}; }
+Failure lastError() { return failure(errno); }
+Result<> outcome(int status) { return status == 0 ? Result<>() : lastError(); }
+
+// A descriptor that closes itself.
 class Fd {
  public:
   explicit Fd(int fd) : fd_(fd) {}
@@ -26,43 +38,17 @@ class Fd {
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
   bool ok() const { return fd_ >= 0; }
-  std::string close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? std::string() : lastError();
-  }
 
  private:
   int fd_;
 };
 
-int openRetrying(const char* path, int flags, mode_t mode = 0) {
+int openRetrying(const char* path, int flags) {
   int fd;
   do {
-    fd = ::open(path, flags | O_CLOEXEC, mode);
+    fd = ::open(path, flags | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   return fd;
-}
-
-std::string writeAll(int fd, const platform::Bytes& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return lastError();
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return {};
-}
-
-std::string writeFile(const std::string& path, const platform::Bytes& data, int mode, bool sync) {
-  Fd fd(openRetrying(path.c_str(), O_WRONLY | O_CREAT | mode, 0644));
-  if (!fd.ok()) return lastError();
-  if (std::string e = writeAll(fd.get(), data); !e.empty()) return e;
-  if (sync && ::fsync(fd.get()) != 0) return lastError();
-  return fd.close();
 }
 
 std::string folderOf(const std::string& path) {
@@ -72,6 +58,55 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// Unbuffered, so that every write is in the file before its time is read or
+// set: a write held back until commit() would stamp the file anew.
+class QtFileSave final : public platform::FileSave {
+ public:
+  explicit QtFileSave(const std::string& path) : file_(QString::fromStdString(path)) {}
+
+  Result<> open() {
+    if (file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return {};
+    return qtError();
+  }
+  Result<> write(const platform::Bytes& data) override {
+    const char* at = reinterpret_cast<const char*>(data.data());
+    qint64 left = static_cast<qint64>(data.size());
+    // A short write is no error to Qt; the next attempt tells why it stopped.
+    while (left > 0) {
+      const qint64 n = file_.write(at, left);
+      if (n <= 0) return qtError();
+      at += n;
+      left -= n;
+    }
+    return {};
+  }
+  Result<std::int64_t> modificationTime() override {
+    const QDateTime t = file_.fileTime(QFileDevice::FileModificationTime);
+    if (!t.isValid()) return qtError();
+    return static_cast<std::int64_t>(t.toSecsSinceEpoch());
+  }
+  Result<> setModificationTime(std::int64_t seconds) override {
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    if (file_.setFileTime(t, QFileDevice::FileModificationTime)) return {};
+    return qtError();
+  }
+  Result<> setReadOnly() override {
+    if (file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                             QFileDevice::ReadOther))
+      return {};
+    return qtError();
+  }
+  Result<> commit() override {
+    if (file_.commit()) return {};
+    return qtError();
+  }
+
+ private:
+  Failure qtError() const { return Failure{file_.errorString().toStdString()}; }
+
+  QSaveFile file_;
+};
+
 }  // namespace
 
 bool RealFileSystem::exists(const std::string& path) {
@@ -79,39 +114,31 @@ bool RealFileSystem::exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-std::string RealFileSystem::marks(const std::string& path, platform::FileMarks& out) {
+Result<platform::FileMarks> RealFileSystem::marks(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return lastError();
-  out.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  platform::FileMarks out;
+  out.readOnly = (st.st_mode & kWriteBits) == 0;
   out.other = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
-  return {};
+  return out;
 }
 
-std::string RealFileSystem::clearMarks(const std::string& path) {
-  return ::chmod(path.c_str(), 0644) == 0 ? std::string() : lastError();
+Result<> RealFileSystem::clearMarks(const std::string& path) {
+  return outcome(::chmod(path.c_str(), 0644));
 }
 
-std::string RealFileSystem::setReadOnly(const std::string& path) {
-  return ::chmod(path.c_str(), 0444) == 0 ? std::string() : lastError();
+Result<> RealFileSystem::setReadOnly(const std::string& path) {
+  return outcome(::chmod(path.c_str(), 0444));
 }
 
-std::string RealFileSystem::write(const std::string& path, const platform::Bytes& data) {
-  return writeFile(path, data, O_TRUNC, sync_);
-}
-
-std::string RealFileSystem::append(const std::string& path, const platform::Bytes& data) {
-  return writeFile(path, data, O_APPEND, sync_);
-}
-
-std::string RealFileSystem::read(const std::string& path, std::size_t limit, platform::Bytes& out) {
-  out.clear();
+Result<platform::Bytes> RealFileSystem::read(const std::string& path, std::size_t limit) {
   Fd fd(openRetrying(path.c_str(), O_RDONLY));
   if (!fd.ok()) return lastError();
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return lastError();
-  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (S_ISDIR(st.st_mode)) return failure(EISDIR);
   const auto size = static_cast<std::size_t>(st.st_size);
-  if (size > limit) return std::strerror(EFBIG);
+  if (size > limit) return failure(EFBIG);
   // One byte more than expected tells a file that grew meanwhile.
   platform::Bytes data(size + 1);
   std::size_t got = 0;
@@ -125,29 +152,32 @@ std::string RealFileSystem::read(const std::string& path, std::size_t limit, pla
     got += static_cast<std::size_t>(n);
     if (got == data.size() && got <= limit) data.resize(std::min(limit, got * 2) + 1);
   }
-  if (got > limit) return std::strerror(EFBIG);
+  if (got > limit) return failure(EFBIG);
   data.resize(got);
-  out = std::move(data);
-  return {};
+  return data;
 }
 
-std::string RealFileSystem::modificationTime(const std::string& path, std::int64_t& out) {
+Result<std::int64_t> RealFileSystem::modificationTime(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return lastError();
-  out = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-  return {};
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec);
 }
 
-std::string RealFileSystem::setModificationTime(const std::string& path, std::int64_t seconds) {
-  struct timespec times[2];
-  times[0].tv_sec = 0;
-  times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = static_cast<time_t>(seconds);
-  times[1].tv_nsec = 0;
-  return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 ? std::string() : lastError();
+Result<std::unique_ptr<platform::FileSave>> RealFileSystem::beginSave(const std::string& path) {
+  // QSaveFile refuses a file the player may not write in words of its own,
+  // and lets root through: here the mark holds for everyone, in the system's
+  // words.
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    if ((st.st_mode & kWriteBits) == 0) return failure(EACCES);
+    if (::access(path.c_str(), W_OK) != 0) return lastError();
+  }
+  auto save = std::make_unique<QtFileSave>(path);
+  if (Result<> opened = save->open(); !opened) return Failure{opened.error()};
+  return std::unique_ptr<platform::FileSave>(std::move(save));
 }
 
-std::string RealFileSystem::replace(const std::string& from, const std::string& to) {
+Result<> RealFileSystem::replace(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return lastError();
   if (!sync_) return {};
   Fd dir(openRetrying(folderOf(to).c_str(), O_RDONLY | O_DIRECTORY));
@@ -157,32 +187,30 @@ std::string RealFileSystem::replace(const std::string& from, const std::string& 
   return {};
 }
 
-std::string RealFileSystem::remove(const std::string& path) {
-  return ::unlink(path.c_str()) == 0 ? std::string() : lastError();
-}
+Result<> RealFileSystem::remove(const std::string& path) { return outcome(::unlink(path.c_str())); }
 
 bool RealFileSystem::folderWritable(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   if (::access(path.c_str(), W_OK | X_OK) != 0) return false;
-  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  return (st.st_mode & kWriteBits) != 0;
 }
 
-std::string RealFileSystem::makeFolder(const std::string& path) {
+Result<> RealFileSystem::makeFolder(const std::string& path) {
   std::string trimmed = path;
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-  if (trimmed.empty()) return std::strerror(ENOENT);
+  if (trimmed.empty()) return failure(ENOENT);
   struct stat st;
   if (::stat(trimmed.c_str(), &st) == 0)
-    return S_ISDIR(st.st_mode) ? std::string() : std::strerror(ENOTDIR);
+    return S_ISDIR(st.st_mode) ? Result<>() : failure(ENOTDIR);
   if (errno != ENOENT) return lastError();
   const std::string parent = folderOf(trimmed);
   if (parent != trimmed)
-    if (std::string e = makeFolder(parent); !e.empty()) return e;
+    if (Result<> made = makeFolder(parent); !made) return made;
   // Another process may have made it meanwhile.
   if (::mkdir(trimmed.c_str(), 0700) != 0 && errno != EEXIST) return lastError();
   if (::stat(trimmed.c_str(), &st) != 0) return lastError();
-  return S_ISDIR(st.st_mode) ? std::string() : std::strerror(ENOTDIR);
+  return S_ISDIR(st.st_mode) ? Result<>() : failure(ENOTDIR);
 }
 
 std::string RealFileSystem::formatTime(std::int64_t seconds) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/platform.h"
@@ -11,39 +12,39 @@ namespace tomiro::raster {
 
 // Marks on POSIX: read-only means no write bit at all (root may still write
 // such a file, so the bits are what counts); "other" is any execute bit.
-// Every operation answers the system's description of a failure (strerror),
-// or an empty string.
+// Every failure carries the system's description (strerror).
 class RealFileSystem : public platform::FileSystem {
  public:
-  // sync = false skips the fsync calls (the simulation, where no crash can
-  // lose anything and tests write thousands of files).
+  // sync = false skips syncing the folder after a rename (the simulation,
+  // where no crash can lose anything and tests write thousands of files).
   explicit RealFileSystem(bool sync = true) : sync_(sync) {}
 
   bool exists(const std::string& path) override;
-  std::string marks(const std::string& path, platform::FileMarks& out) override;
+  platform::Result<platform::FileMarks> marks(const std::string& path) override;
   // Owner read and write, group and others read (0644).
-  std::string clearMarks(const std::string& path) override;
+  platform::Result<> clearMarks(const std::string& path) override;
   // Read for everyone, write for nobody (0444).
-  std::string setReadOnly(const std::string& path) override;
-  // Creates or truncates, writes everything and syncs before it returns.
-  std::string write(const std::string& path, const platform::Bytes& data) override;
-  // Creates the file when missing; synced like write().
-  std::string append(const std::string& path, const platform::Bytes& data) override;
+  platform::Result<> setReadOnly(const std::string& path) override;
   // Fails with "File too large" when the file holds more than `limit` bytes.
-  std::string read(const std::string& path, std::size_t limit, platform::Bytes& out) override;
-  std::string modificationTime(const std::string& path, std::int64_t& out) override;
-  // Sets the stamp to the whole second (the access time stays).
-  std::string setModificationTime(const std::string& path, std::int64_t seconds) override;
+  platform::Result<platform::Bytes> read(const std::string& path, std::size_t limit) override;
+  platform::Result<std::int64_t> modificationTime(const std::string& path) override;
+  // QSaveFile: the new file has no name until it is complete (O_TMPFILE
+  // where the file system has it), is synced by commit() and renamed over
+  // the old one. QSaveFile will not replace a file the player may not
+  // write, which is why the ranking is saved under a new name first and
+  // then swapped in by replace().
+  platform::Result<std::unique_ptr<platform::FileSave>> beginSave(
+      const std::string& path) override;
   // rename(), then the folder is synced so that the new name survives a crash.
-  std::string replace(const std::string& from, const std::string& to) override;
-  std::string remove(const std::string& path) override;
-  // "YYYY/MM/DD hh:mm:ss" in local time.
+  platform::Result<> replace(const std::string& from, const std::string& to) override;
+  platform::Result<> remove(const std::string& path) override;
+  // "YYYY/MM/DD hh:mm:ss" in universal time.
   std::string formatTime(std::int64_t seconds) override;
   // access() for the system's word (read-only mounts, other owners), then
   // any write bit, which is all that stops root.
   bool folderWritable(const std::string& path) override;
   // New folders 0700, as the XDG base directories want them.
-  std::string makeFolder(const std::string& path) override;
+  platform::Result<> makeFolder(const std::string& path) override;
 
  private:
   bool sync_;

@@ -11,8 +11,6 @@
 
 namespace tomiro::raster {
 
-// Title of message boxes that bring none of their own.
-inline constexpr const char* kProgramTitle = "BASS fishing in 富見湖";
 
 // Code page 932 (Windows Shift-JIS). Undecodable bytes become U+FFFD; a
 // character the code page lacks becomes '?', as Windows writes it.

@@ -30,21 +30,22 @@ int keyCodeOf(char32_t ch) {
     case U'\n':
       return platform::kKeyEnter;
     case U'\b':
-      return 8;
+      return platform::kKeyBackspace;
     case U'\t':
-      return 9;
-    case U',':
-      return 188;
-    case U'-':
-      return 189;
-    case U'.':
-      return 190;
-    case U'/':
-      return 191;
+      return platform::kKeyTab;
     default:
       return 0;
   }
 }
+
+// What a key types without the shift, as the Qt side's key event carries it.
+std::u32string textOf(int code) {
+  if (code >= 'A' && code <= 'Z') return std::u32string(1, static_cast<char32_t>(code - 'A' + 'a'));
+  if ((code >= '0' && code <= '9') || code == platform::kKeySpace)
+    return std::u32string(1, static_cast<char32_t>(code));
+  return {};
+}
+
 }  // namespace
 
 void SimPlatform::Impl::serveScript(std::uint64_t index) {
@@ -59,7 +60,17 @@ void SimPlatform::Impl::serveScript(std::uint64_t index) {
       mouseUp(item);
       break;
     case ScriptItem::Key:
-      keyPress(item.key, "key");
+      keyDown(item.key, "key", textOf(item.key));
+      if (!closing) keyUp(item.key, "key");
+      break;
+    case ScriptItem::KeyDown:
+      keyDown(item.key, "key down", textOf(item.key));
+      break;
+    case ScriptItem::KeyUp:
+      keyUp(item.key, "key");
+      break;
+    case ScriptItem::KeyRepeat:
+      keyRepeat(item.key);
       break;
     case ScriptItem::Type:
       typeText(item.text);
@@ -87,6 +98,7 @@ ControlImpl* SimPlatform::Impl::resolve(const std::string& qualified) const {
 void SimPlatform::Impl::mouseDown(const ScriptItem& item) {
   ControlImpl* c = resolve(item.target);
   const std::string what = std::string(buttonName(item.button)) + " down on " + item.target;
+  focusMarks = false;
   if (!c) return drop(what + ": no such control");
   if (const char* why = c->whyUnreachable()) return drop(what + ": " + why);
   grabs[static_cast<int>(item.button)] = c->id();
@@ -141,30 +153,73 @@ ControlImpl* SimPlatform::Impl::focusedTextBox(const char* what) {
   return f;
 }
 
-void SimPlatform::Impl::keyPress(int code, const char* what) {
+bool SimPlatform::Impl::hearsKeys(const WindowImpl* w) const {
+  return w != nullptr && w == active && w->visible() && w->enabled() && blockedBy(w) == nullptr;
+}
+
+// The window first, then the control that had the focus, then the text box
+// edits: as the Qt side hands a key on.
+void SimPlatform::Impl::keyDown(int code, const std::string& what, const std::u32string& text) {
   WindowImpl* w = active;
-  const std::string desc = std::string(what) + " " + std::to_string(code);
+  const std::string desc = what + " " + std::to_string(code);
   if (!w) return drop(desc + ": no active window");
-  if (!w->visible() || !w->enabled()) return drop(desc + ": " + w->name() + " takes no input");
-  if (code == 0) return;  // a key without a number reaches no handler
-  const std::uint64_t wid = w->id();
-  call(w->onKeyDown, code);
-  if (closing) return;
-  w = window(wid);
-  if (!w || w != active) return;
+  if (!hearsKeys(w)) return drop(desc + ": " + w->name() + " takes no input");
+  // A press of a key the window holds is its auto-repeat (X11's detectable
+  // auto-repeat sends no release in between).
+  if (auto held = heldKeys.find(code); code != 0 && held != heldKeys.end() && held->second == w->id())
+    return keyRepeat(code);
+  focusMarks = true;
   ControlImpl* f = w->focus;
-  if (!f || !f->reachable()) return;
-  const std::uint64_t fid = f->id();
-  call(f->onKeyDown, code);
-  if (closing) return;
+  const std::uint64_t fid = f && f->reachable() ? f->id() : 0;
+  if (code != 0) {
+    heldKeys[code] = w->id();
+    const std::uint64_t wid = w->id();
+    call(w->onKeyDown, code);
+    if (closing) return;
+    w = window(wid);
+    f = control(fid);
+    if (!w || !hearsKeys(w) || !f || !f->reachable()) return;
+    call(f->onKeyDown, code);
+    if (closing) return;
+  }
   f = control(fid);
-  if (!f || !f->reachable()) return;
-  if (f->kind() == ControlKind::TextBox) return f->editKey(code);
-  // Space presses the focused button; Enter too in a dialog, where every
-  // push button is a default button while it has the focus.
-  const bool enterPresses = code == platform::kKeyEnter && w->kind() != WindowKind::Main &&
-                            f->kind() != ControlKind::PictureToggle;
-  if (f->isPushKind() && (code == 32 || enterPresses)) clickControl(f);
+  if (f && f->reachable() && f->kind() == ControlKind::TextBox) {
+    f->editKey(code);
+    if (!text.empty()) f->insert(text);
+  }
+}
+
+// Like the mouse grab: only to the window that had the press, and only
+// while it still hears the keyboard.
+void SimPlatform::Impl::keyUp(int code, const std::string& what) {
+  if (code == 0) return;
+  const std::string desc = what + " " + std::to_string(code) + " up";
+  auto it = heldKeys.find(code);
+  if (it == heldKeys.end()) return drop(desc + ": no press before");
+  WindowImpl* w = window(it->second);
+  heldKeys.erase(it);
+  if (!hearsKeys(w)) return drop(desc + ": the window of its press does not hear it");
+  call(w->onKeyUp, code);
+}
+
+void SimPlatform::Impl::keyRepeat(int code) {
+  const std::string desc = "auto-repeat " + std::to_string(code);
+  auto it = heldKeys.find(code);
+  if (it == heldKeys.end()) return drop(desc + ": the key is not held");
+  WindowImpl* w = window(it->second);
+  if (!hearsKeys(w)) return drop(desc + ": the window of its press does not hear it");
+  focusMarks = true;
+  const std::uint64_t wid = w->id();
+  call(w->onKeyRepeat, code);
+  if (closing) return;
+  // A line edit repeats its editing as well.
+  w = window(wid);
+  ControlImpl* f = w && hearsKeys(w) ? w->focus : nullptr;
+  if (f && f->reachable() && f->kind() == ControlKind::TextBox) {
+    f->editKey(code);
+    const std::u32string text = textOf(code);
+    if (!text.empty()) f->insert(text);
+  }
 }
 
 void SimPlatform::Impl::typeText(const std::string& text) {
@@ -176,10 +231,10 @@ void SimPlatform::Impl::typeText(const std::string& text) {
       continue;
     }
     const int code = keyCodeOf(ch);
-    keyPress(code, "typed key");
-    // Enter, Backspace and Tab are keys only.
-    if (closing || code == platform::kKeyEnter || code == 8 || code == 9) continue;
-    if (ControlImpl* f = focusedTextBox(("typed " + piece).c_str())) f->insert(std::u32string(1, ch));
+    const bool keyOnly = code == platform::kKeyEnter || code == platform::kKeyBackspace ||
+                         code == platform::kKeyTab;
+    keyDown(code, "typed key", keyOnly ? std::u32string() : std::u32string(1, ch));
+    if (!closing) keyUp(code, "typed key");
   }
 }
 
@@ -227,6 +282,29 @@ void SimPlatform::key(std::int64_t t, int keyCode) {
   item.key = keyCode;
   impl_->addScript(t, std::move(item));
 }
+
+void SimPlatform::keyDown(std::int64_t t, int keyCode) {
+  ScriptItem item;
+  item.type = ScriptItem::KeyDown;
+  item.key = keyCode;
+  impl_->addScript(t, std::move(item));
+}
+
+void SimPlatform::keyUp(std::int64_t t, int keyCode) {
+  ScriptItem item;
+  item.type = ScriptItem::KeyUp;
+  item.key = keyCode;
+  impl_->addScript(t, std::move(item));
+}
+
+void SimPlatform::keyRepeat(std::int64_t t, int keyCode) {
+  ScriptItem item;
+  item.type = ScriptItem::KeyRepeat;
+  item.key = keyCode;
+  impl_->addScript(t, std::move(item));
+}
+
+bool SimPlatform::focusMarksShown() const { return impl_->focusMarks; }
 
 void SimPlatform::type(std::int64_t t, const std::string& utf8) {
   ScriptItem item;

@@ -80,7 +80,7 @@ struct Later {
 };
 
 struct ScriptItem {
-  enum Type { Down, Up, Key, Type, Paste, Close, Action } type = Action;
+  enum Type { Down, Up, Key, KeyDown, KeyUp, KeyRepeat, Type, Paste, Close, Action } type = Action;
   std::string target;
   MouseButton button = MouseButton::Left;
   int key = 0;
@@ -121,6 +121,8 @@ struct SimPlatform::Impl {
   WindowImpl* active = nullptr;
   std::vector<Layer*> layers;
   std::array<std::uint64_t, 3> grabs{};  // control id per mouse button
+  std::unordered_map<int, std::uint64_t> heldKeys;  // window id of each held key's press
+  bool focusMarks = false;  // a key pressed since the last mouse press
   std::vector<std::uint64_t> dirtyViews;  // surface views drawn on since shown
 
   // What the game has drawn reaches the screen: before every sleep, after
@@ -198,7 +200,11 @@ struct SimPlatform::Impl {
   // A control that is disabled or hidden forgets the buttons pressed on it.
   void releaseGrabs(const ControlImpl* c);
   void mouseUp(const ScriptItem& item);
-  void keyPress(int code, const char* what);
+  // Whether the keyboard reaches this window now.
+  bool hearsKeys(const WindowImpl* w) const;
+  void keyDown(int code, const std::string& what, const std::u32string& text);
+  void keyUp(int code, const std::string& what);
+  void keyRepeat(int code);
   void typeText(const std::string& text);
   void pasteText(const std::string& text);
   void closeRequest(const std::string& name);

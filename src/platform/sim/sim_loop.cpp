@@ -117,7 +117,7 @@ void SimPlatform::Impl::runModal(WindowImpl* w) {
 void SimPlatform::Impl::runMessageBox(const std::string& text, const std::string& title,
                                       Icon icon) {
   if (closing) throw Closing{};
-  messages.push_back({text, title.empty() ? raster::kProgramTitle : title, icon, now});
+  messages.push_back({text, title.empty() ? platform::kProgramTitle : title, icon, now});
   Layer layer{nullptr, false, now};
   layers.push_back(&layer);
   struct Pop {

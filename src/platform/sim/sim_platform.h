@@ -136,18 +136,27 @@ class SimPlatform : public platform::Platform {
   // Press and release at the same instant.
   void click(std::int64_t t, const std::string& control,
              MouseButton button = MouseButton::Left);
-  // A key press delivered to the active window (its onKeyDown first) and then
-  // to its focused control. Enter is 13, Esc 27; code 0 reaches no handler.
-  // In a text box Backspace (8), Delete (46), Home (36), End (35), Left (37)
-  // and Right (39) edit as in a line edit. Space (32) clicks a focused
-  // button or toggle, Enter (13) a focused button in a dialog or splash.
+  // The keyboard, as platform::Window describes it: a press goes to the
+  // active window (its onKeyDown first), then to the control that has the
+  // focus, then a focused text box edits (Backspace 8, Delete 46, Home 36,
+  // End 35, Left 37 and Right 39 as in a line edit; a letter, digit or space
+  // key types its character, a letter in lower case). Code 0 reaches no
+  // handler. The platform does nothing else with a key. A second press of a
+  // key the window holds is its auto-repeat.
+  void keyDown(std::int64_t t, int keyCode);
+  // Goes to the window that had the press, only while it hears the keyboard.
+  void keyUp(std::int64_t t, int keyCode);
+  // One auto-repeat of a held key (X11's release and press pair).
+  void keyRepeat(std::int64_t t, int keyCode);
+  // Press and release at the same instant.
   void key(std::int64_t t, int keyCode);
-  // Typing into the focused text box, one character at a time: each character
-  // is a key press (letters as their upper-case code, digits, space, and
-  // , - . / as 188 to 191; other characters have no key number), then an
-  // insertion at the caret. Enter ('\r' or '\n'), Backspace ('\b') and Tab
-  // are keys only. Characters beyond the length limit are lost; the input
-  // filter may change the text and caret; onTextChanged follows a change.
+  // Typing, one character at a time: each character is a press and release
+  // of its key (letters as their upper-case code, digits and space as
+  // themselves, other characters with no key number) that types the
+  // character itself into a focused text box. Enter ('\r' or '\n'),
+  // Backspace ('\b') and Tab are keys only. Characters beyond the length
+  // limit are lost; the input filter may change the text and caret;
+  // onTextChanged follows a change.
   void type(std::int64_t t, const std::string& utf8);
   // Pasting a whole text into the focused text box at its caret; what does
   // not fit the length limit is cut off.
@@ -212,6 +221,10 @@ class SimPlatform : public platform::Platform {
   // The picture on screen at time t from the record; nullptr before it.
   platform::PictureRef shownAt(const std::string& view, std::int64_t t) const;
 
+  // Whether the control with the focus wears its focus mark: a key was
+  // pressed since the last mouse press.
+  bool focusMarksShown() const;
+
   // Input that reached nothing, with why.
   struct DroppedEvent {
     std::int64_t time = 0;
@@ -235,16 +248,20 @@ class SimPlatform : public platform::Platform {
   void queueRandom(const std::vector<double>& values);
 
   // ------------------------------------------------------------ files
+  // The steps of a save (FileSystem::beginSave) count as their own kind
+  // (BeginSave, Write, SetModificationTime, Commit) or as the same step on
+  // a file (ModificationTime, SetReadOnly); they log the path being saved.
   enum class FileOp {
     Exists,  // a failing exists() answers false
     Marks,
     ClearMarks,
     SetReadOnly,
-    Write,
-    Append,
     Read,
     ModificationTime,
+    BeginSave,
+    Write,
     SetModificationTime,
+    Commit,
     Replace,
     Remove,
     MakeFolder,

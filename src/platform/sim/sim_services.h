@@ -38,49 +38,54 @@ class SimAudio final : public platform::Audio {
 class SimFiles final : public platform::FileSystem {
  public:
   using Op = SimPlatform::FileOp;
+  template <typename T = void>
+  using Result = platform::Result<T>;
   explicit SimFiles(SimPlatform::Impl& impl) : impl_(impl) {}
 
   bool exists(const std::string& path) override {
-    std::string e = fault(Op::Exists);
+    const std::string e = fault(Op::Exists);
     const bool result = e.empty() && real_.exists(path);
     log(Op::Exists, path, e);
     return result;
   }
-  std::string marks(const std::string& path, platform::FileMarks& out) override {
-    return run(Op::Marks, path, [&] { return real_.marks(path, out); });
+  Result<platform::FileMarks> marks(const std::string& path) override {
+    return run(Op::Marks, path, [&] { return real_.marks(path); });
   }
-  std::string clearMarks(const std::string& path) override {
+  Result<> clearMarks(const std::string& path) override {
     return run(Op::ClearMarks, path, [&] { return real_.clearMarks(path); });
   }
-  std::string setReadOnly(const std::string& path) override {
+  Result<> setReadOnly(const std::string& path) override {
     return run(Op::SetReadOnly, path, [&] { return real_.setReadOnly(path); });
   }
-  std::string write(const std::string& path, const Bytes& data) override {
-    return run(Op::Write, path, [&] { return real_.write(path, data); });
+  Result<Bytes> read(const std::string& path, std::size_t limit) override {
+    return run(Op::Read, path, [&] { return real_.read(path, limit); });
   }
-  std::string append(const std::string& path, const Bytes& data) override {
-    return run(Op::Append, path, [&] { return real_.append(path, data); });
+  Result<std::int64_t> modificationTime(const std::string& path) override {
+    return run(Op::ModificationTime, path, [&] { return real_.modificationTime(path); });
   }
-  std::string read(const std::string& path, std::size_t limit, Bytes& out) override {
-    return run(Op::Read, path, [&] { return real_.read(path, limit, out); });
-  }
-  std::string modificationTime(const std::string& path, std::int64_t& out) override {
-    return run(Op::ModificationTime, path, [&] { return real_.modificationTime(path, out); });
-  }
-  std::string setModificationTime(const std::string& path, std::int64_t seconds) override {
-    return run(Op::SetModificationTime, path,
-               [&] { return real_.setModificationTime(path, seconds); });
-  }
-  std::string replace(const std::string& from, const std::string& to) override {
+  Result<std::unique_ptr<platform::FileSave>> beginSave(const std::string& path) override;
+  Result<> replace(const std::string& from, const std::string& to) override {
     return run(Op::Replace, from + " -> " + to, [&] { return real_.replace(from, to); });
   }
-  std::string remove(const std::string& path) override {
+  Result<> remove(const std::string& path) override {
     return run(Op::Remove, path, [&] { return real_.remove(path); });
   }
   std::string formatTime(std::int64_t seconds) override { return real_.formatTime(seconds); }
   bool folderWritable(const std::string& path) override { return real_.folderWritable(path); }
-  std::string makeFolder(const std::string& path) override {
+  Result<> makeFolder(const std::string& path) override {
     return run(Op::MakeFolder, path, [&] { return real_.makeFolder(path); });
+  }
+
+  // A failing call leaves the disk alone: the real operation is not made.
+  template <typename F>
+  auto run(Op op, const std::string& path, F&& real) -> decltype(real()) {
+    if (std::string e = fault(op); !e.empty()) {
+      log(op, path, e);
+      return platform::Failure{std::move(e)};
+    }
+    auto result = real();
+    log(op, path, result.error());
+    return result;
   }
 
   struct Fault {
@@ -107,16 +112,11 @@ class SimFiles final : public platform::FileSystem {
     if (any && result.empty()) result = "Injected failure";
     return result;
   }
-  template <typename F>
-  std::string run(Op op, const std::string& path, F&& real) {
-    std::string e = fault(op);
-    if (e.empty()) e = real();
-    log(op, path, e);
-    return e;
-  }
   void log(Op op, const std::string& path, const std::string& error);
 
   SimPlatform::Impl& impl_;
-  raster::RealFileSystem real_{false};  // no crash can happen here: no fsync
+  // No crash can happen here: the folder is not synced after a rename.
+  raster::RealFileSystem real_{false};
 };
+
 }  // namespace tomiro::sim

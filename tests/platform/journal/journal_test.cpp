@@ -82,10 +82,12 @@ struct Program {
     main->onKeyDown = [this](int key) {
       trace.push_back("key " + std::to_string(key));
       if (key == platform::kKeyEscape) {
-        p.files().write(p.programFolder() + "y.dat", {changes.written.begin(), changes.written.end()});
+        save(p.programFolder() + "y.dat");
         p.quit(0);
       }
     };
+    main->onKeyRepeat = [this](int key) { trace.push_back("repeat " + std::to_string(key)); };
+    main->onKeyUp = [this](int key) { trace.push_back("up " + std::to_string(key)); };
     main->show();
     const platform::Size s = p.screenSize();
     trace.push_back("screen " + std::to_string(s.w) + "x" + std::to_string(s.h));
@@ -93,6 +95,15 @@ struct Program {
     p.reseedFromClock();
     box->setText("abc");  // the filter and the text change answer at once
     p.pumpEvents();
+  }
+
+  // Traced only when whole: a replay cut before it fails it silently.
+  void save(const std::string& path) {
+    auto begun = p.files().beginSave(path);
+    if (!begun) return;
+    std::unique_ptr<platform::FileSave> f = std::move(begun).value();
+    if (f->write({changes.written.begin(), changes.written.end()}) && f->commit())
+      trace.push_back("saved");
   }
 
   platform::Platform& p;
@@ -133,6 +144,9 @@ Recorded record(bool ownRandom) {
     sim.click(500, "W.t");
     sim.type(520, "xy");
     sim.click(600, "W.g");
+    sim.keyDown(640, 'Z');
+    sim.keyRepeat(660, 'Z');
+    sim.keyUp(680, 'Z');
     sim.key(700, platform::kKeyEscape);
     EXPECT_TRUE(sim.runScript(5000));
     EXPECT_EQ(sim.exitStatus(), 0);
