@@ -9,6 +9,13 @@
 source "$(dirname "$0")/lib.sh"
 version=${3:?version}
 
+# A real run to replay, recorded first on an X server of its own; its lock
+# and sound server's files are cleared, as nothing below may make any.
+start_x 1024x768x24
+record_run start_and_exit 1
+RECORDED=$RUN_JOURNAL
+rm -rf "$E2E_WORK/tmp" "$E2E_WORK/runtime"
+
 install_copy "$E2E_WORK/game"
 mkdir -p "$E2E_WORK/tmp" "$E2E_WORK/runtime"
 chmod 700 "$E2E_WORK/runtime"
@@ -54,10 +61,9 @@ for args in "--frobnicate" "-x" "--help --frobnicate" "lake" "-- lake"; do
   grep -q -- "'$word'" "$E2E_WORK/err" || fail "'$args': the line does not name '$word'"
 done
 
-# Replays: a real run (a start and the exit through the farewell box), then
-# what is no journal of this program.
-root=$(cd "$(dirname "$0")/../.." && pwd)
-cp "$root/tests/fuzz/journal-corpus/start_and_exit.journal" "$E2E_WORK/run.journal"
+# Replays: a real run (a start and the exit through the farewell box, made
+# on an X server of its own), then what is no journal of this program.
+cp "$RECORDED" "$E2E_WORK/run.journal"
 run --replay "$E2E_WORK/run.journal"
 [ "$status" = 0 ] || fail "--replay of a run: status $status ($(cat "$E2E_WORK/err"))"
 [ "$(cat "$E2E_WORK/out")" = "total 0" ] || fail "--replay of a run printed: $(cat "$E2E_WORK/out")"

@@ -7,7 +7,8 @@
 # OK with Enter, the other casts spent, a name typed and registered with
 # Enter, the record window closed with Esc, the game left with Esc then
 # Enter. The game takes the keyboard by itself: nothing gives a window the
-# focus. The ranking file must hold the name.
+# focus. The ranking file must hold the name, and the run's journal replay
+# to the same casts and total.
 #
 #   bash keyboard_game.sh <tomiro> <artefact folder> <tomiro_xprobe>
 source "$(dirname "$0")/lib.sh"
@@ -114,4 +115,10 @@ dat="$E2E_WORK/game/tomiro.dat"
 cp "$dat" "$E2E_ARTEFACTS/tomiro.dat"
 first=$(head -n 1 "$dat" | tr -d '\r')
 [[ $first =~ ^([1-9][0-9]*),\"GOLDE\"$ ]] || fail "place 1 of the ranking is \"$first\", not the registered name"
+total=${BASH_REMATCH[1]}
+
+# The run's journal, keys and all, replays to the same casts and total.
+mapfile -t journals < <(find "$E2E_WORK/game/journal" -name '*.journal' 2>/dev/null)
+[ ${#journals[@]} = 1 ] || fail "${#journals[@]} journals beside the ranking file after one run"
+replay_matches "${journals[0]}" "$total"
 log "ok: $CASTS casts, $STRIKES strikes, $LANDED landed, $LOST lost, $ROWS_CHECKED aimed casts on their rows; ranking: $first"

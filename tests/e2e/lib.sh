@@ -327,3 +327,41 @@ xdo() {
   done
   xdotool "${args[@]}"
 }
+
+# record_run NAME SECONDS [play]: a run of the program on the X server of
+# start_x, journaled: its start, with "play" a new game and a few swings of
+# the rod, SECONDS at the prompt, then the exit through the farewell box
+# (Esc, Enter). The run's journal is copied to the artefacts (fresh seeds for
+# tests/fuzz/journal-corpus) and its path is left in RUN_JOURNAL; the run's
+# own folder is removed.
+record_run() {
+  local name=$1 seconds=$2 play=${3:-} folder="$E2E_WORK/record-$1" pid face
+  load_places
+  install_copy "$folder"
+  start_game "$folder" "record-$name"
+  pid=$GAME_PID
+  face=($(on_play $(prompt_face)))
+  wait_pixels "$name-prompt" 30 FF0000 "${face[@]}" || fail "$name: the prompt did not appear"
+  if [ "$play" = play ]; then
+    read -r x y <<<"${CENTRE[Form1.chkCOMENT]}"
+    xdotool mousemove $((ORG_X + x)) $((ORG_Y + y)) click 1
+    sleep 1
+    read -r x y <<<"${CENTRE[Form1.picP]}"
+    for _ in 1 2 3; do
+      xdotool mousemove $((ORG_X + x)) $((ORG_Y + y)) click 1
+      sleep 2.5
+    done
+  fi
+  sleep "$seconds"
+  xdotool key Escape
+  wait_pixels "$name-farewell" 20 FF0000 $(farewell_face) || fail "$name: Esc did not bring the farewell box"
+  xdotool key Return
+  wait_exit "$pid" 20 || fail "$name: Enter did not end the run"
+  [ "$E2E_STATUS" = 0 ] || fail "$name: exit status $E2E_STATUS"
+  local journals=("$folder"/journal/*.journal)
+  [ ${#journals[@]} = 1 ] && [ -f "${journals[0]}" ] || fail "$name: not one journal: ${journals[*]}"
+  RUN_JOURNAL="$E2E_WORK/$name.journal"
+  cp "${journals[0]}" "$RUN_JOURNAL"
+  cp "$RUN_JOURNAL" "$E2E_ARTEFACTS/$name.journal"
+  rm -rf "$folder"
+}

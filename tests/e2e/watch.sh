@@ -6,13 +6,18 @@
 #   bash watch.sh <tomiro> <artefact folder> <tomiro_xprobe>
 source "$(dirname "$0")/lib.sh"
 PROBE=${3:?path of tomiro_xprobe}
-root=$(cd "$(dirname "$0")/../.." && pwd)
-corpus="$root/tests/fuzz/journal-corpus"
 
 start_x 1024x768x24
+# The journals watched: runs of this very program, recorded here.
+record_run start_and_exit 3
+start_and_exit=$RUN_JOURNAL
+record_run a_game 6 play
+a_game=$RUN_JOURNAL
 install_copy "$E2E_WORK/game"
-prompt=($((ORG_X + 300)) $((ORG_Y + 190)) 297 33)
-face=($((ORG_X + 305)) $((ORG_Y + 195)) $((ORG_X + 588)) $((ORG_Y + 217)))
+load_places
+read -r px py pw ph <<<"${PLACE[Form1.chkCOMENT]}"
+prompt=($((ORG_X + px)) $((ORG_Y + py)) "$pw" "$ph")
+face=($(on_play $(prompt_face)))
 
 # watch JOURNAL NAME: the replay in the background, its process id in GAME_PID.
 watch() {
@@ -27,18 +32,18 @@ watch() {
 
 # A start, three seconds at the prompt, the exit through the farewell box.
 mkdir -p "$E2E_WORK/tmp"
-watch "$corpus/start_and_exit.journal" start-and-exit
+watch "$start_and_exit" start-and-exit
 game=$GAME_PID
 started=$SECONDS
 "$PROBE" wait 20000 FF0000 "${face[@]}" >/dev/null || fail "the watched game shows no prompt"
 "$PROBE" grab "$E2E_WORK/prompt.img" "${prompt[@]}"
 shot prompt >/dev/null
-xdotool mousemove $((ORG_X + 448)) $((ORG_Y + 206)) click 1
+read -r cx cy <<<"${CENTRE[Form1.chkCOMENT]}"
+xdotool mousemove $((ORG_X + cx)) $((ORG_Y + cy)) click 1
 sleep 1
 # Unless the recorded farewell box already covers it, the prompt still asks
 # for a new game.
-farewell=($((ORG_X + 310)) $((ORG_Y + 250)) $((ORG_X + 580)) $((ORG_Y + 254)))
-if [ "$("$PROBE" pixel "${farewell[@]}" | sort -u)" != FF0000 ]; then
+if [ "$("$PROBE" pixel $(farewell_face) | sort -u)" != FF0000 ]; then
   [ "$("$PROBE" diff "$E2E_WORK/prompt.img" "${prompt[@]}")" = none ] || fail "the viewer's click reached the game"
 else
   log "the recorded farewell came first (a busy machine): the click's check skipped"
@@ -49,9 +54,9 @@ took=$((SECONDS - started))
 [ $took -ge 4 ] || fail "the watch took $took s: not the recorded pace"
 log "start and exit watched in $took s"
 
-# A whole game, stopped by Esc once it shows: Esc of the main window (the
+# A game, stopped by Esc once it shows: Esc of the main window (the
 # journal's dialogs take no key of the viewer's, as they take no click).
-watch "$corpus/whole_game_short.journal" whole-game
+watch "$a_game" whole-game
 game=$GAME_PID
 "$PROBE" wait 20000 FF0000 "${face[@]}" >/dev/null || fail "the watched game shows no prompt"
 sleep 2
