@@ -276,32 +276,32 @@ void SimPlatform::click(std::int64_t t, const std::string& control, MouseButton 
   mouseUp(t, control, button);
 }
 
-void SimPlatform::key(std::int64_t t, int keyCode) {
+namespace {
+
+// A scripted key event of this kind.
+ScriptItem keyItem(decltype(ScriptItem::type) type, int keyCode) {
   ScriptItem item;
-  item.type = ScriptItem::Key;
+  item.type = type;
   item.key = keyCode;
-  impl_->addScript(t, std::move(item));
+  return item;
+}
+
+}  // namespace
+
+void SimPlatform::key(std::int64_t t, int keyCode) {
+  impl_->addScript(t, keyItem(ScriptItem::Key, keyCode));
 }
 
 void SimPlatform::keyDown(std::int64_t t, int keyCode) {
-  ScriptItem item;
-  item.type = ScriptItem::KeyDown;
-  item.key = keyCode;
-  impl_->addScript(t, std::move(item));
+  impl_->addScript(t, keyItem(ScriptItem::KeyDown, keyCode));
 }
 
 void SimPlatform::keyUp(std::int64_t t, int keyCode) {
-  ScriptItem item;
-  item.type = ScriptItem::KeyUp;
-  item.key = keyCode;
-  impl_->addScript(t, std::move(item));
+  impl_->addScript(t, keyItem(ScriptItem::KeyUp, keyCode));
 }
 
 void SimPlatform::keyRepeat(std::int64_t t, int keyCode) {
-  ScriptItem item;
-  item.type = ScriptItem::KeyRepeat;
-  item.key = keyCode;
-  impl_->addScript(t, std::move(item));
+  impl_->addScript(t, keyItem(ScriptItem::KeyRepeat, keyCode));
 }
 
 bool SimPlatform::focusMarksShown() const { return impl_->focusMarks; }
