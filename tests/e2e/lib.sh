@@ -52,12 +52,13 @@ done
 # exported as DISPLAY once it answers. Tests run side by side: a display
 # counts as ours only when its lock file names our server's process. With a
 # DPI the desktop's density is set as desktops set it, the X resource
-# Xft.dpi; the server then keeps its resources when its last client leaves.
+# Xft.dpi. The server never resets: an X server without -noreset resets when
+# its last client leaves, and a game connecting just as the harness's own
+# probe leaves is refused (the test would fail by its harness).
 start_x() {
-  local screen=$1 dpi=${2:-} first=$((90 + RANDOM % 60)) i n deadline owner keep=()
+  local screen=$1 dpi=${2:-} first=$((90 + RANDOM % 60)) i n deadline owner keep=(-noreset)
   if [ -n "$dpi" ]; then
     command -v xrdb >/dev/null || { echo "missing tool: xrdb"; exit 1; }
-    keep=(-noreset)
   fi
   for i in $(seq 0 69); do
     n=$((90 + (first - 90 + i) % 70))
