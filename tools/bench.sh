@@ -10,6 +10,9 @@
 # memory table (tools/memory_map.sh: where every MiB of the game and of the
 # bare window goes) is printed at the end and kept in <build>/bench-memory.md.
 #
+# TOMIRO_BENCH_CONFIG=<folder> starts every program with that settings folder
+# (XDG_CONFIG_HOME; e.g. tomiro/tomiro.conf with sound=off), else an empty one.
+#
 # TOMIRO_BENCH_BEFORE=<another tomiro> measures that program too for the
 # swing rows, in the same run, as their yardstick (e.g. a build of an older
 # commit, to show a change before and after).
@@ -88,11 +91,14 @@ fi
   now_s() { date +%s.%N; }
   per_cent() { awk -v c="$1" -v t="$2" 'BEGIN { printf "%.2f", c / (t * 1000) * 100 }'; }
   # A private temporary folder for each start: its single-instance lock.
+  # The player's settings are never read: a private folder, empty or a copy
+  # of TOMIRO_BENCH_CONFIG (tomiro/tomiro.conf inside: the sound off, a window).
   fresh_env() {
     local d
     d=$(mktemp -d "$E2E_WORK/env.XXXXXX")
-    mkdir -p "$d/run" && chmod 700 "$d/run"
-    echo "QT_QPA_PLATFORM=xcb TMPDIR=$d XDG_RUNTIME_DIR=$d/run"
+    mkdir -p "$d/run" "$d/config" && chmod 700 "$d/run"
+    [ -n "${TOMIRO_BENCH_CONFIG:-}" ] && cp -r "$TOMIRO_BENCH_CONFIG"/. "$d/config/"
+    echo "QT_QPA_PLATFORM=xcb TMPDIR=$d XDG_RUNTIME_DIR=$d/run XDG_CONFIG_HOME=$d/config"
   }
   end_process() {  # PID: ours; asked to stop, then waited for
     kill "$1" 2>/dev/null

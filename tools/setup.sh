@@ -11,7 +11,7 @@ packages=(
   fonts-ipafont-gothic tzdata
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-xserver-utils imagemagick libxtst-dev
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils openbox
   weston xwayland
   dpkg-dev file lintian desktop-file-utils appstream
   universal-ctags

@@ -4,8 +4,11 @@
 // take this context.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "scene/pictures.h"
@@ -39,6 +42,8 @@ struct MainWindow {
   platform::Control* cmdSERCH = nullptr;
   platform::Control* cmdHELP = nullptr;
   platform::Control* cmdEXIT = nullptr;
+  platform::Control* lblMUTE = nullptr;   // the sound is off
+  platform::Control* lblPAUSE = nullptr;  // a cast is paused
 
   std::unique_ptr<platform::Surface> picBACK;   // the stage, 800×600
   std::unique_ptr<platform::Surface> picWATER;  // the zone map, 800×360
@@ -81,10 +86,31 @@ class Game {
   bool swingUnderWay = false;   // the rod swing with its flight and drop
   bool commandUnderWay = false;  // a command of the bar (its window open, the place changing)
 
+  // The player's own choices of the desktop, and the pause: a cast under
+  // way stands still, every timer held, until the player goes on.
+  struct Desk {
+    bool paused = false;
+    bool soundOff = false;
+    bool framed = false;
+    // Buttons and keys pressed while paused: their releases are the pause's too.
+    std::array<bool, 3> buttonsPressed{};
+    std::vector<int> keysPressed;
+    // The looped sound that plays (or would, with the sound on), to go on
+    // with after a pause or when the sound comes back.
+    std::optional<int> loop;
+  } desk;
+
   // Pump events; throws platform::Closing once the program is ending.
   void pump() { p.pumpEvents(); }
-  // Block the thread for ms milliseconds.
-  void wait(int ms) { p.sleep(ms); }
+  // Block the thread for ms milliseconds; a cast paused meanwhile stands
+  // still here, serving the player's input, until the player goes on.
+  void wait(int ms) {
+    p.sleep(ms);
+    while (desk.paused) {
+      p.sleep(kPausedStep);
+      p.pumpEvents();
+    }
+  }
 
   // The caption of the prompt button is the game's state marker.
   std::string prompt() const { return f1.chkCOMENT ? f1.chkCOMENT->text() : std::string(); }

@@ -55,6 +55,9 @@ inline constexpr int kSplashPause = 1000;     // the splash at start-up
 inline constexpr int kReadyPause = 100;       // SET_READY, before the ready state
 inline constexpr int kSwingFramePause = 100;  // after each frame of the swing
 inline constexpr int kFlightPointPause = 50;  // after each point of the flight and of the drop
+// A blocking pause of a cast that the player paused waits in steps of this
+// many milliseconds, the player's input served between them.
+inline constexpr int kPausedStep = 50;
 inline constexpr int kStrikePause = 300;      // between the strike and the fight's sound
 
 // ---- the flight of a throw (scene units, flight time)

@@ -27,22 +27,37 @@ void LOAD_WAVE(Game& g) {
   g.st.SOUND_ON = true;
 }
 
+// The player's sound off (or a pause) silences the device alone: the game
+// goes on as with the sound on, its pumps included.
+bool audible(const Game& g) { return !g.desk.soundOff && !g.desk.paused; }
+
 void playOnce(Game& g, Sound sound) {
   if (!g.st.SOUND_ON) return;
-  g.p.audio().play(slotOf(sound), false);
+  g.desk.loop.reset();
+  if (audible(g)) g.p.audio().play(slotOf(sound), false);
   g.pump();
 }
 
 void playLooped(Game& g, Sound sound) {
   if (!g.st.SOUND_ON) return;
-  g.p.audio().play(slotOf(sound), true);
+  g.desk.loop = slotOf(sound);
+  if (audible(g)) g.p.audio().play(slotOf(sound), true);
   g.pump();
 }
 
 void stopSound(Game& g) {
   if (!g.st.SOUND_ON) return;
-  g.p.audio().stop();
+  g.desk.loop.reset();
+  if (audible(g)) g.p.audio().stop();
   g.pump();
+}
+
+void silence(Game& g) {
+  if (g.st.SOUND_ON) g.p.audio().stop();
+}
+
+void resumeLoop(Game& g) {
+  if (g.st.SOUND_ON && audible(g) && g.desk.loop) g.p.audio().play(*g.desk.loop, true);
 }
 
 void releaseSounds(Game& g) { g.p.audio().release(); }

@@ -19,10 +19,17 @@ enum class Sound {
 
 void LOAD_WAVE(Game& g);
 // Each does nothing, not even its pump, while SOUND_ON is false; otherwise it
-// acts and then pumps events.
+// acts and then pumps events. With the player's sound off or the game
+// paused, the device is left alone, but the pump is as ever.
 void playOnce(Game& g, Sound sound);
 void playLooped(Game& g, Sound sound);
 void stopSound(Game& g);
+// Whether the game's sounds reach the device now.
+bool audible(const Game& g);
+// The device stops at once (the sound turned off, the game paused), no pump.
+void silence(Game& g);
+// The looped sound that was playing plays on, when it can be heard now; no pump.
+void resumeLoop(Game& g);
 void releaseSounds(Game& g);
 
 }  // namespace tomiro::core

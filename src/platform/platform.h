@@ -64,6 +64,7 @@ constexpr int kKeyRight = 39;
 constexpr int kKeyDown = 40;
 constexpr int kKeyDelete = 46;
 constexpr int kKeyF1 = 112;
+constexpr int kKeyF11 = 122;
 // Tab with the shift held, which goes back; no classic number of its own.
 constexpr int kKeyBackTab = 0x100 | kKeyTab;
 
@@ -298,6 +299,17 @@ class Window {
   std::function<void(int key)> onKeyUp;
   std::function<void()> onCloseRequest;
   std::function<void()> onActivate;
+  // The main window, while it was the active one, lost the keyboard to
+  // another program's window (the game's own windows never count).
+  std::function<void()> onDeactivate;
+
+  // Main window: nothing, the whole screen without a frame (as designed);
+  // or an ordinary window of the desktop with its title bar, its inside the
+  // size of `area` of the full-screen contents, which stays centred however
+  // the player sizes it (never smaller than `area`, never beyond the
+  // screen). The contents keep their places: what the game puts at a point
+  // of the screen stays at that point of the contents, its boxes included.
+  virtual void setFramed(std::optional<Rect> area) { (void)area; }
 };
 
 // ---------------------------------------------------------------- timers
@@ -330,6 +342,9 @@ class Audio {
   virtual void play(int slot, bool loop) = 0;
   virtual void stop() = 0;
   virtual void release() = 0;
+  // Off: what plays stops, nothing plays, and the sound device is never
+  // opened for it (a device not yet opened stays shut). On by default.
+  virtual void setEnabled(bool on) = 0;
 };
 
 // ---------------------------------------------------------------- files
@@ -469,6 +484,20 @@ class Platform {
   // The player's own folder for the game's files ($XDG_DATA_HOME/tomiro/),
   // ending in '/'; it may not exist yet. Empty when the player has none.
   virtual std::string userDataFolder() = 0;
+
+  // The player's choices kept between runs, in the desktop's usual place for
+  // settings: a key's value, nothing when it has none. A settings file that
+  // cannot be read or is damaged reads as empty (the platform says so on
+  // standard error); a failed write is said there too, never to the game.
+  virtual std::optional<std::string> setting(const std::string& key) = 0;
+  virtual void keepSetting(const std::string& key, const std::string& value) = 0;
+
+  // Every timer of the game holds where it is (held), or goes on (not held).
+  // A held timer keeps its running state and the time left to its next
+  // tick, and ticks nothing; let go, it ticks when that time has passed and
+  // then at its interval, in the order the ticks were due. A timer started or
+  // given an interval while held waits with its whole interval.
+  virtual void holdTimers(bool held) = 0;
 
   // Code page 932 (Shift-JIS) text of help pages and ranking names.
   virtual std::string fromCodePage932(const Bytes& bytes) = 0;

@@ -10,6 +10,7 @@
 #include "commands/command_bar.h"
 #include "core/game.h"
 #include "core/keys.h"
+#include "shell/desk.h"
 
 namespace tomiro::shell {
 
@@ -32,6 +33,7 @@ std::optional<MouseButton> playfieldButton(int key) {
 
 void onMainKeyDown(Game& g, int key) {
   MainWindow& f1 = g.f1;
+  if (deskKeyDown(g, key)) return;
   if (const auto button = playfieldButton(key)) {
     cast::onPlayfieldDown(g, *button);
     return;
@@ -57,6 +59,7 @@ void onMainKeyDown(Game& g, int key) {
 }
 
 void onMainKeyUp(Game& g, int key) {
+  if (deskKeyUp(g, key)) return;
   if (const auto button = playfieldButton(key)) cast::onPlayfieldUp(g, *button);
 }
 

@@ -13,6 +13,7 @@
 #include "core/palette.h"
 #include "core/rules.h"
 #include "core/units.h"
+#include "shell/desk.h"
 #include "shell/farewell.h"
 #include "shell/main_keys.h"
 #include "shell/main_window_layout.h"
@@ -37,6 +38,10 @@ void createForm1(Game& g) {
   f1.cmdSERCH = &core::control(w, "cmdSERCH");
   f1.cmdHELP = &core::control(w, "cmdHELP");
   f1.cmdEXIT = &core::control(w, "cmdEXIT");
+  f1.lblMUTE = &core::control(w, "lblMUTE");
+  f1.lblMUTE->setVisible(false);
+  f1.lblPAUSE = &core::control(w, "lblPAUSE");
+  f1.lblPAUSE->setVisible(false);
 
   f1.picBACK = g.p.createSurface({800, 600});
   f1.picBACK->setPen(1, 0);
@@ -67,6 +72,7 @@ void connectForm1(Game& g) {
   };
   commands::connectCommandBar(g);
   cast::connectPlayfield(g);
+  f1.form->onDeactivate = [&g] { pauseCast(g); };
 
   f1.tmrGET->onTick = [&g] { bass::onLandTick(g); };
   f1.tmrRIZE->onTick = [&g] { bass::onRiseTick(g); };
@@ -74,6 +80,7 @@ void connectForm1(Game& g) {
   f1.tmrDOWN->onTick = [&g] { cast::onSinkTick(g); };
   f1.tmrBASS->onTick = [&g] { bass::onFightTick(g); };
   f1.tmrRUAR->onTick = [&g] { cast::onRetrieveTick(g); };
+  guardWhilePaused(g);
 }
 
 void SET_FONT_SIZE(Game& g) {

@@ -10,6 +10,9 @@ namespace tomiro::shell {
 using platform::Align;
 using platform::ControlKind;
 
+inline constexpr const char* kPausedText = "一時停止　Ｐキー・クリック・Enterで再開";
+inline constexpr const char* kSoundOffMark = "♪ 消音";
+
 // The play area and everything on it keep its pixels at every density:
 // grown, the bar's last buttons would leave the bar. Their texts keep their
 // pixel sizes too (SET_FONT_SIZE), so they still fit. picP and picBAR stand
@@ -60,6 +63,15 @@ inline constexpr core::ControlDesign kForm1Controls[] = {
     {.name = "cmdEXIT", .kind = ControlKind::Button, .place = {704, 4, 81, 25},
      .grow = core::Grow::None, .background = palette::kOlive, .font = 9, .align = Align::Center,
      .parent = "picBAR", .text = "終了"},
+    // Shown only while the player has the sound off (M), under 終了.
+    {.name = "lblMUTE", .kind = ControlKind::Label, .place = {704, 34, 81, 17},
+     .grow = core::Grow::None, .foreground = palette::kWhite, .font = 9, .align = Align::Center,
+     .parent = "picBAR", .text = kSoundOffMark},
+    // Shown only while a cast is paused, over the middle of the lake.
+    {.name = "lblPAUSE", .kind = ControlKind::Label, .place = {160, 240, 480, 40},
+     .grow = core::Grow::None, .background = palette::kBlack, .foreground = palette::kYellow,
+     .font = 14, .face = core::Face::Proportional, .bold = true, .align = Align::Center,
+     .border = true, .parent = "picP", .text = kPausedText},
 };
 
 inline constexpr core::WindowLayout kForm1Layout{

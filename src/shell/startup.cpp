@@ -12,6 +12,7 @@
 #include "record/ranking_file.h"
 #include "record/record_window.h"
 #include "scene/pictures.h"
+#include "shell/desk.h"
 #include "shell/main_window.h"
 #include "shell/main_window_layout.h"
 #include "shell/splash_layout.h"
@@ -57,6 +58,7 @@ void placePlayArea(Game& g) {
 
 void loadForm1(Game& g) {
   createForm1(g);
+  readDeskSettings(g);
   MainWindow& f1 = g.f1;
   GameState& s = g.st;
 
@@ -82,6 +84,7 @@ void loadForm1(Game& g) {
   flow::SET_CMD_FALSE(g);
   s.INPUT_LOCK = true;
   f1.form->setEnabled(false);
+  applyWindowMode(g);
   f1.form->show();
   g.pump();
   core::present(g);

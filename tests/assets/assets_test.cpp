@@ -486,7 +486,7 @@ TEST(HelpPages, AreCodePage932WithCrLfTheirLineCountsAndHeadings) {
   struct Page { int id; int lines; const char* heading; };
   const Page pages[] = {{107, 32, "＜ルール　及び　仕様＞"}, {108, 34, "＜キャスティング操作＞"},
                         {109, 32, "＜ルアー操作＞"},         {110, 38, "＜ヒット操作＞"},
-                        {111, 87, "＜その他＞"}};
+                        {111, 95, "＜その他＞"}};
   for (const Page& p : pages) {
     SCOPED_TRACE(p.id);
     QByteArray b = readFile(kAssets + QStringLiteral("/text/%1.txt").arg(p.id));

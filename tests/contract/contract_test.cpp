@@ -127,6 +127,61 @@ TEST_F(Contract, TicksDueDuringASleepAreServedOnceAtTheNextPump) {
   });
 }
 
+// The pause of a cast: every timer stands still with the time it had left,
+// and goes on from there in the order its ticks were due.
+TEST_F(Contract, HeldTimersTickNothingAndGoOnWithTheTimeTheyHadLeft) {
+  auto& slow = timer("tmrDOWN", 900);
+  auto& fast = timer("tmrRUAR", 300);
+  std::vector<std::string> ticks;
+  slow.onTick = [&] { ticks.push_back("slow"); };
+  fast.onTick = [&] { ticks.push_back("fast"); };
+  driver().handle([&] {
+    slow.start();
+    P().sleep(200);
+    fast.start();
+    P().sleep(100);  // slow has 600 ms left, fast 200
+    P().holdTimers(true);
+    EXPECT_TRUE(slow.running() && fast.running()) << "a held timer is still on";
+    P().sleep(800);
+    P().pumpEvents();
+    EXPECT_TRUE(ticks.empty()) << "a held timer ticked";
+    P().holdTimers(false);
+    P().sleep(100);
+    P().pumpEvents();
+    EXPECT_TRUE(ticks.empty()) << "a timer let go did not wait for its time left";
+    P().sleep(200);
+    P().pumpEvents();
+    EXPECT_EQ(ticks, (std::vector<std::string>{"fast"}));
+    // fast then at its interval (due at +500), slow at its time left (+600).
+    P().sleep(400);
+    P().pumpEvents();
+    EXPECT_EQ(ticks, (std::vector<std::string>{"fast", "fast", "slow"}));
+    slow.stop();
+    fast.stop();
+  });
+}
+
+TEST_F(Contract, ATimerStartedWhileHeldWaitsItsWholeIntervalAfter) {
+  auto& t = timer("tmrBASS", 300);
+  int ticks = 0;
+  t.onTick = [&] { ++ticks; };
+  driver().handle([&] {
+    P().holdTimers(true);
+    t.start();
+    P().sleep(500);
+    P().pumpEvents();
+    EXPECT_EQ(ticks, 0) << "it ticked while held";
+    P().holdTimers(false);
+    P().sleep(150);
+    P().pumpEvents();
+    EXPECT_EQ(ticks, 0) << "it did not wait its interval";
+    P().sleep(250);
+    P().pumpEvents();
+    EXPECT_EQ(ticks, 1);
+    t.stop();
+  });
+}
+
 TEST_F(Contract, ATimerNeverFiresInsideItsOwnHandler) {
   auto& t = timer("tmrRIZE", 5);
   int ticks = 0, depth = 0, deepest = 0;

@@ -116,6 +116,11 @@ class InFolder final : public platform::Platform {
   void reseedFromClock() override { qt_.reseedFromClock(); }
   void quit(int status) override { qt_.quit(status); }
   bool closing() const override { return qt_.closing(); }
+  std::optional<std::string> setting(const std::string& key) override { return qt_.setting(key); }
+  void keepSetting(const std::string& key, const std::string& value) override {
+    qt_.keepSetting(key, value);
+  }
+  void holdTimers(bool held) override { qt_.holdTimers(held); }
 
  private:
   QtPlatform& qt_;

@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSettings>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <cctype>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -752,6 +755,51 @@ int quietly(const QString& program, const QStringList& arguments) {
   quietly("pulseaudio", {"--kill"});
   std::fprintf(stderr, "loud samples while playing %d, after stop %d\n", playing, stopped);
   std::_Exit(playing >= 4410 && stopped < 100 ? 0 : 1);
+}
+
+// The kept settings in a settings folder of the test's own, in a process of
+// its own (Qt reads where the folder is once). `damage` puts a file no
+// settings reader takes, or a folder, where the file belongs.
+enum class Damage { None, Text, Folder };
+
+[[noreturn]] void keepAndReadSettings(Damage damage) {
+  QTemporaryDir dir;
+  if (!dir.isValid()) std::_Exit(20);
+  qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+  const QString file = dir.filePath(QStringLiteral("tomiro/tomiro.conf"));
+  QDir().mkpath(dir.filePath(QStringLiteral("tomiro")));
+  if (damage == Damage::Text) {
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write("sound=off\nnot a setting\n") <= 0) std::_Exit(21);
+  }
+  if (damage == Damage::Folder && !QDir().mkpath(file)) std::_Exit(22);
+  if (damage == Damage::None) {
+    P->keepSetting("sound", "off");
+    if (P->setting("sound") != std::optional<std::string>("off")) std::_Exit(23);
+  } else if (P->setting("sound").has_value()) {
+    std::_Exit(24);  // a damaged file gives the defaults
+  }
+  P->keepSetting("window", "framed");
+  QSettings written(file, QSettings::IniFormat);
+  if (written.status() != QSettings::NoError) std::_Exit(25);
+  if (written.value(QStringLiteral("window")).toString() != QStringLiteral("framed")) std::_Exit(26);
+  // The damaged file is kept aside, not lost.
+  if (damage != Damage::None && !QFileInfo::exists(file + QStringLiteral(".damaged"))) std::_Exit(27);
+  std::_Exit(0);
+}
+
+TEST_F(QtPlatformEnds, SettingsAreKeptAndReadInTheirOwnFile) {
+  EXPECT_EXIT(keepAndReadSettings(Damage::None), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(QtPlatformEnds, ADamagedSettingsFileGivesTheDefaultsALineAndIsKeptAside) {
+  EXPECT_EXIT(keepAndReadSettings(Damage::Text), ::testing::ExitedWithCode(0),
+              "tomiro: the settings file .*tomiro.conf is damaged; the defaults are used");
+}
+
+TEST_F(QtPlatformEnds, AnUnreadableSettingsFileGivesTheDefaultsALineAndIsKeptAside) {
+  EXPECT_EXIT(keepAndReadSettings(Damage::Folder), ::testing::ExitedWithCode(0),
+              "tomiro: the settings file .*tomiro.conf is unreadable; the defaults are used");
 }
 
 TEST_F(QtPlatformEnds, SoundsReallyComeOutAndStopWhenTold) {

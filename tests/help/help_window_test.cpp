@@ -97,7 +97,7 @@ TEST_F(HelpTest, LoadsFivePagesOfTheirLengthsWithoutThePadding) {
   };
   const std::vector<Page> pages = {
       {32, "＜ルール　及び　仕様＞"}, {34, "＜キャスティング操作＞"}, {32, "＜ルアー操作＞"},
-      {38, "＜ヒット操作＞"},         {87, "＜その他＞"},
+      {38, "＜ヒット操作＞"},         {95, "＜その他＞"},
   };
   bool anyPadded = false;
   for (int i = 1; i <= 5; ++i) {

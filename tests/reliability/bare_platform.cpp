@@ -26,6 +26,7 @@ class SilentAudio : public platform::Audio {
   void play(int, bool) override {}
   void stop() override {}
   void release() override {}
+  void setEnabled(bool) override {}
 };
 
 }  // namespace

@@ -79,6 +79,9 @@ class BarePlatform : public platform::Platform {
   void reseedFromClock() override {}
   void quit(int) override { closing_ = true; }
   bool closing() const override { return closing_; }
+  std::optional<std::string> setting(const std::string&) override { return std::nullopt; }
+  void keepSetting(const std::string&, const std::string&) override {}
+  void holdTimers(bool) override {}
 
  private:
   platform::FileSystem& files_;

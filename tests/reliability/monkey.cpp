@@ -220,6 +220,11 @@ class CountingPlatform : public platform::Platform {
   void reseedFromClock() override { sim_.reseedFromClock(); }
   void quit(int status) override { sim_.quit(status); }
   bool closing() const override { return sim_.closing(); }
+  std::optional<std::string> setting(const std::string& key) override { return sim_.setting(key); }
+  void keepSetting(const std::string& key, const std::string& value) override {
+    sim_.keepSetting(key, value);
+  }
+  void holdTimers(bool held) override { sim_.holdTimers(held); }
 
  private:
   SimPlatform& sim_;

@@ -58,6 +58,10 @@ enum class Kind : std::uint8_t {
   Again = 25,
   // How the run ended.
   End = 30,
+  // The main window lost the keyboard to another program (a delivery).
+  Deactivate = 40,
+  // A kept setting the game asked for (an answer).
+  Setting = 41,
 };
 
 // What a record carries besides its kind, in this order on the wire.
@@ -103,6 +107,8 @@ inline constexpr KindInfo kKinds[] = {
     {Kind::File, "File", kA | kB | kText | kData | kError},      // see file_calls.h
     {Kind::Again, "Again", 0},
     {Kind::End, "End", kA | kB},                                 // exit status, signal
+    {Kind::Deactivate, "Deactivate", kWhen | kObject},
+    {Kind::Setting, "Setting", kA | kText | kData},              // 1: has a value; key, value
 };
 
 // The row of a kind's code; nullptr for a code no row has.

@@ -225,6 +225,14 @@ JWindow::JWindow(Hub& hub, std::unique_ptr<platform::Window> inner, platform::Wi
       if (fn) fn();
     });
   };
+  inner_->onDeactivate = [this] {
+    auto fn = onDeactivate;
+    Record r;
+    r.kind = Kind::Deactivate;
+    hub_.received(r, inner_->name(), [&] {
+      if (fn) fn();
+    });
+  };
   // The viewer of a replay watches; the dialogs' boxes and toggles must keep
   // what the journal put there.
   if (hub_.watching() && kind_ != platform::WindowKind::Main) inner_->setEnabled(false);
@@ -239,6 +247,7 @@ JWindow::~JWindow() {
   inner_->onKeyUp = nullptr;
   inner_->onCloseRequest = nullptr;
   inner_->onActivate = nullptr;
+  inner_->onDeactivate = nullptr;
   inner_.reset();
 }
 
@@ -277,6 +286,11 @@ void JWindow::replay(const Record& r) {
     }
     case Kind::Activate: {
       auto fn = onActivate;
+      if (fn) fn();
+      break;
+    }
+    case Kind::Deactivate: {
+      auto fn = onDeactivate;
       if (fn) fn();
       break;
     }
@@ -327,6 +341,10 @@ void JWindow::setEnabled(bool enabled) {
 
 bool JWindow::enabled() const {
   return hub_.watching() ? enabled_ : inner_->enabled();
+}
+
+void JWindow::setFramed(std::optional<platform::Rect> area) {
+  changing("setFramed", [&] { inner_->setFramed(area); });
 }
 
 void JWindow::close() {

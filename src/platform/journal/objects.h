@@ -161,6 +161,7 @@ class JWindow final : public platform::Window {
   void setEnabled(bool enabled) override;
   bool enabled() const override;
   void close() override;
+  void setFramed(std::optional<platform::Rect> area) override;
 
  private:
   template <typename F>

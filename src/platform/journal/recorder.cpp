@@ -29,6 +29,7 @@ class Recorder::Sound final : public platform::Audio {
   void play(int slot, bool loop) override { inner_.play(slot, loop); }
   void stop() override { inner_.stop(); }
   void release() override { inner_.release(); }
+  void setEnabled(bool on) override { inner_.setEnabled(on); }
 
  private:
   Recorder& r_;
@@ -238,6 +239,17 @@ void Recorder::reseedFromClock() {
   const std::uint64_t seed = drawSeed();
   random_.seed(seed);
   answer(Kind::Seed, static_cast<std::int64_t>(seed));
+}
+
+std::optional<std::string> Recorder::setting(const std::string& key) {
+  std::optional<std::string> value = inner_.setting(key);
+  Record r;
+  r.kind = Kind::Setting;
+  r.a = value ? 1 : 0;
+  r.text = key;
+  r.data = value.value_or("");
+  write(r);
+  return value;
 }
 
 }  // namespace tomiro::journal

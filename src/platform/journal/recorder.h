@@ -94,6 +94,11 @@ class Recorder final : public platform::Platform, private Hub {
   void reseedFromClock() override;
   void quit(int status) override { inner_.quit(status); }
   bool closing() const override { return inner_.closing(); }
+  std::optional<std::string> setting(const std::string& key) override;
+  void keepSetting(const std::string& key, const std::string& value) override {
+    inner_.keepSetting(key, value);
+  }
+  void holdTimers(bool held) override { inner_.holdTimers(held); }
 
  private:
   // ------------------------------------------------------------ Hub

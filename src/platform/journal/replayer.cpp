@@ -46,6 +46,7 @@ class Replayer::Sound final : public platform::Audio {
   void play(int slot, bool loop) override { inner_.play(slot, loop); }
   void stop() override { inner_.stop(); }
   void release() override { inner_.release(); }
+  void setEnabled(bool on) override { inner_.setEnabled(on); }
 
  private:
   Replayer& r_;
@@ -239,7 +240,7 @@ void Replayer::deliver(const Record& r) {
   if (!name) return damaged("a delivery to #" + std::to_string(r.object) + ", which no Name gave");
   const bool toControl =
       r.kind != Kind::Tick && r.kind != Kind::CloseRequest && r.kind != Kind::Activate &&
-      name->find('.') != std::string::npos;
+      r.kind != Kind::Deactivate && name->find('.') != std::string::npos;
   if ((r.kind == Kind::MouseDown || r.kind == Kind::MouseUp) && !buttonOf(r.a))
     return damaged("a mouse button numbered " + std::to_string(r.a));
   if (!fitsInt(r.a)) return damaged("a number beyond any key or caret: " + std::to_string(r.a));
@@ -528,6 +529,17 @@ void Replayer::reseedFromClock() {
   if (!a) return;
   passedRandom_ = a->b != 0;
   random_.seed(static_cast<std::uint64_t>(a->a));
+}
+
+std::optional<std::string> Replayer::setting(const std::string& key) {
+  const auto a = answer(Kind::Setting, "the setting " + key);
+  if (!a) return std::nullopt;
+  if (a->text != key) {
+    departure("the game asks for the setting " + key + ", not " + a->text);
+    return std::nullopt;
+  }
+  if (a->a == 0) return std::nullopt;
+  return a->data;
 }
 
 void Replayer::quit(int status) {

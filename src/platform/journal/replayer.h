@@ -90,6 +90,11 @@ class Replayer final : public platform::Platform, private Hub {
   void reseedFromClock() override;
   void quit(int status) override;
   bool closing() const override { return inner_.closing(); }
+  std::optional<std::string> setting(const std::string& key) override;
+  // Nothing is written in a replay.
+  void keepSetting(const std::string&, const std::string&) override {}
+  // A replayed timer ticks only when the journal says: nothing to hold.
+  void holdTimers(bool) override {}
 
  private:
   // ------------------------------------------------------------ Hub

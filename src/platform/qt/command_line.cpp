@@ -39,7 +39,11 @@ struct Options {
         "BASS fishing in 富見湖: a bass-fishing game for the desktop, played with the mouse.\n"
         "The five best totals are kept in tomiro.dat beside the program, or, where\n"
         "that folder cannot be written, in $XDG_DATA_HOME/tomiro/ (~/.local/share/tomiro/).\n"
-        "Every game is journaled in journal/ beside that file; a journal replays the game."));
+        "Every game is journaled in journal/ beside that file; a journal replays the game.\n"
+        "Keys: Z and X are the mouse buttons, Enter or Space the red button, 1 to 6 the\n"
+        "bar, F1 help, Esc ends the game; P pauses a cast (P, a click or Enter go on),\n"
+        "M turns the sound off and on, F11 switches between the whole screen and a\n"
+        "window. The sound and window choices are kept in $XDG_CONFIG_HOME/tomiro/."));
     for (const QCommandLineOption* o : {&help, &version, &replay, &watch}) parser.addOption(*o);
   }
 

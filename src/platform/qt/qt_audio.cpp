@@ -82,16 +82,34 @@ QtAudio::Slot* QtAudio::slotFor(int slot, const platform::Bytes& wave) {
   }
   Slot& s = slots_[slot];
   s.wave = wave;
-  s.effect = new QSoundEffect;
-  s.effect->setSource(source);
+  s.source = source.toString();
+  if (enabled_) effectOf(s);
   return &s;
 }
 
+QSoundEffect* QtAudio::effectOf(Slot& s) {
+  if (s.effect == nullptr) {
+    s.effect = new QSoundEffect;
+    s.effect->setSource(QUrl(s.source));
+  }
+  return s.effect;
+}
+
 void QtAudio::preload() {
+  if (!enabled_) return;
   for (int slot = 101; slot <= 106; ++slot) {
     const platform::Bytes wave = fileBytes(QStringLiteral(":/sounds/%1.wav").arg(slot));
     if (slots_.count(slot) == 0 && isWave(wave)) slotFor(slot, wave);
   }
+}
+
+void QtAudio::setEnabled(bool on) {
+  if (!on) stop();
+  enabled_ = on;
+  // Made now, so that the next sound is ready when it is wanted.
+  if (on)
+    for (auto& [slot, s] : slots_)
+      if (s.ready) effectOf(s);
 }
 
 bool QtAudio::prepare(int slot, const platform::Bytes& wave) {
@@ -104,8 +122,8 @@ bool QtAudio::prepare(int slot, const platform::Bytes& wave) {
 
 void QtAudio::play(int slot, bool loop) {
   auto it = slots_.find(slot);
-  if (it == slots_.end() || !it->second.ready) return;
-  QSoundEffect* next = it->second.effect;
+  if (!enabled_ || it == slots_.end() || !it->second.ready) return;
+  QSoundEffect* next = effectOf(it->second);
   if (current_ != nullptr) current_->stop();
   next->setLoopCount(loop ? QSoundEffect::Infinite : 1);
   next->play();

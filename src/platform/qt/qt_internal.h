@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPoint>
 #include <QString>
 #include <exception>
 #include <string>
@@ -17,6 +18,7 @@ class QWidget;
 namespace tomiro::qtp {
 
 class QtWindow;
+class QtTimer;
 
 // What windows, controls and timers need from the platform object.
 class Host {
@@ -36,6 +38,14 @@ class Host {
   virtual void gameFailed(const char* what) = 0;
   // Whether the control with the focus wears its focus mark now.
   virtual bool focusMarksShown() const = 0;
+  virtual void timerCreated(QtTimer* timer) = 0;
+  virtual void timerDestroyed(QtTimer* timer) = 0;
+  virtual bool timersHeld() const = 0;
+  // Where the main window's contents begin on the screen: other than the
+  // origin while it is framed.
+  virtual QPoint contentOrigin() const = 0;
+  // The main window's frame is about to change (it is made anew meanwhile).
+  virtual void windowModeChanged() = 0;
 };
 
 // Runs game code called from a Qt frame. Closing is the expected way out of

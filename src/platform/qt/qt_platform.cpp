@@ -15,9 +15,13 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSettings>
+#include <QWindow>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -113,10 +117,12 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     app_->installEventFilter(filter_.get());
     KeyRouter::detectAutoRepeat();
     random_.seed(clockSeed());
+    watchActivation();
   }
 
   ~QtPlatformImpl() override {
     closing_ = true;
+    deactivation_.reset();
     finishPrefetch();
     if (app_) app_->removeEventFilter(filter_.get());
     // No game code can run any more: sounds may pump events as they go.
@@ -321,6 +327,39 @@ class QtPlatformImpl final : public QtPlatform, public Host {
 
   bool closing() const override { return closing_; }
 
+  std::optional<std::string> setting(const std::string& key) override {
+    QSettings* s = settings();
+    if (s == nullptr) return std::nullopt;
+    const QVariant value = s->value(qs(key));
+    if (!value.isValid()) return std::nullopt;
+    return utf8(value.toString());
+  }
+
+  void keepSetting(const std::string& key, const std::string& value) override {
+    QSettings* s = settings();
+    if (s == nullptr) s = settingsAnew();
+    if (s == nullptr) return;
+    s->setValue(qs(key), qs(value));
+    s->sync();
+    if (s->status() != QSettings::NoError)
+      std::fprintf(stderr, "tomiro: the settings could not be written to %s\n",
+                   qPrintable(QDir::toNativeSeparators(s->fileName())));
+  }
+
+  void holdTimers(bool held) override {
+    if (held == timersHeld_) return;
+    timersHeld_ = held;
+    if (held) {
+      for (QtTimer* t : timers_) t->hold();
+      return;
+    }
+    // The one due first starts first, as the ticks would have come.
+    std::vector<QtTimer*> order = timers_;
+    std::stable_sort(order.begin(), order.end(),
+                     [](QtTimer* a, QtTimer* b) { return a->timeLeft() < b->timeLeft(); });
+    for (QtTimer* t : order) t->letGo();
+  }
+
   // ------------------------------------------------------------ Host
   bool isClosing() const override { return closing_; }
   void requestQuit(int status) override { quit(status); }
@@ -361,7 +400,91 @@ class QtPlatformImpl final : public QtPlatform, public Host {
 
   bool focusMarksShown() const override { return keys_.marksShown(); }
 
+  void timerCreated(QtTimer* timer) override { timers_.push_back(timer); }
+  void timerDestroyed(QtTimer* timer) override {
+    timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end());
+  }
+  bool timersHeld() const override { return timersHeld_; }
+  QPoint contentOrigin() const override { return main_ ? main_->contentOrigin() : QPoint(); }
+  void windowModeChanged() override { modeChanged_.start(); }
+
  private:
+  // The settings file, read once; nullptr when it cannot be read or is
+  // damaged (said once on standard error): the game takes its defaults.
+  QSettings* settings() {
+    if (settingsRead_) return settings_.get();
+    settingsRead_ = true;
+    // The native format is an INI file on Linux: $XDG_CONFIG_HOME/tomiro/tomiro.conf.
+    auto s = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                         QStringLiteral("tomiro"), QStringLiteral("tomiro"));
+    (void)s->childKeys();  // the file is read on first use, and only then has a status
+    const QFileInfo file(s->fileName());
+    const bool unreadable = file.exists() && !QFile(file.filePath()).open(QIODevice::ReadOnly);
+    if (unreadable || s->status() != QSettings::NoError) {
+      std::fprintf(stderr, "tomiro: the settings file %s is %s; the defaults are used\n",
+                   qPrintable(QDir::toNativeSeparators(s->fileName())),
+                   unreadable ? "unreadable" : "damaged");
+      settingsPath_ = s->fileName();
+      return nullptr;
+    }
+    settings_ = std::move(s);
+    return settings_.get();
+  }
+
+  // A choice made over a damaged file: that file is kept aside, a new one
+  // takes its place.
+  QSettings* settingsAnew() {
+    if (settingsPath_.isEmpty()) return nullptr;
+    const QString aside = settingsPath_ + QStringLiteral(".damaged");
+    QFile::remove(aside);
+    if (QFileInfo::exists(settingsPath_) && !QDir().rename(settingsPath_, aside)) {
+      std::fprintf(stderr, "tomiro: the settings could not be written to %s\n",
+                   qPrintable(QDir::toNativeSeparators(settingsPath_)));
+      settingsPath_.clear();
+      return nullptr;
+    }
+    settingsPath_.clear();
+    settings_ = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                            QStringLiteral("tomiro"), QStringLiteral("tomiro"));
+    return settings_.get();
+  }
+
+  // The main window loses the keyboard to another program: the application
+  // goes inactive while the main window (or a box over it) had the focus.
+  // A window of the game's made anew (its frame changed) or handing the
+  // focus on passes through a moment without one; only a loss that lasts
+  // counts.
+  void watchActivation() {
+    deactivation_ = std::make_unique<QTimer>();
+    deactivation_->setSingleShot(true);
+    deactivation_->setInterval(kDeactivationDelay);
+    QObject::connect(deactivation_.get(), &QTimer::timeout, [this] { deactivationDue(); });
+    QObject::connect(app_.get(), &QGuiApplication::focusWindowChanged, [this](QWindow* w) {
+      if (w != nullptr) lastFocus_ = w;
+    });
+    QObject::connect(app_.get(), &QGuiApplication::applicationStateChanged,
+                     [this](Qt::ApplicationState state) {
+                       if (state != Qt::ApplicationActive) deactivation_->start();
+                     });
+  }
+
+  void deactivationDue() {
+    if (closing_ || QGuiApplication::applicationState() == Qt::ApplicationActive) return;
+    if (modeChanged_.isValid() && modeChanged_.elapsed() < kModeChangeGrace) {
+      deactivation_->start();
+      return;
+    }
+    if (main_ == nullptr || main_->widget() == nullptr || lastFocus_ == nullptr) return;
+    // The main window or a box that stands over it; never one of the
+    // game's own windows, which wait for the player anyway.
+    QWidget* focused = QWidget::find(lastFocus_->winId());
+    const bool mainHadIt = lastFocus_ == main_->widget()->windowHandle() ||
+                           (focused != nullptr && windowOf(focused->window()) == nullptr);
+    if (!mainHadIt || !main_->onDeactivate) return;
+    auto fn = main_->onDeactivate;
+    callGame(*this, fn);
+  }
+
   // Paints every window part the game has changed, at once. Drawing only
   // schedules a paint for the next pass of the event loop, which a blocked
   // thread does not reach; only paints are served here, no input or ticks.
@@ -475,6 +598,16 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   std::thread prefetch_;
   std::map<std::string, platform::PictureRef> prefetched_;
   bool warmedUp_ = false;
+  std::vector<QtTimer*> timers_;
+  bool timersHeld_ = false;
+  std::unique_ptr<QSettings> settings_;
+  bool settingsRead_ = false;
+  QString settingsPath_;  // a damaged or unreadable file's
+  std::unique_ptr<QTimer> deactivation_;
+  QPointer<QWindow> lastFocus_;
+  QElapsedTimer modeChanged_;
+  static constexpr int kDeactivationDelay = 200;
+  static constexpr int kModeChangeGrace = 1500;
   raster::RealFileSystem files_;
   raster::UniformRandom random_;
   KeyRouter keys_{*this};

@@ -32,6 +32,7 @@ constexpr KeyNumber kKeyNumbers[] = {
     {Qt::Key_PageUp, platform::kKeyPageUp},
     {Qt::Key_PageDown, platform::kKeyPageDown},
     {Qt::Key_F1, platform::kKeyF1},
+    {Qt::Key_F11, platform::kKeyF11},
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -26,15 +28,27 @@ class QtTimer final : public QObject, public platform::Timer {
   void stop() override;
   bool running() const override { return running_; }
 
+  // The platform's hold of every timer: time left kept, then let go.
+  void hold();
+  void letGo();
+  // Held: the time left to its next tick; -1 when it has none.
+  int timeLeft() const { return left_; }
+
  private:
   void tick();
   void arm();
+  void scheduleNext();
 
   Host& host_;
   QTimer* timer_;  // deleted later: the timer may die inside its own tick
   int interval_;
   bool running_ = false;
   bool inTick_ = false;
+  int left_ = -1;
+  // Let go after a hold, the timer keeps its own schedule as a precise timer
+  // does: each tick due one interval after the last one's due time, or one
+  // interval from the tick when that has passed already.
+  std::optional<std::chrono::steady_clock::time_point> due_;
 };
 
 }  // namespace tomiro::qtp

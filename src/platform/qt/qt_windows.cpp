@@ -25,6 +25,11 @@ using platform::WindowKind;
 
 namespace {
 
+QRect screenArea() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->geometry() : QRect(0, 0, 800, 600);
+}
+
 int borderWidth(WindowKind kind) {
   switch (kind) {
     case WindowKind::Main: return 0;
@@ -45,6 +50,22 @@ class TopLevel final : public Base {
 
   QtWindow* window = nullptr;  // cleared when the wrapper dies
   QWidget* client = nullptr;
+  // Framed, the client is the screen's contents, with this area of them
+  // centred in the window.
+  std::optional<QRect> framed;
+
+  void placeClient() {
+    if (client == nullptr) return;
+    if (framed) {
+      const QSize contents = screenArea().size();
+      client->setGeometry((this->width() - framed->width()) / 2 - framed->x(),
+                          (this->height() - framed->height()) / 2 - framed->y(), contents.width(),
+                          contents.height());
+      return;
+    }
+    client->setGeometry(border_, border_, std::max(0, this->width() - 2 * border_),
+                        std::max(0, this->height() - 2 * border_));
+  }
 
  protected:
   void closeEvent(QCloseEvent* event) override {
@@ -62,9 +83,7 @@ class TopLevel final : public Base {
 
   void resizeEvent(QResizeEvent* event) override {
     Base::resizeEvent(event);
-    if (client != nullptr)
-      client->setGeometry(border_, border_, std::max(0, this->width() - 2 * border_),
-                          std::max(0, this->height() - 2 * border_));
+    placeClient();
   }
 
   void paintEvent(QPaintEvent*) override {
@@ -113,11 +132,6 @@ template <typename F>
 void withTop(QWidget* top, F&& f) {
   if (auto* plain = dynamic_cast<PlainTop*>(top)) f(*plain);
   else if (auto* dialog = dynamic_cast<DialogTop*>(top)) f(*dialog);
-}
-
-QRect screenArea() {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->geometry() : QRect(0, 0, 800, 600);
 }
 
 // Where a window of this size may stand: wholly on the screen (its top-left
@@ -219,23 +233,59 @@ platform::Control* QtWindow::find(const std::string& name) {
   return nullptr;
 }
 
+// The game's screen points are points of the main window's contents, which
+// stand elsewhere on the screen while it is framed.
 void QtWindow::setGeometry(platform::Rect rect) {
   if (!top_) return;
   const QSize size(std::max(1, rect.w), std::max(1, rect.h));
   QPoint at(rect.x, rect.y);
-  if (kind_ != WindowKind::Main) at = onScreen(at, size);
+  if (kind_ != WindowKind::Main) at = onScreen(at + host_.contentOrigin(), size);
   top_->setGeometry(QRect(at, size));
 }
 
 platform::Rect QtWindow::geometry() const {
   if (!top_) return {};
-  const QRect r = top_->geometry();
+  QRect r = top_->geometry();
+  if (kind_ != WindowKind::Main) r.translate(-host_.contentOrigin());
   return {r.x(), r.y(), r.width(), r.height()};
+}
+
+QPoint QtWindow::contentOrigin() const {
+  if (!framed_ || !client_) return {};
+  return client_->mapToGlobal(QPoint(0, 0));
+}
+
+void QtWindow::setFramed(std::optional<platform::Rect> area) {
+  if (kind_ != WindowKind::Main || !top_) return;
+  framed_.reset();
+  if (area) framed_ = QRect(area->x, area->y, std::max(1, area->w), std::max(1, area->h));
+  withTop(top_, [this](auto& t) { t.framed = framed_; });
+  const bool shown = top_->isVisible();
+  host_.windowModeChanged();
+  const QRect screen = screenArea();
+  if (framed_) {
+    top_->setWindowFlags(Qt::Window);
+    top_->setWindowState(Qt::WindowNoState);
+    top_->setMinimumSize(framed_->size());
+    top_->setMaximumSize(screen.size().expandedTo(framed_->size()));
+    QRect r(QPoint(), framed_->size());
+    r.moveCenter(screen.center());
+    top_->setGeometry(r);
+  } else {
+    top_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    top_->setMinimumSize(0, 0);
+    top_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    top_->setGeometry(screen);
+  }
+  withTop(top_, [](auto& t) { t.placeClient(); });
+  if (shown) show();
 }
 
 void QtWindow::centerOn(const platform::Window* other) {
   if (!top_) return;
+  // The screen as the game knows it: the main window's contents.
   QRect area = screenArea();
+  if (kind_ != WindowKind::Main) area.moveTopLeft(area.topLeft() + host_.contentOrigin());
   if (auto* o = dynamic_cast<const QtWindow*>(other); o != nullptr && o->widget() != nullptr)
     area = o->widget()->geometry();
   const QSize size = top_->size();
@@ -259,7 +309,9 @@ void QtWindow::setFont(const platform::Font& font) {
 
 void QtWindow::show() {
   if (!top_) return;
-  if (kind_ == WindowKind::Main) {
+  if (kind_ == WindowKind::Main && framed_) {
+    top_->showNormal();
+  } else if (kind_ == WindowKind::Main) {
     // Without a window manager a full-screen request does not resize.
     top_->setGeometry(screenArea());
     top_->showFullScreen();

@@ -5,7 +5,9 @@
 #include <QFont>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,9 @@ class QtWindow final : public QObject, public platform::Window {
   void setEnabled(bool enabled) override { enabled_ = enabled; }
   bool enabled() const override { return enabled_; }
   void close() override;
+  void setFramed(std::optional<platform::Rect> area) override;
+  // Where the contents begin on the screen (the screen's origin at full screen).
+  QPoint contentOrigin() const;
 
   platform::WindowKind kind() const { return kind_; }
   // The top-level widget (nullptr once Qt has destroyed it).
@@ -64,6 +69,7 @@ class QtWindow final : public QObject, public platform::Window {
   QFont defaultFont_;
   bool enabled_ = true;
   QEventLoop* modalLoop_ = nullptr;  // a main or splash window shown modally
+  std::optional<QRect> framed_;      // the main window's framed area
   std::vector<std::unique_ptr<QtControl>> controls_;
 };
 

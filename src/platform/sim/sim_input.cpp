@@ -81,10 +81,20 @@ void SimPlatform::Impl::serveScript(std::uint64_t index) {
     case ScriptItem::Close:
       closeRequest(item.target);
       break;
+    case ScriptItem::Deactivate:
+      deactivate();
+      break;
     case ScriptItem::Action:
       if (item.action) guarded(item.action);
       break;
   }
+}
+
+// Another program's window takes the keyboard; the player comes back at once
+// (the main window stays the active one here).
+void SimPlatform::Impl::deactivate() {
+  if (!mainWindow || active != mainWindow) return drop("deactivation: the main window is not active");
+  call(mainWindow->onDeactivate);
 }
 
 ControlImpl* SimPlatform::Impl::resolve(const std::string& qualified) const {
@@ -324,6 +334,12 @@ void SimPlatform::closeWindow(std::int64_t t, const std::string& window) {
   ScriptItem item;
   item.type = ScriptItem::Close;
   item.target = window;
+  impl_->addScript(t, std::move(item));
+}
+
+void SimPlatform::deactivate(std::int64_t t) {
+  ScriptItem item;
+  item.type = ScriptItem::Deactivate;
   impl_->addScript(t, std::move(item));
 }
 

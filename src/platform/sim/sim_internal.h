@@ -10,7 +10,9 @@
 #include <optional>
 #include <queue>
 #include <string>
+#include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/raster/shared.h"
@@ -55,7 +57,9 @@ struct TimerCore {
   bool running = false;
   bool inHandler = false;
   std::int64_t due = 0;
+  std::uint64_t dueSeq = 0;  // orders ticks due at the same instant
   std::uint64_t gen = 0;  // bumped by every schedule and stop: older ticks are void
+  std::int64_t left = -1;  // held: the time left to its next tick; -1 none
 };
 
 struct Layer {
@@ -80,7 +84,8 @@ struct Later {
 };
 
 struct ScriptItem {
-  enum Type { Down, Up, Key, KeyDown, KeyUp, KeyRepeat, Type, Paste, Close, Action } type = Action;
+  enum Type { Down, Up, Key, KeyDown, KeyUp, KeyRepeat, Type, Paste, Close, Deactivate, Action } type =
+      Action;
   std::string target;
   MouseButton button = MouseButton::Left;
   int key = 0;
@@ -107,6 +112,10 @@ struct SimPlatform::Impl {
   std::int64_t lastScriptServed = 0;
   int runningTimers = 0;
   bool inRun = false;
+  bool timersHeld = false;
+  std::unordered_set<TimerImpl*> timers;
+  std::map<std::string, std::string> settings;
+  bool settingsDamaged = false;
 
   bool closing = false;
   std::optional<int> exitStatus;
@@ -169,13 +178,22 @@ struct SimPlatform::Impl {
   void tick(const std::shared_ptr<TimerCore>& core);
   void schedule(TimerCore& core, const std::shared_ptr<TimerCore>& shared, std::int64_t due) {
     core.due = due;
+    core.dueSeq = seq;
     push(due, Entry::Tick, ++core.gen, shared);
   }
-  // A timer without a positive interval is on but never ticks, as in Qt.
+  // A timer without a positive interval is on but never ticks, as in Qt. A
+  // held one waits with its whole interval.
   void arm(TimerCore& core, const std::shared_ptr<TimerCore>& shared) {
     ++core.gen;
-    if (core.running && core.interval > 0) schedule(core, shared, now + core.interval);
+    core.left = -1;
+    if (!core.running || core.interval <= 0) return;
+    if (!timersHeld) return schedule(core, shared, now + core.interval);
+    core.left = core.interval;
+    core.due = now + core.interval;
+    core.dueSeq = seq++;
   }
+  void holdTimers(bool held);
+  void deactivate();
 
   // ---- script items
   void serveScript(std::uint64_t index);
@@ -238,9 +256,11 @@ class TimerImpl final : public platform::Timer {
     core_->name = name;
     core_->interval = interval;
     impl.timersByName[name] = core_.get();
+    impl.timers.insert(this);
   }
   ~TimerImpl() override {
     stop();
+    impl_.timers.erase(this);
     core_->owner = nullptr;
     auto it = impl_.timersByName.find(core_->name);
     if (it != impl_.timersByName.end() && it->second == core_.get()) impl_.timersByName.erase(it);
@@ -260,9 +280,11 @@ class TimerImpl final : public platform::Timer {
     if (!core_->running) return;
     core_->running = false;
     ++core_->gen;
+    core_->left = -1;
     --impl_.runningTimers;
   }
   bool running() const override { return core_->running; }
+  const std::shared_ptr<TimerCore>& core() const { return core_; }
 
  private:
   SimPlatform::Impl& impl_;

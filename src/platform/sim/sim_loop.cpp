@@ -66,6 +66,30 @@ void SimPlatform::Impl::tick(const std::shared_ptr<TimerCore>& core) {
   core->inHandler = false;
 }
 
+void SimPlatform::Impl::holdTimers(bool held) {
+  if (held == timersHeld) return;
+  timersHeld = held;
+  std::vector<std::shared_ptr<TimerCore>> cores;
+  for (TimerImpl* t : timers)
+    if (t->core()->running && t->core()->interval > 0) cores.push_back(t->core());
+  if (held) {
+    for (const auto& c : cores) {
+      c->left = std::max<std::int64_t>(0, c->due - now);
+      ++c->gen;  // its queued tick is void
+    }
+    return;
+  }
+  // Due in the order they were: the same ticks in the same order as without the hold.
+  std::sort(cores.begin(), cores.end(), [](const auto& a, const auto& b) {
+    return a->due != b->due ? a->due < b->due : a->dueSeq < b->dueSeq;
+  });
+  for (const auto& c : cores) {
+    const std::int64_t left = c->left < 0 ? c->interval : c->left;
+    c->left = -1;
+    schedule(*c, c, now + left);
+  }
+}
+
 std::string SimPlatform::Impl::describeWait(const Layer& layer) const {
   std::string what = layer.window ? layer.window->name() + " is shown modally" : "a message box";
   what += " at t=" + std::to_string(now);
@@ -209,10 +233,18 @@ void SimPlatform::pumpEvents() {
   impl_->present();
 }
 
+void SimPlatform::holdTimers(bool held) { impl_->holdTimers(held); }
+
 void SimPlatform::sleep(int ms) {
   if (ms <= 0) return;
-  impl_->present();
-  impl_->now += ms;
+  Impl& m = *impl_;
+  // A game that waits out a pause in steps, with every timer held and
+  // nothing scripted to end it, would wait for ever.
+  if (m.timersHeld && m.pendingScript == 0 && m.now - m.lastScriptServed > m.opts.modalIdleLimit)
+    throw Stalled{"the timers are held at t=" + std::to_string(m.now) +
+                  " with nothing scripted to let them go"};
+  m.present();
+  m.now += ms;
 }
 
 }  // namespace tomiro::sim

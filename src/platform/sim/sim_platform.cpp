@@ -46,6 +46,8 @@ SimPlatform::Impl::Impl(Options o) : opts(std::move(o)), rng(opts.seed) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   dataFolder = opts.dataFolder;
   if (!dataFolder.empty() && dataFolder.back() != '/') dataFolder += '/';
+  settings = opts.settings;
+  settingsDamaged = opts.settingsDamaged;
 }
 
 SimPlatform::Impl::~Impl() {

@@ -13,6 +13,9 @@
 // that is already reached; a tick that falls due inside its own handler is
 // skipped; a timer whose interval is 0 or less is on but never ticks.
 //
+// A sleep while the timers are held (holdTimers) with nothing scripted for
+// longer than the modal idle limit stalls: nothing could ever let them go.
+//
 // Handlers are never called once the program is ending (quit(), or the main
 // window destroyed); platform::Closing thrown by a handler ends at the
 // simulation. Other exceptions go through to the test.
@@ -20,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -72,6 +76,8 @@ class SimWindow : public platform::Window {
   // The control that has (or gets, when the window is active) the keyboard focus.
   virtual platform::Control* focusedControl() const = 0;
   virtual bool inModalLoop() const = 0;
+  // Main window: the area setFramed() framed; nothing at full screen.
+  virtual std::optional<platform::Rect> framedArea() const = 0;
 };
 
 // Decoded pictures by name. Pictures never change, so platforms given the
@@ -109,6 +115,9 @@ class SimPlatform : public platform::Platform {
     // Where picture() keeps what it decodes. Empty: a cache of this
     // platform's own.
     std::shared_ptr<PictureCache> pictures;
+    // The player's kept settings at the start; a damaged file reads as none.
+    std::map<std::string, std::string> settings;
+    bool settingsDamaged = false;
   };
 
   explicit SimPlatform(Options options);
@@ -165,6 +174,10 @@ class SimPlatform : public platform::Platform {
   // one the main window's request ends the program (status 0) and other
   // windows ignore it.
   void closeWindow(std::int64_t t, const std::string& window);
+  // Another program's window becomes the active one while the main window
+  // is (its onDeactivate), and the player comes straight back: the main
+  // window stays the active one. Dropped while another window is active.
+  void deactivate(std::int64_t t);
   // Any action at a virtual time (for tests that adapt to what they see); it
   // runs as a handler.
   void at(std::int64_t t, std::function<void()> action);
@@ -203,6 +216,14 @@ class SimPlatform : public platform::Platform {
   std::vector<int> preparedSounds() const;  // slots prepared and not released
   std::optional<int> playingSound() const;  // what plays now (a loop or a sound)
   int soundReleases() const;                // calls of Audio::release()
+  bool soundEnabled() const;                // Audio::setEnabled, on at first
+  // Whether the sound device was ever opened: at the first play while on.
+  bool soundDeviceOpened() const;
+
+  // The settings as kept now (keepSetting), the start's included.
+  const std::map<std::string, std::string>& settings() const;
+  // Whether the timers are held (holdTimers).
+  bool timersHeld() const;
 
   // What a surface view shows on screen. Drawings reach the screen when the
   // Qt platform would paint them: before every sleep, after every pump, and
@@ -306,6 +327,9 @@ class SimPlatform : public platform::Platform {
   void reseedFromClock() override;
   void quit(int status) override;
   bool closing() const override;
+  std::optional<std::string> setting(const std::string& key) override;
+  void keepSetting(const std::string& key, const std::string& value) override;
+  void holdTimers(bool held) override;
 
   struct Impl;
 

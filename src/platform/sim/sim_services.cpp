@@ -46,8 +46,10 @@ bool SimAudio::prepare(int slot, const Bytes& wave) {
 }
 
 void SimAudio::play(int slot, bool loop) {
+  if (!enabled) return;
   auto it = prepared.find(slot);
   if (it == prepared.end()) return;
+  opened = true;
   playing = slot;
   looping = loop;
   playingUntil = impl_.now + it->second;
@@ -58,6 +60,11 @@ void SimAudio::play(int slot, bool loop) {
 void SimAudio::stop() {
   playing.reset();
   impl_.sounds.push_back({SimPlatform::SoundOp::Stop, 0, impl_.now});
+}
+
+void SimAudio::setEnabled(bool on) {
+  if (!on && playing) stop();
+  enabled = on;
 }
 
 void SimAudio::release() {
@@ -130,6 +137,27 @@ std::optional<int> SimPlatform::playingSound() const {
 }
 
 int SimPlatform::soundReleases() const { return impl_->audio.releases; }
+bool SimPlatform::soundEnabled() const { return impl_->audio.enabled; }
+bool SimPlatform::soundDeviceOpened() const { return impl_->audio.opened; }
+
+const std::map<std::string, std::string>& SimPlatform::settings() const {
+  return impl_->settings;
+}
+bool SimPlatform::timersHeld() const { return impl_->timersHeld; }
+
+std::optional<std::string> SimPlatform::setting(const std::string& key) {
+  if (impl_->settingsDamaged) return std::nullopt;
+  auto it = impl_->settings.find(key);
+  if (it == impl_->settings.end()) return std::nullopt;
+  return it->second;
+}
+
+// As the Qt side: a damaged file is written anew with what is kept now.
+void SimPlatform::keepSetting(const std::string& key, const std::string& value) {
+  if (impl_->settingsDamaged) impl_->settings.clear();
+  impl_->settingsDamaged = false;
+  impl_->settings[key] = value;
+}
 
 void SimPlatform::failFileOperation(FileOp op, int nth, std::string description) {
   if (nth < 1) throw std::invalid_argument("failFileOperation: nth counts from 1");

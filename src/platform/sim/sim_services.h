@@ -23,7 +23,10 @@ class SimAudio final : public platform::Audio {
   void play(int slot, bool loop) override;
   void stop() override;
   void release() override;
+  void setEnabled(bool on) override;
 
+  bool enabled = true;
+  bool opened = false;
   std::set<int> failing;
   std::map<int, std::int64_t> prepared;  // slot → length in ms
   std::optional<int> playing;

@@ -79,6 +79,10 @@ class WindowImpl final : public SimWindow {
   }
   void setBackground(Rgb color) override { background_ = color; }
   void setFont(const Font& font) override { font_ = font; }
+  void setFramed(std::optional<Rect> area) override {
+    if (kind_ == WindowKind::Main) framed_ = area;
+  }
+  std::optional<Rect> framedArea() const override { return framed_; }
 
   void show() override {
     visible_ = true;
@@ -124,6 +128,7 @@ class WindowImpl final : public SimWindow {
   WindowImpl* owner_;
   bool visible_ = false;
   bool enabled_ = true;
+  std::optional<Rect> framed_;
   std::vector<std::unique_ptr<ControlImpl>> controls_;
   std::vector<ControlImpl*> top_;
   std::unordered_map<std::string, ControlImpl*> byName_;
