@@ -41,13 +41,21 @@ sound_clients() { XDG_RUNTIME_DIR="$PULSE_RUNTIME" pactl list clients short 2>/d
 
 game_window() { xdotool search --onlyvisible --name "^$TITLE\$" 2>/dev/null | head -n 1; }
 
-# The game's window: "WIDTH HEIGHT X Y" of its inside, on the screen.
+# The game's window: "WIDTH HEIGHT X Y" of its inside, on the screen. (No
+# window: nothing; xwininfo and xprop would wait for a click on one.)
 window_box() {
-  xwininfo -id "$(game_window)" 2>/dev/null | awk '
+  local id
+  id=$(game_window)
+  [ -n "$id" ] || { echo "0 0 0 0"; return; }
+  xwininfo -id "$id" 2>/dev/null | awk '
     /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
     /Width:/ { w = $NF } /Height:/ { h = $NF } END { print w, h, x, y }'
 }
-framed_by_wm() { xprop -id "$(game_window)" _NET_FRAME_EXTENTS 2>/dev/null | grep -qv '= 0, 0, 0, 0'; }
+framed_by_wm() {
+  local id
+  id=$(game_window)
+  [ -n "$id" ] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= [1-9]'
+}
 
 start_and_wait() {  # LABEL: the game up, its prompt on the screen (full screen)
   start_game "$E2E_WORK/game" "$1"
@@ -61,7 +69,6 @@ focus_game() {
   local w h x y
   read -r w h x y < <(window_box)
   [ "$w" = 800 ] || { x=$ORG_X; y=$ORG_Y; }
-  xdotool windowactivate --sync "$(game_window)" 2>/dev/null
   xdotool mousemove $((x + 10)) $((y + 590)) click 1
   sleep 0.5
 }

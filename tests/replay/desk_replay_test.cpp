@@ -3,6 +3,7 @@
 // the game did.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,11 @@ struct Played {
   std::vector<std::string> log;
   int total = 0;
   int pauses = 0;
+  std::string state;  // where the game stood before the record was opened
 };
 
-// Two casts with three pauses, M and F11 on the way; then Esc and the
-// farewell box.
+// Two casts, each paused in its swing, M and F11 on the way; then Esc and
+// the farewell box.
 Played playWithPauses() {
   Played out;
   {
@@ -50,38 +52,47 @@ Played playWithPauses() {
     });
     h.newGame();
     auto countPause = [&] { out.pauses += h.game.desk.paused ? 1 : 0; };
-    // Paused in the swing, then a line released too late: a crash.
-    h.startCasting();
-    std::int64_t t = h.now() + 200;
-    h.sim.click(t, "Form1.picP");
-    h.sim.key(t + 450, 'P');
-    h.sim.at(t + 900, countPause);
-    h.sim.click(t + 1600, "Form1.picP");
-    h.sim.mouseDown(t + 2900, "Form1.picP", MouseButton::Right);
-    h.sim.mouseUp(t + 3000, "Form1.picP", MouseButton::Right);
-    h.run(4000);
-    h.clickPrompt();
-    h.run(500);
-    // Thrown and held to the water; paused by P and by another program's
-    // window while it sinks, M and F11 on the way; then reeled in.
-    h.startCasting();
-    t = h.now() + 200;
-    h.sim.click(t, "Form1.picP");
-    h.sim.mouseDown(t + 1050, "Form1.picP", MouseButton::Right);
-    for (int i = 0; i < 100 && !h.game.st.LURE_IN_WATER; ++i) h.run(50);
-    h.sim.mouseUp(h.now(), "Form1.picP", MouseButton::Right);
-    h.sim.key(h.now() + 10, 'P');
-    h.sim.key(h.now() + 300, 'M');
-    h.sim.key(h.now() + 400, platform::kKeyF11);
-    h.sim.at(h.now() + 500, countPause);
-    h.sim.key(h.now() + 2000, platform::kKeyEnter);
-    h.sim.deactivate(h.now() + 2100);
-    h.sim.at(h.now() + 2500, countPause);
-    h.sim.key(h.now() + 3000, 'P');
-    h.sim.mouseDown(h.now() + 3010, "Form1.picP", MouseButton::Right);
-    h.sim.mouseUp(h.now() + 3100, "Form1.picP", MouseButton::Right);
-    h.run(3200);
-    for (int i = 0; i < 600 && !h.game.f1.chkCOMENT->visible(); ++i) h.run(100);
+    // Two casts spent as a player new to the rod spends them (the line
+    // released in the back swing, then too late), each paused in its swing:
+    // by P and a click, by another program's window, M and F11, and P. Each
+    // pause holds from the end of the swing frame after the one it came in.
+    struct Cast {
+      int press;
+      std::function<void(std::int64_t)> pause;
+    };
+    const Cast casts[] = {
+        {300,
+         [&](std::int64_t t) {
+           h.sim.key(t + 50, 'P');
+           h.sim.at(t + 700, countPause);
+           h.sim.click(t + 1200, "Form1.picP");
+         }},
+        {1650,
+         [&](std::int64_t t) {
+           h.sim.deactivate(t + 1000);
+           h.sim.key(t + 1500, 'M');
+           h.sim.key(t + 1600, platform::kKeyF11);
+           h.sim.at(t + 1700, countPause);
+           h.sim.key(t + 2100, 'P');
+         }},
+    };
+    for (const Cast& c : casts) {
+      h.startCasting();
+      const std::int64_t t = h.now() + 200;
+      h.sim.click(t, "Form1.picP");
+      c.pause(t);
+      h.sim.mouseDown(t + c.press + 1000, "Form1.picP", MouseButton::Right);
+      h.sim.mouseUp(t + c.press + 1200, "Form1.picP", MouseButton::Right);
+      h.run(4000);
+      h.clickPrompt();
+      h.run(500);
+    }
+    h.sim.key(h.now(), 'P');  // between casts: nothing to pause
+    h.sim.at(h.now() + 100, countPause);
+    h.run(200);
+    out.state = "prompt " + h.prompt() + ", casts " + std::to_string(h.game.st.CAST_NUM);
+    h.sim.click(h.now() + 1000, "Form4.cmdCLOSE");
+    h.click("cmdING");
     const std::string log = h.sim.control("Form4.lblMSG")->text();
     for (std::size_t from = 0, end; (end = log.find("\r\n", from)) != std::string::npos; from = end + 2)
       out.log.push_back(log.substr(from, end - from));
@@ -96,8 +107,8 @@ Played playWithPauses() {
 
 TEST(ReplayedDesk, PausesSoundAndWindowReplayToTheSameLogAndTotal) {
   const Played game = playWithPauses();
-  EXPECT_EQ(game.pauses, 3) << "a pause did not come";
-  ASSERT_EQ(game.log.size(), 2u);
+  EXPECT_EQ(game.pauses, 2) << "a pause did not come, or one came between casts";
+  ASSERT_EQ(game.log.size(), 2u) << game.state;
   sim::SimPlatform simulation(testing::suiteOptions());
   bool pausedAtEnd = true;
   const replay::Result r = replay::replayJournal(

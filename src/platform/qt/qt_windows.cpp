@@ -150,7 +150,10 @@ QtWindow::QtWindow(Host& host, const platform::WindowDesign& design, QtWindow* o
   QWidget* top = nullptr;
   switch (kind_) {
     case WindowKind::Main:
-      top = new PlainTop(nullptr, Qt::Window | Qt::FramelessWindowHint, border);
+      // No frameless hint: a full-screen window has no frame on any desktop,
+      // and the framed window (setFramed) then needs no new native window,
+      // which would lose the keyboard on its way.
+      top = new PlainTop(nullptr, Qt::Window, border);
       break;
     case WindowKind::Dialog: {
       // Owned by the main window unless told otherwise: no task bar entry,
@@ -264,7 +267,6 @@ void QtWindow::setFramed(std::optional<platform::Rect> area) {
   host_.windowModeChanged();
   const QRect screen = screenArea();
   if (framed_) {
-    top_->setWindowFlags(Qt::Window);
     top_->setWindowState(Qt::WindowNoState);
     top_->setMinimumSize(framed_->size());
     top_->setMaximumSize(screen.size().expandedTo(framed_->size()));
@@ -272,7 +274,6 @@ void QtWindow::setFramed(std::optional<platform::Rect> area) {
     r.moveCenter(screen.center());
     top_->setGeometry(r);
   } else {
-    top_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     top_->setMinimumSize(0, 0);
     top_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     top_->setGeometry(screen);
