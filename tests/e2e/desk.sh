@@ -13,14 +13,12 @@
 #   bash desk.sh <tomiro> <artefact folder>
 source "$(dirname "$0")/lib.sh"
 
-for tool in openbox xmessage xwininfo xprop pulseaudio pactl compare; do
+for tool in xmessage xwininfo xprop pulseaudio pactl compare; do
   command -v "$tool" >/dev/null || { echo "missing tool: $tool"; exit 1; }
 done
 
 start_x 1024x768x24
-openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
-E2E_PIDS+=($!)
-sleep 1
+start_wm
 load_places
 install_copy "$E2E_WORK/game"
 CONFIG="$E2E_WORK/config"

@@ -89,6 +89,20 @@ start_x() {
   fail "no X server could be started"
 }
 
+# start_wm: a window manager (Openbox) on the X server of start_x, for the
+# tests of what a desktop does: frames, another program's window activated.
+start_wm() {
+  command -v openbox >/dev/null || { echo "missing tool: openbox"; exit 1; }
+  openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
+  E2E_PIDS+=($!)
+  local deadline=$((SECONDS + 20))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    [ $SECONDS -lt $deadline ] || fail "the window manager did not start"
+    sleep 0.1
+  done
+  log "window manager: Openbox"
+}
+
 # install_copy FOLDER: the program copied into a private folder, so that its
 # ranking file lies there and no player's file is touched.
 install_copy() {
