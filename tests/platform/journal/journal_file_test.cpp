@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -172,6 +174,148 @@ TEST(JournalCrash, ASignalClosesTheJournalWithItsNumberAndPrintsThePath) {
     EXPECT_EQ(records[1].b, signal);
     EXPECT_EQ(records[1].a, 128 + signal);
   }
+}
+
+Bytes encoded(const Record& r) {
+  Bytes out;
+  Encoder().encode(r, out);
+  return out;
+}
+
+Record tickRecord() {
+  Record tick;
+  tick.kind = Kind::Tick;
+  tick.object = 1;
+  return tick;
+}
+
+struct Read {
+  Bytes bytes;
+  std::vector<Record> records;
+  std::string damage;
+  std::int64_t stopped = 0;
+  std::size_t end = 0;  // where the last record handed out ends
+};
+
+Read readOnly(const std::string& folder) {
+  Read out;
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path());
+  EXPECT_EQ(files.size(), 1u);
+  if (files.size() != 1) return out;
+  std::string error;
+  EXPECT_TRUE(readJournalFile(files[0].string(), out.bytes, error)) << error;
+  const std::string text(out.bytes.begin(), out.bytes.end());
+  Decoder d(text);
+  EXPECT_EQ(d.readHeader(), Decoder::Header::Ok);
+  while (auto r = d.next()) out.records.push_back(std::move(*r));
+  out.damage = d.damage();
+  out.stopped = d.stopped();
+  out.end = d.recordEnd();
+  return out;
+}
+
+// The Stop and End the reader keeps to itself, as the writer must have put them.
+void expectClosing(const Read& read, StopReason reason, int status, int signal) {
+  Record stop;
+  stop.kind = Kind::Stop;
+  stop.a = static_cast<int>(reason);
+  Record end;
+  end.kind = Kind::End;
+  end.a = status;
+  end.b = signal;
+  Bytes expected = encoded(stop);
+  const Bytes e = encoded(end);
+  expected.insert(expected.end(), e.begin(), e.end());
+  // After the last record, the check of its block when that was full.
+  std::size_t at = read.end;
+  if (at < read.bytes.size() && read.bytes[at] == static_cast<std::uint8_t>(Kind::Check))
+    for (++at; at < read.bytes.size() && (read.bytes[at++] & 0x80) != 0;) {
+    }
+  ASSERT_GE(read.bytes.size(), at + expected.size());
+  EXPECT_EQ(Bytes(read.bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                  read.bytes.begin() + static_cast<std::ptrdiff_t>(at + expected.size())),
+            expected);
+}
+
+// In a child whose files may not grow past `limit` (the kernel refuses as
+// on a full disk): ticks until the journal stops, then the run's end.
+constexpr rlim_t kFileLimit = 300 * 1024;
+
+void fillTheDisk(const std::string& folder, int signal) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{kFileLimit, kFileLimit};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  JournalFile file;
+  Bytes bytes;
+  Encoder::header(bytes, "test");
+  file.append(bytes);
+  if (!file.open(folder, policy())) std::_Exit(2);
+  file.reportCrashes();
+  const Bytes tick = encoded(tickRecord());
+  for (int i = 0; i < 1000000 && !file.off(); ++i) file.append(tick);
+  if (signal != 0) ::raise(signal);
+  file.close(3);
+  std::_Exit(file.off() ? 0 : 1);
+}
+
+TEST(JournalFullDisk, RecordsStopButTheRunStillEndsWithItsCheck) {
+  const struct {
+    int signal;
+    int status;
+  } cases[] = {{0, 3}, {SIGABRT, 128 + SIGABRT}, {SIGTERM, 128 + SIGTERM}};
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    const std::string folder = dir.path() + "/journal";
+    if (c.signal == 0)
+      EXPECT_EXIT(fillTheDisk(folder, 0), ::testing::ExitedWithCode(0), "");
+    else
+      EXPECT_EXIT(fillTheDisk(folder, c.signal), ::testing::KilledBySignal(c.signal), "tomiro: the journal");
+    const Read read = readOnly(folder);
+    EXPECT_EQ(read.damage, "") << c.signal;
+    EXPECT_EQ(read.stopped, static_cast<int>(StopReason::NoRoom)) << c.signal;
+    // The first step of the file held these; no more was reserved.
+    EXPECT_GT(read.records.size(), 40000u) << c.signal;
+    EXPECT_LE(read.bytes.size(), 256u * 1024u);
+    expectClosing(read, StopReason::NoRoom, c.status, c.signal);
+  }
+}
+
+// The largest records the writer takes, until the journal is as large as a
+// reader takes: each comes back whole, and the journal still ends.
+TEST(JournalLimits, TheLargestRecordsComeBackWholeUpToTheLargestJournal) {
+  testing::TempDir dir;
+  const std::string folder = dir.path() + "/journal";
+  Record big;
+  big.kind = Kind::File;
+  big.a = static_cast<std::int64_t>(FileOp::Write);
+  big.b = -1;
+  big.text = std::string(kMaxTextBytes, 't');
+  big.data = std::string(kMaxTextBytes, '\xff');
+  big.error = std::string(kMaxTextBytes, 'e');
+  std::size_t appended = 0;
+  {
+    JournalFile file;
+    Bytes bytes;
+    Encoder::header(bytes, "test");
+    file.append(bytes);
+    ASSERT_TRUE(file.open(folder, policy()));
+    const Bytes record = encoded(big);
+    for (; appended < kMaxJournalBytes / record.size() + 2 && !file.off(); ++appended) file.append(record);
+    EXPECT_TRUE(file.off());
+    file.close(0);
+  }
+  const Read read = readOnly(folder);
+  EXPECT_LE(read.bytes.size(), kMaxJournalBytes);
+  EXPECT_EQ(read.damage, "");
+  EXPECT_EQ(read.stopped, static_cast<int>(StopReason::TooLarge));
+  ASSERT_EQ(read.records.size(), appended - 1);  // the last one did not fit
+  for (const Record& r : read.records) {
+    ASSERT_EQ(r.text, big.text);
+    ASSERT_EQ(r.data, big.data);
+    ASSERT_EQ(r.error, big.error);
+  }
+  expectClosing(read, StopReason::TooLarge, 0, 0);
 }
 
 }  // namespace

@@ -225,28 +225,37 @@ TEST(JournalReplay, AProgramThatDoesSomethingElseDepartsAtTheRecordItMissed) {
 
 TEST(JournalReplay, AJournalCutShortOrDamagedReplaysUpToTheCut) {
   const Recorded recorded = record(true);
-  std::vector<std::size_t> starts;  // where each record begins
+  std::vector<std::size_t> starts;  // where each record begins, and the closing check
   {
     Decoder d(recorded.journal);
     ASSERT_EQ(d.readHeader(), Decoder::Header::Ok);
-    for (starts.push_back(d.offset()); d.next();) starts.push_back(d.offset());
-    starts.pop_back();
+    while (d.next()) starts.push_back(d.recordBegin());
+    starts.push_back(d.recordEnd());
+    EXPECT_EQ(d.damage(), "");
   }
   ASSERT_GE(starts.size(), 10u);
+  std::string flipped = recorded.journal;
+  flipped[starts[starts.size() - 6] + 1] ^= 0x10;
   const struct {
-    std::size_t at;
+    std::string journal;
     const char* message;
-  } cuts[] = {
-      {starts.back(), "cut short after record"},          // without the end of the run
-      {starts[starts.size() - 4], "cut short after record"},
-      {starts[starts.size() - 4] + 1, "damaged at record"},  // inside a record
+    bool tailReplayed;  // a tail after the last check is replayed; a bad block is not
+  } cases[] = {
+      // The end of the run without its check is no end.
+      {recorded.journal.substr(0, starts.back()), "cut short after record", true},
+      {recorded.journal.substr(0, starts[starts.size() - 2]), "cut short after record", true},
+      {recorded.journal.substr(0, starts[starts.size() - 5]), "cut short after record", true},
+      {recorded.journal.substr(0, starts[starts.size() - 5] + 1), "damaged at record", false},
+      {flipped, "checksum", false},
   };
-  for (const auto& cut : cuts) {
-    const Replayed replayed = replay(recorded.journal.substr(0, cut.at));
+  for (const auto& c : cases) {
+    const Replayed replayed = replay(c.journal);
     EXPECT_EQ(replayed.outcome.status, 1);
-    EXPECT_NE(replayed.outcome.message.find(cut.message), std::string::npos)
+    EXPECT_NE(replayed.outcome.message.find(c.message), std::string::npos)
         << replayed.outcome.message;
-    // Everything before the cut reached the program.
+    // What reached the program from a tail was what it received; of a bad
+    // block nothing did (the stopped replay answers nothing).
+    if (!c.tailReplayed) continue;
     ASSERT_LE(replayed.trace.size(), recorded.trace.size());
     EXPECT_EQ(replayed.trace,
               std::vector<std::string>(recorded.trace.begin(),
@@ -257,7 +266,8 @@ TEST(JournalReplay, AJournalCutShortOrDamagedReplaysUpToTheCut) {
 }
 
 TEST(JournalReplay, NoJournalAndAnotherFormatAreRefused) {
-  for (const char* bytes : {"", "0,\"- - -\"\r\n", "tomiro journal 7\ngame 9\n"}) {
+  for (const char* bytes :
+       {"", "0,\"- - -\"\r\n", "tomiro journal 7\ngame 9\n", "tomiro journal 1\ngame 1.0\n"}) {
     const Replayed replayed = replay(bytes);
     EXPECT_EQ(replayed.outcome.status, 2) << bytes;
     EXPECT_TRUE(replayed.trace.empty());
