@@ -285,8 +285,11 @@ TEST(JournalFormat, ABlockComesOutOnlyWhenItsCheckMatches) {
       EXPECT_NE(r->kind, Kind::End) << c.what;
     }
     EXPECT_EQ(read, c.records) << c.what;
-    if (*c.damage == '\0') EXPECT_EQ(d.damage(), "") << c.what;
-    else EXPECT_NE(d.damage().find(c.damage), std::string::npos) << c.what << ": " << d.damage();
+    if (*c.damage == '\0') {
+      EXPECT_EQ(d.damage(), "") << c.what;
+    } else {
+      EXPECT_NE(d.damage().find(c.damage), std::string::npos) << c.what << ": " << d.damage();
+    }
     EXPECT_EQ(d.stopped(), c.stopped) << c.what;
   }
 }

@@ -6,7 +6,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -130,6 +132,83 @@ TEST(JournalPruning, KeepsTheNewestRunsAndThoseHoldingAPlace) {
   expected.push_back("notes.txt");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(left, expected);
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Only what the game named and wrote is pruned: each of these would go if it
+// were taken for an old run holding no place.
+TEST(JournalPruning, FilesTheGameDidNotWriteStay) {
+  testing::TempDir dir;
+  namespace fs = std::filesystem;
+  const std::string folder = dir.path() + "/journal/";
+  fs::create_directories(folder);
+  const std::string journal = journalOf({});
+  std::ofstream(dir.path() + "/elsewhere.journal") << journal;
+  const struct {
+    std::string name;
+    std::function<void(const std::string& path)> make;
+    bool stays;
+  } cases[] = {
+      {"20261201-100000.000.journal", [](const std::string& p) { std::ofstream(p) << "not a journal"; }, true},
+      {"20261202-100000.000.journal",
+       [](const std::string& p) { std::ofstream(p) << "tomiro journal 1\ngame 1.0\n"; }, true},
+      {"20261203-100000.000.journal", [](const std::string& p) { fs::create_directory(p); }, true},
+      {"20261204-100000.000.journal",
+       [&](const std::string& p) { fs::create_symlink(dir.path() + "/elsewhere.journal", p); }, true},
+      {"20261205-100000.000.journal.bak", [&](const std::string& p) { std::ofstream(p) << journal; }, true},
+      {"my20261206-100000.000.journal", [&](const std::string& p) { std::ofstream(p) << journal; }, true},
+      {"20261207-100000.000-1.journal", [&](const std::string& p) { std::ofstream(p) << journal; }, true},
+      {"20261207-100000.000-100.journal", [&](const std::string& p) { std::ofstream(p) << journal; }, true},
+      {"20261207-1000.000.journal", [&](const std::string& p) { std::ofstream(p) << journal; }, true},
+      {"notes.txt", [](const std::string& p) { std::ofstream(p) << "mine"; }, true},
+      {"20261208-100000.000-2.journal", [&](const std::string& p) { std::ofstream(p) << journal; }, false},
+      {"20261209-100000.000.journal", [&](const std::string& p) { std::ofstream(p) << journal; }, false},
+      {"20261229-100000.000.journal", [&](const std::string& p) { std::ofstream(p) << journal; }, true},
+  };
+  std::vector<std::string> expected = {"20261230-100000.000.journal"};
+  std::ofstream(folder + expected[0]) << journal;
+  for (const auto& c : cases) {
+    c.make(folder + c.name);
+    if (c.stays) expected.push_back(c.name);
+  }
+  pruneRuns(folder, expected[0], policy(2));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(namesIn(folder), expected);
+  EXPECT_TRUE(fs::exists(dir.path() + "/elsewhere.journal"));
+}
+
+// No ranking: no run holds a place. A ranking that is there but cannot be
+// read: no run can be shown to hold none.
+TEST(JournalPruning, NothingIsPrunedWhileTheRankingCannotBeRead) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path)> ranking;
+    bool pruned;
+  } cases[] = {
+      {"no ranking", [](const std::string&) {}, true},
+      {"a ranking", [](const std::string& p) { std::ofstream(p) << rows(kBefore); }, true},
+      {"a folder in its place", [](const std::string& p) { fs::create_directory(p); }, false},
+      {"far larger than a ranking",
+       [](const std::string& p) { std::ofstream(p) << std::string(1 << 20, '1'); }, false},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    const std::string folder = dir.path() + "/journal/";
+    fs::create_directories(folder);
+    c.ranking(dir.path() + "/tomiro.dat");
+    const std::vector<std::string> names = {"20261210-100000.000.journal", "20261211-100000.000.journal"};
+    for (const std::string& name : names) std::ofstream(folder + name) << journalOf({});
+    pruneRuns(folder, names[1], policy(1));
+    EXPECT_EQ(namesIn(folder), c.pruned ? std::vector<std::string>{names[1]} : names) << c.what;
+  }
 }
 
 // Run in a child that dies of the signal: what it held is on disk, the run's
@@ -267,10 +346,11 @@ TEST(JournalFullDisk, RecordsStopButTheRunStillEndsWithItsCheck) {
   for (const auto& c : cases) {
     testing::TempDir dir;
     const std::string folder = dir.path() + "/journal";
-    if (c.signal == 0)
+    if (c.signal == 0) {
       EXPECT_EXIT(fillTheDisk(folder, 0), ::testing::ExitedWithCode(0), "");
-    else
+    } else {
       EXPECT_EXIT(fillTheDisk(folder, c.signal), ::testing::KilledBySignal(c.signal), "tomiro: the journal");
+    }
     const Read read = readOnly(folder);
     EXPECT_EQ(read.damage, "") << c.signal;
     EXPECT_EQ(read.stopped, static_cast<int>(StopReason::NoRoom)) << c.signal;

@@ -121,7 +121,7 @@ struct Recorded {
 };
 
 // The program played by a scripted player on the simulation, journaled.
-Recorded record(bool ownRandom) {
+Recorded record(bool ownRandom, Changes changes = {}) {
   Recorded out;
   testing::TempDir dir;
   sim::SimPlatform::Options options = testing::suiteOptions();
@@ -137,7 +137,7 @@ Recorded record(bool ownRandom) {
   std::string path;
   {
     Recorder recorder(sim, o);
-    Program program(recorder, out.trace);
+    Program program(recorder, out.trace, changes);
     sim.start([&] { program.start(); });
     sim.click(100, "W.b");
     sim.click(450, "D.ok");
@@ -262,6 +262,32 @@ TEST(JournalReplay, AJournalCutShortOrDamagedReplaysUpToTheCut) {
                                        recorded.trace.begin() +
                                            static_cast<std::ptrdiff_t>(replayed.trace.size())));
     EXPECT_GE(replayed.trace.size(), recorded.trace.size() - 3);
+  }
+}
+
+// The longest text the reader takes is journaled whole; a longer one stops
+// the journal there (a cut one would replay as what the game never
+// received), and the replay says so.
+TEST(JournalReplay, ATextLongerThanTheReaderTakesStopsTheJournalNotTheRun) {
+  const struct {
+    std::size_t written;
+    int status;
+    const char* message;
+  } cases[] = {
+      {kMaxTextBytes, 0, ""},
+      {kMaxTextBytes + 1, 1, "the journal stops after record"},
+  };
+  for (const auto& c : cases) {
+    const Changes changes{.startTimer = true, .written = std::string(c.written, 'r')};
+    const Recorded recorded = record(true, changes);
+    EXPECT_EQ(recorded.trace.back(), "saved");
+    const Replayed replayed = replay(recorded.journal, changes);
+    EXPECT_EQ(replayed.outcome.status, c.status) << replayed.outcome.message;
+    EXPECT_NE(replayed.outcome.message.find(c.message), std::string::npos)
+        << replayed.outcome.message;
+    if (c.status == 0) {
+      EXPECT_EQ(replayed.trace, recorded.trace);
+    }
   }
 }
 
