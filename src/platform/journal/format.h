@@ -1,7 +1,8 @@
 // The journal's file format (docs/journal.md): two header lines, then
 // records. A record is its kind's code in one byte followed by the fields
 // its row of kKinds lists, always in the same order: numbers as LEB128
-// varints (signed ones zigzagged), texts as a length and their bytes.
+// varints (signed ones zigzagged), texts as a length and their bytes. The
+// records go in blocks, each closed by a Check of its bytes.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +34,8 @@ inline constexpr std::size_t kMaxTextBytes = 1u << 16;
 // closed after the record that brings it to this many bytes. A check costs
 // six bytes, about 0.6% of a journal's size.
 inline constexpr std::size_t kBlockBytes = 1024;
-// More records than any block the writer makes (a record is at least a byte).
+// The most records a block of the writer's holds: records of a byte each
+// short of kBlockBytes, then the closing's Stop and End.
 inline constexpr std::size_t kMaxBlockRecords = kBlockBytes + 1;
 // The bytes of a Check, and of the closing Stop, End and Check at most.
 inline constexpr std::size_t kMaxCheckBytes = 1 + 5;

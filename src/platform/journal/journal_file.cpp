@@ -380,11 +380,11 @@ bool JournalFile::open(const std::string& folder, const KeepPolicy& keep) {
   return true;
 }
 
-void JournalFile::close(int status) {
+void JournalFile::close(int status, int signal) {
   JournalFile* self = this;
   g_active.compare_exchange_strong(self, nullptr);
   if (!map_) return;
-  release(writeClosing(status, 0));
+  release(writeClosing(status, signal));
 }
 
 std::size_t JournalFile::writeClosing(int status, int signal) {

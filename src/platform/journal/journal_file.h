@@ -64,10 +64,11 @@ class JournalFile {
   bool off() const { return off_; }
   // No file will be made: no folder, or no room before there was one.
   bool noFile() const { return noFile_; }
-  // The run's end with the program's exit status (after a Stop when records
-  // were stopped) and its block's check, in the room kept free for them;
-  // then the file is cut to its length and closed.
-  void close(int status);
+  // The run's end with the program's exit status and the signal that ended
+  // it, if one did (after a Stop when records were stopped), and its block's
+  // check, in the room kept free for them; then the file is cut to its
+  // length and closed.
+  void close(int status, int signal = 0);
   // The bytes the file holds so far (or would, while it waits for a folder).
   std::size_t length() const;
   const std::string& path() const { return path_; }
