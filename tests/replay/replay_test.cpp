@@ -110,6 +110,26 @@ TEST(ReplayedGame, CutAtEveryByteItStopsWithOneOrTwoAndSaysWhere) {
   EXPECT_GT(damaged, 50);
 }
 
+// Each block of records carries its checksum: a changed bit is damage (or
+// no journal), never a whole run and never the game departing.
+TEST(ReplayedGame, AFlippedBitIsNeverReplayedAsWholeNorTakenForADeparture) {
+  const Bytes& whole = shortGame().journal;
+  const std::size_t bits = whole.size() * 8, flips = 700;
+  int damaged = 0;
+  for (std::size_t i = 0; i < flips; ++i) {
+    const std::size_t bit = i * bits / flips;
+    Bytes flipped = whole;
+    flipped[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+    const replay::Result r = replayed(flipped);
+    ASSERT_NE(r.status, 0) << "bit " << bit << " replays as whole";
+    EXPECT_EQ(r.message.find("departure"), std::string::npos) << "bit " << bit << ": " << r.message;
+    if (r.message.find("damaged at record") != std::string::npos) ++damaged;
+  }
+  // Only the header's flips are refused, and only a flip of the last check's
+  // kind leaves a tail that reads as a run cut short.
+  EXPECT_GT(damaged, static_cast<int>(flips) * 9 / 10);
+}
+
 TEST(ReplayedGame, RandomBytesAreRefusedOrStopWithAReason) {
   std::mt19937 random(20261213);
   for (int round = 0; round < 300; ++round) {

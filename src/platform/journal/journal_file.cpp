@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "platform/journal/file_calls.h"
@@ -61,9 +62,52 @@ std::string readWhole(const std::filesystem::path& path, std::size_t limit) {
   const auto size = std::filesystem::file_size(path, ec);
   if (!in || ec) return s;
   s.resize(std::min<std::size_t>(size, limit));
-  in.read(s.data(), static_cast<std::streamsize>(limit));
+  in.read(s.data(), static_cast<std::streamsize>(s.size()));
   s.resize(static_cast<std::size_t>(in.gcount()));
   return s;
+}
+
+// The ranking file's text: empty when there is none, nothing when it is
+// there but cannot be read (then no run can be shown to hold no place). A
+// ranking is a few hundred bytes; far beyond, it is not one the game reads.
+constexpr std::size_t kRankingReadLimit = 64 * 1024;
+std::optional<std::string> readRanking(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return std::string();
+  if (ec || status.type() != std::filesystem::file_type::regular) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text(kRankingReadLimit + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad() || static_cast<std::size_t>(in.gcount()) > kRankingReadLimit) return std::nullopt;
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return text;
+}
+
+bool digits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "YYYYMMDD-hhmmss.mmm.journal", or with "-N" (2 to 99) before ".journal":
+// the names the opener gives, and no other.
+bool gameNamed(std::string_view name) {
+  if (!name.ends_with(kSuffix)) return false;
+  name.remove_suffix(kSuffix.size());
+  if (name.size() < 19 || !digits(name.substr(0, 8)) || name[8] != '-' ||
+      !digits(name.substr(9, 6)) || name[15] != '.' || !digits(name.substr(16, 3)))
+    return false;
+  const std::string_view n = name.substr(19);
+  if (n.empty()) return true;
+  return n.size() >= 2 && n.size() <= 3 && n[0] == '-' && digits(n.substr(1)) && n[1] != '0' &&
+         n != "-1";
+}
+
+// Begins as a journal of the format this program reads.
+bool ourJournal(const std::filesystem::path& path) {
+  const std::string start = readWhole(path, 512);
+  Decoder decoder(start);
+  return decoder.readHeader() == Decoder::Header::Ok;
 }
 
 // Folders made on the way are the player's alone, as the game makes them.
@@ -93,17 +137,6 @@ std::string stampNow() {
                 utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
                 static_cast<int>(ms));
   return text;
-}
-
-// The end record by hand: no allocation inside a signal handler.
-std::size_t putVarint(std::uint8_t* out, std::uint64_t v) {
-  std::size_t n = 0;
-  while (v >= 0x80) {
-    out[n++] = static_cast<std::uint8_t>(v | 0x80);
-    v >>= 7;
-  }
-  out[n++] = static_cast<std::uint8_t>(v);
-  return n;
 }
 
 void writeFully(int fd, const std::uint8_t* data, std::size_t size) {
@@ -152,8 +185,9 @@ void pruneRuns(const std::string& folder, const std::string& current, const Keep
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.size() > kSuffix.size() && name.ends_with(kSuffix) && name != current &&
-        entry.is_regular_file(ec))
+    // A link is never ours: the opener makes plain files.
+    if (gameNamed(name) && name != current && entry.symlink_status(ec).type() == fs::file_type::regular &&
+        ourJournal(entry.path()))
       names.push_back(name);
   }
   std::sort(names.rbegin(), names.rend());
@@ -161,11 +195,11 @@ void pruneRuns(const std::string& folder, const std::string& current, const Keep
   if (names.size() <= younger) return;
   fs::path ranking = fs::path(folder);
   if (!ranking.has_filename()) ranking = ranking.parent_path();
-  const std::string rankingFile =
-      readWhole(ranking.parent_path() / keep.rankingName, 64 * 1024);
+  const std::optional<std::string> rankingFile = readRanking(ranking.parent_path() / keep.rankingName);
+  if (!rankingFile) return;
   for (std::size_t i = younger; i < names.size(); ++i) {
     const fs::path path = fs::path(folder) / names[i];
-    if (placesHeld(readWhole(path, kMaxJournalBytes), keep, rankingFile).empty())
+    if (placesHeld(readWhole(path, kMaxJournalBytes), keep, *rankingFile).empty())
       fs::remove(path, ec);
   }
 }
@@ -199,8 +233,10 @@ namespace {
 // The file grows by this much at a time, reserved on the disk first: a full
 // disk is then a failed reservation, never a fault on a write to the map.
 constexpr std::size_t kStep = 256 * 1024;
-// Always free at the end of the map: the end record a signal handler writes.
+// Always free at the end of the map: a block's check and the closing a
+// signal handler writes, even when the disk has no room left.
 constexpr std::size_t kEndRoom = 32;
+static_assert(kEndRoom >= kMaxCheckBytes + kMaxClosingBytes);
 
 std::size_t roundUp(std::size_t n) { return (n + kStep - 1) / kStep * kStep; }
 
@@ -221,6 +257,13 @@ class SignalsHeld {
   sigset_t before_;
 };
 
+constexpr std::uint64_t pack(std::size_t length, std::size_t blockStart) {
+  return static_cast<std::uint64_t>(blockStart) << 32 | length;
+}
+constexpr std::size_t lengthOf(std::uint64_t marks) { return marks & 0xFFFFFFFFu; }
+constexpr std::size_t blockOf(std::uint64_t marks) { return marks >> 32; }
+static_assert(kMaxJournalBytes < (std::uint64_t{1} << 32));
+
 }  // namespace
 
 JournalFile::JournalFile() = default;
@@ -230,7 +273,7 @@ JournalFile::~JournalFile() {
   g_active.compare_exchange_strong(self, nullptr);
   if (pruning_.joinable()) pruning_.join();
   // Without its end: a run that stopped short.
-  release(length_.load());
+  release(lengthOf(marks_.load()));
 }
 
 void JournalFile::release(std::size_t length) {
@@ -244,25 +287,48 @@ void JournalFile::release(std::size_t length) {
   fd_ = -1;
 }
 
+std::size_t JournalFile::length() const { return lengthOf(marks_.load()); }
+
 void JournalFile::append(const Bytes& bytes) {
   if (off_) return;
+  const std::uint64_t marks = marks_.load();
+  const std::size_t at = lengthOf(marks);
   if (!map_) {
     // Never a folder for it while this much came in: no journal this run.
     if (waiting_.size() + bytes.size() > kStep) {
-      off_ = true;
+      off_ = noFile_ = true;
       waiting_.clear();
       return;
     }
     waiting_.insert(waiting_.end(), bytes.begin(), bytes.end());
-    return;
+  } else {
+    // Room for this record, its block's check and the closing stays free.
+    const std::size_t need = at + bytes.size() + kEndRoom;
+    if (need > kMaxJournalBytes) return stop(StopReason::TooLarge);
+    if (need > mapped_ && !grow(need)) return stop(StopReason::NoRoom);
+    std::memcpy(map_ + at, bytes.data(), bytes.size());
   }
-  const std::size_t at = length_.load();
-  if (at + bytes.size() + kEndRoom > mapped_ && !grow(at + bytes.size() + kEndRoom)) {
-    off_ = true;
-    return;
+  marks_.store(pack(at + bytes.size(), blockOf(marks)));
+  if (at + bytes.size() - blockOf(marks) >= kBlockBytes) closeBlock();
+}
+
+void JournalFile::closeBlock() {
+  const std::uint64_t marks = marks_.load();
+  const std::size_t at = lengthOf(marks), block = blockOf(marks);
+  std::size_t n = 0;
+  if (map_) {
+    n = putCheck(map_ + at, map_ + block, at - block);
+  } else {
+    appendCheck(waiting_, block);
+    n = waiting_.size() - at;
   }
-  std::memcpy(map_ + at, bytes.data(), bytes.size());
-  length_.store(at + bytes.size());
+  marks_.store(pack(at + n, at + n));
+}
+
+void JournalFile::stop(StopReason reason) {
+  if (off_) return;
+  off_ = true;
+  stopReason_.store(static_cast<int>(reason));
 }
 
 bool JournalFile::grow(std::size_t need) {
@@ -278,11 +344,11 @@ bool JournalFile::grow(std::size_t need) {
 }
 
 bool JournalFile::open(const std::string& folder, const KeepPolicy& keep) {
-  if (off_ || fd_ >= 0) return fd_ >= 0;
+  if (noFile_ || fd_ >= 0) return fd_ >= 0;
   std::string dir = folder;
   if (dir.empty() || dir.back() != '/') dir += '/';
   if (!makeFolders(dir.substr(0, dir.size() - 1))) {
-    off_ = true;
+    off_ = noFile_ = true;
     return false;
   }
   const std::string stamp = stampNow();
@@ -297,13 +363,12 @@ bool JournalFile::open(const std::string& folder, const KeepPolicy& keep) {
   if (fd_ < 0 || !grow(waiting_.size() + kEndRoom)) {
     if (fd_ >= 0) ::unlink((dir + name).c_str());
     release(0);
-    off_ = true;
+    off_ = noFile_ = true;
     return false;
   }
   path_ = dir + name;
   crashLine_ = "tomiro: the journal of this run, to attach to a report: " + path_ + "\n";
   std::memcpy(map_, waiting_.data(), waiting_.size());
-  length_.store(waiting_.size());
   waiting_ = Bytes();
   pruning_ = std::thread([dir, name, keep] {
     try {
@@ -315,12 +380,20 @@ bool JournalFile::open(const std::string& folder, const KeepPolicy& keep) {
   return true;
 }
 
-void JournalFile::close(const Bytes& end) {
+void JournalFile::close(int status, int signal) {
   JournalFile* self = this;
   g_active.compare_exchange_strong(self, nullptr);
   if (!map_) return;
-  append(end);
-  release(length_.load());
+  release(writeClosing(status, signal));
+}
+
+std::size_t JournalFile::writeClosing(int status, int signal) {
+  const std::uint64_t marks = marks_.load();
+  const std::size_t at = lengthOf(marks), block = blockOf(marks);
+  const std::size_t length =
+      at + putClosing(map_ + block, at - block, stopReason_.load(), status, signal);
+  marks_.store(pack(length, length));
+  return length;
 }
 
 void JournalFile::reportCrashes() {
@@ -340,13 +413,8 @@ void JournalFile::onSignal(int signal) {
   const int saved = errno;
   if (JournalFile* j = g_active.exchange(nullptr); j && j->map_) {
     // Everything else is in the map already: the end, the file cut to it.
-    const std::size_t at = j->length_.load();
-    std::uint8_t* end = j->map_ + at;
-    std::size_t n = 0;
-    end[n++] = static_cast<std::uint8_t>(Kind::End);
-    n += putVarint(end + n, static_cast<std::uint64_t>(128 + signal) << 1);  // zigzagged
-    n += putVarint(end + n, static_cast<std::uint64_t>(signal) << 1);
-    if (::ftruncate(j->fd_, static_cast<off_t>(at + n)) == 0) {
+    const std::size_t length = j->writeClosing(128 + signal, signal);
+    if (::ftruncate(j->fd_, static_cast<off_t>(length)) == 0) {
       writeFully(2, reinterpret_cast<const std::uint8_t*>(j->crashLine_.data()),
                  j->crashLine_.size());
     }

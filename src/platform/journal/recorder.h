@@ -52,8 +52,8 @@ class Recorder final : public platform::Platform, private Hub {
   bool sawError() const { return sawError_; }
   // See JournalFile::reportCrashes.
   void reportCrashes() { file_.reportCrashes(); }
-  // The journal's length so far, header included.
-  std::size_t bytes() const { return bytes_; }
+  // The journal's length so far, header and checks included.
+  std::size_t bytes() const { return file_.length(); }
 
   // ------------------------------------------------------------ Platform
   std::unique_ptr<platform::Window> createWindow(const platform::WindowDesign& design,
@@ -132,7 +132,6 @@ class Recorder final : public platform::Platform, private Hub {
   JournalFile file_;
   Encoder encoder_;
   Bytes scratch_;
-  std::size_t bytes_ = 0;
   std::vector<Frame> frames_;
   std::uint64_t counter_ = 0;
   std::unordered_map<std::string, std::uint64_t> names_;

@@ -173,6 +173,9 @@ void Replayer::damaged(const std::string& why) {
   } else if (!decoder_.damage().empty()) {
     stop(1, "the journal is damaged at record " + std::to_string(pendingNumber_ + 1) + " (byte " +
                 std::to_string(decoder_.offset()) + "): " + decoder_.damage());
+  } else if (decoder_.stopped() != 0) {
+    stop(1, "the journal stops after record " + std::to_string(pendingNumber_) + ": " +
+                stopReasonText(decoder_.stopped()) + "; the game waits in " + where());
   } else {
     stop(1, "the journal is cut short after record " + std::to_string(pendingNumber_) +
                 ": the game waits in " + where() + " and the run has no end");

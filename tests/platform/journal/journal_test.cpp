@@ -121,7 +121,7 @@ struct Recorded {
 };
 
 // The program played by a scripted player on the simulation, journaled.
-Recorded record(bool ownRandom) {
+Recorded record(bool ownRandom, Changes changes = {}) {
   Recorded out;
   testing::TempDir dir;
   sim::SimPlatform::Options options = testing::suiteOptions();
@@ -137,7 +137,7 @@ Recorded record(bool ownRandom) {
   std::string path;
   {
     Recorder recorder(sim, o);
-    Program program(recorder, out.trace);
+    Program program(recorder, out.trace, changes);
     sim.start([&] { program.start(); });
     sim.click(100, "W.b");
     sim.click(450, "D.ok");
@@ -225,28 +225,37 @@ TEST(JournalReplay, AProgramThatDoesSomethingElseDepartsAtTheRecordItMissed) {
 
 TEST(JournalReplay, AJournalCutShortOrDamagedReplaysUpToTheCut) {
   const Recorded recorded = record(true);
-  std::vector<std::size_t> starts;  // where each record begins
+  std::vector<std::size_t> starts;  // where each record begins, and the closing check
   {
     Decoder d(recorded.journal);
     ASSERT_EQ(d.readHeader(), Decoder::Header::Ok);
-    for (starts.push_back(d.offset()); d.next();) starts.push_back(d.offset());
-    starts.pop_back();
+    while (d.next()) starts.push_back(d.recordBegin());
+    starts.push_back(d.recordEnd());
+    EXPECT_EQ(d.damage(), "");
   }
   ASSERT_GE(starts.size(), 10u);
+  std::string flipped = recorded.journal;
+  flipped[starts[starts.size() - 6] + 1] ^= 0x10;
   const struct {
-    std::size_t at;
+    std::string journal;
     const char* message;
-  } cuts[] = {
-      {starts.back(), "cut short after record"},          // without the end of the run
-      {starts[starts.size() - 4], "cut short after record"},
-      {starts[starts.size() - 4] + 1, "damaged at record"},  // inside a record
+    bool tailReplayed;  // a tail after the last check is replayed; a bad block is not
+  } cases[] = {
+      // The end of the run without its check is no end.
+      {recorded.journal.substr(0, starts.back()), "cut short after record", true},
+      {recorded.journal.substr(0, starts[starts.size() - 2]), "cut short after record", true},
+      {recorded.journal.substr(0, starts[starts.size() - 5]), "cut short after record", true},
+      {recorded.journal.substr(0, starts[starts.size() - 5] + 1), "damaged at record", false},
+      {flipped, "checksum", false},
   };
-  for (const auto& cut : cuts) {
-    const Replayed replayed = replay(recorded.journal.substr(0, cut.at));
+  for (const auto& c : cases) {
+    const Replayed replayed = replay(c.journal);
     EXPECT_EQ(replayed.outcome.status, 1);
-    EXPECT_NE(replayed.outcome.message.find(cut.message), std::string::npos)
+    EXPECT_NE(replayed.outcome.message.find(c.message), std::string::npos)
         << replayed.outcome.message;
-    // Everything before the cut reached the program.
+    // What reached the program from a tail was what it received; of a bad
+    // block nothing did (the stopped replay answers nothing).
+    if (!c.tailReplayed) continue;
     ASSERT_LE(replayed.trace.size(), recorded.trace.size());
     EXPECT_EQ(replayed.trace,
               std::vector<std::string>(recorded.trace.begin(),
@@ -256,8 +265,35 @@ TEST(JournalReplay, AJournalCutShortOrDamagedReplaysUpToTheCut) {
   }
 }
 
+// The longest text the reader takes is journaled whole; a longer one stops
+// the journal there (a cut one would replay as what the game never
+// received), and the replay says so.
+TEST(JournalReplay, ATextLongerThanTheReaderTakesStopsTheJournalNotTheRun) {
+  const struct {
+    std::size_t written;
+    int status;
+    const char* message;
+  } cases[] = {
+      {kMaxTextBytes, 0, ""},
+      {kMaxTextBytes + 1, 1, "the journal stops after record"},
+  };
+  for (const auto& c : cases) {
+    const Changes changes{.startTimer = true, .written = std::string(c.written, 'r')};
+    const Recorded recorded = record(true, changes);
+    EXPECT_EQ(recorded.trace.back(), "saved");
+    const Replayed replayed = replay(recorded.journal, changes);
+    EXPECT_EQ(replayed.outcome.status, c.status) << replayed.outcome.message;
+    EXPECT_NE(replayed.outcome.message.find(c.message), std::string::npos)
+        << replayed.outcome.message;
+    if (c.status == 0) {
+      EXPECT_EQ(replayed.trace, recorded.trace);
+    }
+  }
+}
+
 TEST(JournalReplay, NoJournalAndAnotherFormatAreRefused) {
-  for (const char* bytes : {"", "0,\"- - -\"\r\n", "tomiro journal 7\ngame 9\n"}) {
+  for (const char* bytes :
+       {"", "0,\"- - -\"\r\n", "tomiro journal 7\ngame 9\n", "tomiro journal 1\ngame 1.0\n"}) {
     const Replayed replayed = replay(bytes);
     EXPECT_EQ(replayed.outcome.status, 2) << bytes;
     EXPECT_TRUE(replayed.trace.empty());
