@@ -18,7 +18,7 @@ using platform::Bytes;
 
 // Bumped whenever a reader of the previous version could misread a file of
 // this one, a new kind included: readers take their own version only.
-inline constexpr int kFormatVersion = 1;
+inline constexpr int kFormatVersion = 2;
 // First line: this and the format version; second line: "game " and the
 // version of the program that wrote it.
 inline constexpr std::string_view kMagic = "tomiro journal ";
@@ -95,7 +95,7 @@ inline constexpr KindInfo kKinds[] = {
     {Kind::Screen, "Screen", kA | kB},                           // width, height
     {Kind::Dpi, "Dpi", kA},
     {Kind::Depth, "Depth", kA},
-    {Kind::SingleInstance, "SingleInstance", kA},                // 1: acquired
+    {Kind::SingleInstance, "SingleInstance", kA | kText},        // 1: acquired; the lock's key
     {Kind::Folder, "Folder", kA | kB},                           // 0 program, 1 data; 1: not empty
     {Kind::Seed, "Seed", kA | kB},                               // seed; b 1: numbers follow as Random
     {Kind::Random, "Random", kA},                                // the double's bits
