@@ -341,7 +341,7 @@ void holdFound(GameState& st, const Ranking& ranking) {
 Ranking rankingToSave(Game& g, Failures& failures) {
   GameState& st = g.st;
   const std::string path = rankingPath(g);
-  Found found = readRanking(g, path);
+  const Found found = readRanking(g, path);
   // A file gone since the start is reported and written anew.
   if (found.kind == Found::Kind::Unreadable) failures.failed(found.failure);
   g.pump();

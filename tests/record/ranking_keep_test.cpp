@@ -78,7 +78,7 @@ TEST(RankingLock, TheLockLiesBesideTheRankingFromTheFirstStartOn) {
     const std::string folder = c.installed ? data : program;
     EXPECT_EQ(b.h.sim.lockPath(), folder + "/tomiro.lock");
     EXPECT_EQ(b.h.st().DATA_PATH, folder + "/");
-    // The data folder was made before the lock was asked for.
+    // The data folder is made first of all, before the ranking is read.
     const auto& calls = b.h.sim.fileCalls();
     ASSERT_FALSE(calls.empty());
     if (c.installed) {
