@@ -123,7 +123,7 @@ inline constexpr KindInfo kKinds[] = {
     {Kind::Screen, "Screen", kA | kB},                           // width, height
     {Kind::Dpi, "Dpi", kA},
     {Kind::Depth, "Depth", kA},
-    {Kind::SingleInstance, "SingleInstance", kA},                // 1: acquired
+    {Kind::SingleInstance, "SingleInstance", kA | kText},        // 1: acquired; the lock's key
     {Kind::Folder, "Folder", kA | kB},                           // 0 program, 1 data; 1: not empty
     {Kind::Seed, "Seed", kA | kB},                               // seed; b 1: numbers follow as Random
     {Kind::Random, "Random", kA},                                // the double's bits

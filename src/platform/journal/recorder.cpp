@@ -195,9 +195,13 @@ int Recorder::colorDepth() {
   return depth;
 }
 
-bool Recorder::acquireSingleInstance() {
-  const bool acquired = inner_.acquireSingleInstance();
-  answer(Kind::SingleInstance, acquired ? 1 : 0);
+bool Recorder::acquireSingleInstance(const std::string& lockPath) {
+  const bool acquired = inner_.acquireSingleInstance(lockPath);
+  Record r;
+  r.kind = Kind::SingleInstance;
+  r.a = acquired ? 1 : 0;
+  r.text = keys_.key(lockPath);
+  write(r);
   return acquired;
 }
 

@@ -78,7 +78,7 @@ class Recorder final : public platform::Platform, private Hub {
   platform::Size screenSize() override;
   int screenDpi() override;
   int colorDepth() override;
-  bool acquireSingleInstance() override;
+  bool acquireSingleInstance(const std::string& lockPath) override;
   void messageBox(const std::string& text, const std::string& title, platform::Icon icon) override;
   platform::Audio& audio() override;
   platform::FileSystem& files() override { return files_; }

@@ -493,9 +493,12 @@ int Replayer::colorDepth() {
   return stopped_ ? 32 : static_cast<int>(a->a);
 }
 
-bool Replayer::acquireSingleInstance() {
+bool Replayer::acquireSingleInstance(const std::string& lockPath) {
+  const std::string key = keys_.key(lockPath);
   const auto a = answer(Kind::SingleInstance, "the single-instance check");
-  return a && a->a != 0;
+  if (a && a->text != key)
+    departure("the game asks for the lock " + key + " instead of " + a->text, &*a);
+  return !stopped_ && a && a->a != 0;
 }
 
 std::string Replayer::programFolder() {

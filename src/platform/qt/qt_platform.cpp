@@ -229,10 +229,27 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     return screen != nullptr ? screen->depth() : 32;
   }
 
-  bool acquireSingleInstance() override {
+  bool acquireSingleInstance(const std::string& lockPath) override {
     if (lock_) return true;
-    const QString path = lockPath();
-    const QString folder = QFileInfo(path).absolutePath();
+    // Beside the ranking first: whatever the environment, one copy a ranking.
+    // A folder without write bits counts as read-only even for root, as for
+    // the ranking itself.
+    const QString folder = QFileInfo(QString::fromStdString(lockPath)).absolutePath();
+    if (!lockPath.empty() && raster::RealFileSystem().folderWritable(utf8(folder))) {
+      if (const auto taken = tryLock(QString::fromStdString(lockPath))) return *taken;
+    }
+    // That folder takes no lock file (read-only): the player's own lock.
+    const QString path = fallbackLockPath();
+    if (const auto taken = tryLock(path)) return *taken;
+    // No lock can be made at all (no temporary folder, no permission): the
+    // player's game matters more than the check.
+    std::fprintf(stderr, "tomiro: cannot create the lock file in %s\n",
+                 qPrintable(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    return true;
+  }
+
+  // Whether the lock at `path` was taken; nothing when none can be made there.
+  std::optional<bool> tryLock(const QString& path) {
     auto lock = std::make_unique<QLockFile>(path);
     // A lock whose process is gone is taken over at once.
     lock->setStaleLockTime(0);
@@ -241,11 +258,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
       return true;
     }
     if (lock->error() == QLockFile::LockFailedError) return false;
-    // No lock can be made at all (no temporary folder, no permission): the
-    // player's game matters more than the check.
-    std::fprintf(stderr, "tomiro: cannot create the lock file in %s\n",
-                 qPrintable(QDir::toNativeSeparators(folder)));
-    return true;
+    return std::nullopt;
   }
 
   void messageBox(const std::string& text, const std::string& title,
@@ -402,10 +415,10 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     }
   }
 
-  // One game per player: the lock lies in the player's runtime folder, or in
-  // the shared temporary folder under a name of the player's own, so that
-  // another player's game never counts.
-  static QString lockPath() {
+  // Where the ranking's folder takes no lock: one game per player, the lock
+  // in the player's runtime folder, or in the shared temporary folder under a
+  // name of the player's own, so that another player's game never counts.
+  static QString fallbackLockPath() {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
       // Qt checks its owner and mode, and falls back on a folder of the
       // player's own in the temporary folder.

@@ -213,6 +213,8 @@ Result<> RealFileSystem::makeFolder(const std::string& path) {
   return S_ISDIR(st.st_mode) ? Result<>() : failure(ENOTDIR);
 }
 
+std::int64_t RealFileSystem::now() { return static_cast<std::int64_t>(::time(nullptr)); }
+
 std::string RealFileSystem::formatTime(std::int64_t seconds) {
   // Universal time: a stamp in local time would no longer match its own file
   // after a change to or from summer time, and the ranking would be thrown away.

@@ -40,6 +40,7 @@ class RealFileSystem : public platform::FileSystem {
   platform::Result<> remove(const std::string& path) override;
   // "YYYY/MM/DD hh:mm:ss" in universal time.
   std::string formatTime(std::int64_t seconds) override;
+  std::int64_t now() override;
   // access() for the system's word (read-only mounts, other owners), then
   // any write bit, which is all that stops root.
   bool folderWritable(const std::string& path) override;

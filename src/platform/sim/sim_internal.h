@@ -93,6 +93,7 @@ struct SimPlatform::Impl {
   ~Impl();
 
   Options opts;
+  std::string lockPath;
   std::string folder;  // ends in '/'
   std::string ownFolder;
   std::string dataFolder;  // ends in '/'; made on first use unless given

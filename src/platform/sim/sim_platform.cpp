@@ -159,7 +159,12 @@ int SimPlatform::screenDpi() { return impl_->opts.dpi; }
 
 int SimPlatform::colorDepth() { return impl_->opts.depth; }
 
-bool SimPlatform::acquireSingleInstance() { return !impl_->opts.otherCopyRunning; }
+bool SimPlatform::acquireSingleInstance(const std::string& lockPath) {
+  impl_->lockPath = lockPath;
+  return !impl_->opts.otherCopyRunning;
+}
+
+const std::string& SimPlatform::lockPath() const { return impl_->lockPath; }
 
 void SimPlatform::messageBox(const std::string& text, const std::string& title, Icon icon) {
   impl_->runMessageBox(text, title, icon);

@@ -92,7 +92,11 @@ class SimPlatform : public platform::Platform {
     platform::Size screen{1024, 768};
     int dpi = 96;
     int depth = 32;
+    // Whatever lock the game asks for, another copy holds it.
     bool otherCopyRunning = false;
+    // What FileSystem::now() answers. Empty: the system's clock, as the
+    // files themselves are real.
+    std::optional<std::int64_t> wallClock;
     std::uint64_t seed = 1;
     // Real folder that stands for the program's folder (files are real
     // there). Empty: a private temporary folder, removed with the platform.
@@ -243,6 +247,8 @@ class SimPlatform : public platform::Platform {
   // Windows created so far, by name, with how often each was shown modally.
   int modalCount(const std::string& window) const;
   std::optional<int> exitStatus() const;
+  // The lock file the game asked for at its start; empty before.
+  const std::string& lockPath() const;
 
   // The next values random() returns, before the generator takes over again.
   void queueRandom(const std::vector<double>& values);
@@ -294,7 +300,7 @@ class SimPlatform : public platform::Platform {
   platform::Size screenSize() override;
   int screenDpi() override;
   int colorDepth() override;
-  bool acquireSingleInstance() override;
+  bool acquireSingleInstance(const std::string& lockPath) override;
   void messageBox(const std::string& text, const std::string& title, Icon icon) override;
   platform::Audio& audio() override;
   platform::FileSystem& files() override;

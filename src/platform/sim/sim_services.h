@@ -71,6 +71,7 @@ class SimFiles final : public platform::FileSystem {
     return run(Op::Remove, path, [&] { return real_.remove(path); });
   }
   std::string formatTime(std::int64_t seconds) override { return real_.formatTime(seconds); }
+  std::int64_t now() override;
   bool folderWritable(const std::string& path) override { return real_.folderWritable(path); }
   Result<> makeFolder(const std::string& path) override {
     return run(Op::MakeFolder, path, [&] { return real_.makeFolder(path); });

@@ -38,6 +38,7 @@ platform::WindowDesign design(const std::string& name, WindowKind kind) {
 struct Changes {
   bool startTimer = true;
   std::string written = "rows";
+  std::string lock = "x.lock";
 };
 
 struct Program {
@@ -82,6 +83,9 @@ struct Program {
     main->onKeyDown = [this](int key) {
       trace.push_back("key " + std::to_string(key));
       if (key == platform::kKeyEscape) {
+        const bool taken = p.acquireSingleInstance(p.programFolder() + changes.lock);
+        trace.push_back(std::string("lock ") + (taken ? "taken" : "held"));
+        trace.push_back("now " + std::to_string(p.files().now()));
         save(p.programFolder() + "y.dat");
         p.quit(0);
       }
@@ -212,6 +216,8 @@ TEST(JournalReplay, AProgramThatDoesSomethingElseDepartsAtTheRecordItMissed) {
   } cases[] = {
       {{.startTimer = false, .written = "rows"}, "(Tick tm in frame"},
       {{.startTimer = true, .written = "other rows"}, "the game asks for write P:y.dat"},
+      {{.startTimer = true, .written = "rows", .lock = "other.lock"},
+       "the game asks for the lock P:other.lock instead of P:x.lock"},
   };
   for (const auto& c : cases) {
     const Replayed replayed = replay(recorded.journal, c.changes);
@@ -304,6 +310,7 @@ TEST(JournalReplay, TheJournalHoldsNoPathOfTheMachine) {
   const Recorded recorded = record(true);
   EXPECT_EQ(recorded.journal.find(std::filesystem::temp_directory_path().string()), std::string::npos);
   EXPECT_NE(recorded.journal.find("P:x.dat"), std::string::npos);
+  EXPECT_NE(recorded.journal.find("P:x.lock"), std::string::npos);
 }
 
 // The program prints the journal's path at its exit after such a failure.
