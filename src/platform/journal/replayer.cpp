@@ -296,9 +296,12 @@ void Replayer::deliver(const Record& r) {
     JWindow* window = it->second;
     if (r.kind == Kind::KeyDown) {
       const JControl* focused = window->focusedControl();
-      press() = Press{r.a, *name, focused ? focused->qualifiedName() : std::string()};
+      press() = Press{r.a, focused ? focused->qualifiedName() : std::string()};
     }
-    return invoke([window, &r] { window->replay(r); });
+    const std::weak_ptr<int> alive = window->alive();
+    invoke([window, &r] { window->replay(r); });
+    if (r.kind == Kind::Activate && !alive.expired()) focusOnActivation(*window);
+    return;
   }
   const std::size_t dot = name->find('.');
   auto it = windows_.find(name->substr(0, dot));
@@ -306,10 +309,24 @@ void Replayer::deliver(const Record& r) {
   if (!control) return departure("the game has no control " + *name, &r);
   if (auto why = unreachable(r, *control, *name)) return departure(*why, &r);
   if (r.kind == Kind::KeyDown) press()->controlHeard = true;
-  // A press focuses what a click focuses, on both platforms; the game reads
-  // it only as the target of the keys that follow.
+  // A press focuses what a click focuses, on both platforms: the game asks
+  // for the focus, and the keys that follow go there.
   if (r.kind == Kind::MouseDown && takesClickFocus(control->kind())) control->innerControl().setFocus();
   invoke([control, &r] { control->replay(r); });
+}
+
+// The toolkit's rule when a window becomes active (after its handler) with
+// no control focused: the first that takes the focus, in the order they
+// were added. The real program's journal shows its keys going there; the
+// simulation leaves the focus nowhere, which no handler of the game's
+// tells apart (each dialog sets its focus on activation).
+void Replayer::focusOnActivation(JWindow& window) {
+  if (window.focusedControl()) return;
+  for (const auto& c : window.controls()) {
+    if (!takesClickFocus(c->kind()) || !c->visible() || !c->enabled()) continue;
+    c->innerControl().setFocus();
+    return;
+  }
 }
 
 // As the platforms hand input on: the mouse only to a control shown and
@@ -330,7 +347,8 @@ std::optional<std::string> Replayer::unreachable(const Record& r, JControl& cont
   const std::optional<Press>& p = press();
   const bool hadIt = p && p->focused == name;
   if (r.kind == Kind::KeyDown && !(hadIt && p->key == r.a && !p->controlHeard))
-    return name + " did not have the focus when the key was pressed";
+    return name + " did not have the focus when the key was pressed" +
+           (p && !p->focused.empty() && p->focused != name ? " (" + p->focused + " had it)" : "");
   if (text && !hadIt && !control.hasFocus()) return name + " does not have the focus";
   return std::nullopt;
 }

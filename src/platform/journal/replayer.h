@@ -117,7 +117,6 @@ class Replayer final : public platform::Platform, private Hub {
   // moved the focus since (both platforms).
   struct Press {
     std::int64_t key = 0;
-    std::string window;
     std::string focused;  // qualified name; empty when no control had it
     bool controlHeard = false;
   };
@@ -139,6 +138,7 @@ class Replayer final : public platform::Platform, private Hub {
   const std::string* nameOf(std::uint64_t object) const;
   // A Name read: false (and the records end) when the recorder could not have written it.
   bool named(const Record& name);
+  void focusOnActivation(JWindow& window);
   // Whether the player could have sent `r` to `control`; why not otherwise.
   std::optional<std::string> unreachable(const Record& r, JControl& control,
                                          const std::string& name) const;

@@ -159,6 +159,7 @@ Replayer::Outcome replayToBox(const std::string& journal, Box box, std::vector<s
     d.name = "W";
     d.clientSize = {200, 100};
     window = replayer.createWindow(d, nullptr);
+    window->add(platform::ControlKind::Label, "l", {0, 30, 80, 20});
     auto& t = window->add(platform::ControlKind::TextBox, "t", {0, 0, 80, 20});
     window->onKeyDown = [&trace](int key) { trace.push_back("W key " + std::to_string(key)); };
     t.onKeyDown = [&trace](int key) { trace.push_back("t key " + std::to_string(key)); };
@@ -189,6 +190,12 @@ TEST(ReplayedInput, KeysAndTextReachOnlyTheControlWithTheFocus) {
          {"W.t", input(Kind::Filter, 1, "A")}, {"W.t", input(Kind::TextChanged, 1, "A")}},
        {}, "", {"W key 65", "t key 65", "t filter A", "t text A"}},
       {D{{"W.t", input(Kind::TextChanged, 1, "A")}}, {.focused = false}, "W.t does not have the focus", {}},
+      // A window made active with nothing focused focuses its first control
+      // that takes the focus, as the real program's toolkit does.
+      {D{{"W", input(Kind::Activate)}, {"W", input(Kind::KeyDown, 65)}, {"W.t", input(Kind::KeyDown, 65)}},
+       {.focused = false}, "", {"W key 65", "t key 65"}},
+      {D{{"W", input(Kind::Activate)}, {"W", input(Kind::KeyDown, 65)}, {"W.t", input(Kind::KeyDown, 65)}},
+       {.focused = false, .enabled = false}, "W.t is disabled", {"W key 65"}},
       {D{{"W.t", input(Kind::Filter, 1, "A")}}, {.focused = false}, "W.t does not have the focus", {}},
       {D{{"W.t", input(Kind::TextChanged, 1, "A")}}, {.enabled = false}, "W.t is disabled", {}},
       {D{{"W.t", input(Kind::TextChanged, 1, "A")}}, {.shown = false}, "W.t is hidden", {}},
