@@ -204,23 +204,83 @@ void pruneRuns(const std::string& folder, const std::string& current, const Keep
   }
 }
 
+namespace {
+
+// Why a path that is not a plain file is no journal.
+const char* notAFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder, not a journal";
+  if (S_ISFIFO(mode)) return "a pipe, not a journal";
+  if (S_ISSOCK(mode)) return "a socket, not a journal";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a journal";
+  return S_ISREG(mode) ? nullptr : "not a plain file";
+}
+
+// Up to `size` bytes into `to`; how many came, or -1 with errno.
+ssize_t readFully(int fd, std::uint8_t* to, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, to + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+struct Fd {
+  int fd;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
 bool readJournalFile(const std::string& path, Bytes& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  return readJournalFile(path, out, error, {});
+}
+
+// A stranger's file: a pipe or a device would hang or never end, so only a
+// plain file is read, no more than its size said, and one that changes
+// meanwhile is no journal of a finished run.
+bool readJournalFile(const std::string& path, Bytes& out, std::string& error,
+                     const std::function<void()>& whileReading) {
+  out.clear();
+  const Fd file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  struct stat before {};
+  if (file.fd < 0 || ::fstat(file.fd, &before) != 0) {
     error = std::strerror(errno);
     return false;
   }
-  out.clear();
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    out.insert(out.end(), buffer, buffer + in.gcount());
-    if (out.size() > kMaxJournalBytes) {
-      error = "far too large for a journal";
-      return false;
-    }
+  if (const char* why = notAFile(before.st_mode)) {
+    error = why;
+    return false;
   }
-  if (in.bad()) {
-    error = "it cannot be read";
+  const auto size = static_cast<std::uint64_t>(before.st_size);
+  if (size > kMaxJournalBytes) {
+    error = "far too large for a journal (" + std::to_string(size) + " bytes)";
+    return false;
+  }
+  out.resize(static_cast<std::size_t>(size));
+  const std::size_t half = out.size() / 2;
+  ssize_t got = readFully(file.fd, out.data(), half);
+  if (got == static_cast<ssize_t>(half)) {
+    if (whileReading) whileReading();
+    const ssize_t rest = readFully(file.fd, out.data() + half, out.size() - half);
+    got = rest < 0 ? rest : got + rest;
+  }
+  std::uint8_t beyond = 0;
+  const ssize_t more = got == static_cast<ssize_t>(out.size()) ? readFully(file.fd, &beyond, 1) : 0;
+  struct stat after {};
+  if (got < 0 || more < 0 || ::fstat(file.fd, &after) != 0) {
+    error = std::string("it cannot be read: ") + std::strerror(errno);
+    out.clear();
+    return false;
+  }
+  if (got != static_cast<ssize_t>(out.size()) || more != 0 || after.st_size != before.st_size) {
+    error = "it changed while it was read: a journal still being written?";
+    out.clear();
     return false;
   }
   return true;

@@ -34,8 +34,13 @@ std::vector<std::string> placesHeld(std::string_view journal, const KeepPolicy& 
 // Removes what the policy lets go in `folder`, never `current`.
 void pruneRuns(const std::string& folder, const std::string& current, const KeepPolicy& keep);
 
-// A journal file's bytes; false with the reason when it cannot be read.
+// A journal file's bytes; false with the reason (one line) when it cannot be
+// read, is no plain file (a pipe, a device, a folder), is beyond
+// kMaxJournalBytes, or changes while it is read. `whileReading` runs halfway
+// through (tests change the file there).
 bool readJournalFile(const std::string& path, Bytes& out, std::string& error);
+bool readJournalFile(const std::string& path, Bytes& out, std::string& error,
+                     const std::function<void()>& whileReading);
 
 // The file is mapped into memory: a record is in the system's hands the
 // moment it is appended (a crash of the program, SIGKILL included, loses

@@ -39,6 +39,8 @@ struct Changes {
   bool startTimer = true;
   std::string written = "rows";
   std::string lock = "x.lock";
+  bool focusAway = false;   // the box's press hands the focus to the button
+  bool hideToggle = false;  // the toggle's click hides it
 };
 
 struct Program {
@@ -79,7 +81,13 @@ struct Program {
       trace.push_back("ok");
       dialog->hide();
     };
-    toggle->onClick = [this] { trace.push_back(toggle->checked() ? "toggle on" : "toggle off"); };
+    toggle->onClick = [this] {
+      trace.push_back(toggle->checked() ? "toggle on" : "toggle off");
+      if (changes.hideToggle) toggle->setVisible(false);
+    };
+    box->onMouseUp = [this](MouseButton) {
+      if (changes.focusAway) button->setFocus();
+    };
     main->onKeyDown = [this](int key) {
       trace.push_back("key " + std::to_string(key));
       if (key == platform::kKeyEscape) {
@@ -170,11 +178,11 @@ struct Replayed {
   std::vector<std::string> folderAfter;
 };
 
-Replayed replay(const std::string& journal, Changes changes = {}) {
+Replayed replay(const std::string& journal, Changes changes = {}, std::string version = {}) {
   Replayed out;
   sim::SimPlatform sim(testing::suiteOptions());
   {
-    Replayer replayer(sim, journal, {});
+    Replayer replayer(sim, journal, {.watch = false, .gameVersion = std::move(version)});
     Program program(replayer, out.trace, changes);
     out.outcome = replayer.run([&] { program.start(); });
   }
@@ -213,20 +221,35 @@ TEST(JournalReplay, AProgramThatDoesSomethingElseDepartsAtTheRecordItMissed) {
   const struct {
     Changes changes;
     const char* message;
+    const char* version = "";  // this program's, when compared
   } cases[] = {
       {{.startTimer = false, .written = "rows"}, "(Tick tm in frame"},
       {{.startTimer = true, .written = "other rows"}, "the game asks for write P:y.dat"},
       {{.startTimer = true, .written = "rows", .lock = "other.lock"},
        "the game asks for the lock P:other.lock instead of P:x.lock"},
+      {{.startTimer = true, .written = "other rows"}, "the game asks for write P:y.dat", "test"},
+      // Keys and typing only where the focus is, as on both platforms.
+      {{.focusAway = true}, "(KeyDown W.t (key 88) in the main event loop): W.t did not have the focus when the key was pressed"},
+      {{.hideToggle = true}, "(KeyDown W.g (key 90) in the main event loop): W.g is hidden"},
   };
   for (const auto& c : cases) {
-    const Replayed replayed = replay(recorded.journal, c.changes);
+    const Replayed replayed = replay(recorded.journal, c.changes, c.version);
     EXPECT_EQ(replayed.outcome.status, 1);
     EXPECT_NE(replayed.outcome.message.find("departure at record"), std::string::npos)
         << replayed.outcome.message;
     EXPECT_NE(replayed.outcome.message.find(c.message), std::string::npos)
         << replayed.outcome.message;
+    EXPECT_EQ(replayed.outcome.message.find("another build"), std::string::npos)
+        << replayed.outcome.message;
   }
+  // Of another build: the departure says so, naming both.
+  const Replayed other = replay(recorded.journal, {.startTimer = false}, "2.0");
+  EXPECT_EQ(other.outcome.status, 1);
+  EXPECT_NE(other.outcome.message.find(
+                "(Tick tm in frame 11): the timer tm is not running; the journal was written by "
+                "another build (game test), this is game 2.0"),
+            std::string::npos)
+      << other.outcome.message;
 }
 
 TEST(JournalReplay, AJournalCutShortOrDamagedReplaysUpToTheCut) {
