@@ -11,7 +11,6 @@
 
 namespace {
 
-using tomiro::journal::Encoder;
 using tomiro::journal::Kind;
 using tomiro::journal::Record;
 
@@ -19,20 +18,15 @@ using tomiro::journal::Record;
 constexpr std::string_view kHostile = "\x1b]0;owned\x07" "Form1.\x1b[2J\xc2\x9b" "31m\xff\xfe";
 
 tomiro::platform::Bytes journal(const std::string& version, const std::string& name) {
-  tomiro::platform::Bytes out;
-  Encoder::header(out, version);
-  Encoder e;
   Record named;
   named.kind = Kind::Name;
   named.object = 1;
   named.text = name;
-  e.encode(named, out);
   // Where the game first asks the machine something: a departure naming it.
   Record click;
   click.kind = Kind::Click;
   click.object = 1;
-  e.encode(click, out);
-  return out;
+  return tomiro::journal::encodeJournal(version, {named, click});
 }
 
 }  // namespace

@@ -94,6 +94,24 @@ void appendCheck(Bytes& out, std::size_t blockStart) {
   out.insert(out.end(), check, check + n);
 }
 
+Bytes encodeJournal(std::string_view gameVersion, const std::vector<Record>& records,
+                    std::size_t perBlock, bool closeLast) {
+  Bytes out;
+  Encoder::header(out, gameVersion);
+  Encoder e;
+  std::size_t blockStart = 0, inBlock = 0;
+  for (const Record& r : records) {
+    e.encode(r, out);
+    if (++inBlock == perBlock) {
+      appendCheck(out, blockStart);
+      blockStart = out.size();
+      inBlock = 0;
+    }
+  }
+  if (inBlock > 0 && closeLast) appendCheck(out, blockStart);
+  return out;
+}
+
 const KindInfo* kindInfo(std::uint8_t code) {
   for (const KindInfo& info : kKinds)
     if (static_cast<std::uint8_t>(info.kind) == code) return &info;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -168,6 +169,13 @@ std::size_t putClosing(std::uint8_t* block, std::size_t blockSize, int stop, int
                        int signal);
 // Closes the block that began at `blockStart` in `out`.
 void appendCheck(Bytes& out, std::size_t blockStart);
+
+struct Record;
+// A whole journal of `records` in blocks of `perBlock` records, each closed
+// by its check; the last one left open, as a killed writer leaves it, unless
+// `closeLast`. For the tools and tests that make journals by hand.
+Bytes encodeJournal(std::string_view gameVersion, const std::vector<Record>& records,
+                    std::size_t perBlock = 64, bool closeLast = true);
 
 // Writes records; frames and times go as differences from the last delivery.
 class Encoder {

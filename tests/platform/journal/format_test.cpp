@@ -48,20 +48,7 @@ void expectSame(const Record& a, const Record& b) {
 // when `closed`.
 Bytes journalOf(const std::vector<Record>& records, std::size_t perBlock = SIZE_MAX,
                 bool closed = true) {
-  Bytes out;
-  Encoder::header(out, "1.0");
-  Encoder e;
-  std::size_t blockStart = 0, inBlock = 0;
-  for (const Record& r : records) {
-    e.encode(r, out);
-    if (++inBlock == perBlock) {
-      appendCheck(out, blockStart);
-      blockStart = out.size();
-      inBlock = 0;
-    }
-  }
-  if (inBlock > 0 && closed) appendCheck(out, blockStart);
-  return out;
+  return encodeJournal("1.0", records, perBlock, closed);
 }
 
 std::vector<Record> everyKind() {

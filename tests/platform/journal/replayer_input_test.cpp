@@ -39,10 +39,7 @@ Record end() {
 }
 
 std::string journalOf(const std::vector<Record>& records) {
-  Bytes out;
-  Encoder::header(out, "test");
-  Encoder e;
-  for (const Record& r : records) e.encode(r, out);
+  const Bytes out = encodeJournal("test", records);
   return std::string(out.begin(), out.end());
 }
 
