@@ -98,9 +98,12 @@ install_copy() {
 
 # start_game FOLDER LOGNAME: runs FOLDER/tomiro in the background with a
 # private temporary folder (the single-instance lock lies there) and the
-# settings of GAME_ENV (VAR=VALUE words, none by default); its process id is
-# left in GAME_PID.
+# settings of GAME_ENV (VAR=VALUE words, none by default) and GAME_SIGNALS
+# (env's signal options, as --ignore-signal=HUP; none by default: SIGINT and
+# SIGQUIT are then ignored, as for any job a script starts); its process id
+# is left in GAME_PID.
 GAME_ENV=()
+GAME_SIGNALS=()
 start_game() {
   local folder=$1 name=$2
   mkdir -p "$E2E_WORK/tmp" "$E2E_WORK/runtime"
@@ -108,7 +111,7 @@ start_game() {
   (
     cd "$folder" || exit 1
     unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
-    exec env QT_QPA_PLATFORM=xcb TMPDIR="$E2E_WORK/tmp" XDG_RUNTIME_DIR="$E2E_WORK/runtime" \
+    exec env "${GAME_SIGNALS[@]}" QT_QPA_PLATFORM=xcb TMPDIR="$E2E_WORK/tmp" XDG_RUNTIME_DIR="$E2E_WORK/runtime" \
       "${GAME_ENV[@]}" ./tomiro >"$E2E_WORK/$name.log" 2>&1
   ) &
   GAME_PID=$!

@@ -3,6 +3,8 @@
 // runs nobody needs any more removed.
 #pragma once
 
+#include <signal.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -62,13 +64,19 @@ class JournalFile {
   // The end record, then the file is cut to its length and closed.
   void close(const Bytes& end);
   const std::string& path() const { return path_; }
-  // From now on a fatal signal writes the end of the run (naming the
-  // signal), cuts the file to its length, prints its path on standard error
-  // and then lets the signal do what it would have done. One journal at a time.
+  // From now on a fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS)
+  // or SIGQUIT writes the end of the run (naming the signal), cuts the file
+  // to its length, prints its path on standard error and then lets the
+  // signal do what it would have done. A signal ignored at the start stays
+  // ignored; SIGTERM, SIGINT and SIGHUP are left to the program, which ends
+  // as an ordinary exit does. One journal at a time.
   void reportCrashes();
 
  private:
-  static void onSignal(int signal);
+  static void onSignal(int signal, siginfo_t* info, void* context);
+  // The end record naming `signal` at the current length, in the map; the
+  // length with it. Safe in a signal handler: no allocation, no lock.
+  std::size_t writeEnd(int signal);
   bool grow(std::size_t need);
   void release(std::size_t length);
 
@@ -78,6 +86,8 @@ class JournalFile {
   std::size_t mapped_ = 0;
   // Read by a signal handler: records are copied in first, then counted.
   std::atomic<std::size_t> length_{0};
+  // The map is being moved: a handler on another thread leaves it alone.
+  std::atomic<bool> moving_{false};
   bool off_ = false;
   std::string path_;
   std::string crashLine_;  // "tomiro: … path\n", made before any crash

@@ -64,12 +64,13 @@ Recorder::Recorder(platform::Platform& inner, Options options)
 
 Recorder::~Recorder() = default;
 
-void Recorder::finish(int status) {
+void Recorder::finish(int status, int signal) {
   if (finished_) return;
   finished_ = true;
   Record r;
   r.kind = Kind::End;
   r.a = status;
+  r.b = signal;
   encoder_.encode(r, scratch_);
   bytes_ += scratch_.size();
   file_.close(scratch_);

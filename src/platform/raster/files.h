@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,12 @@ class RealFileSystem : public platform::FileSystem {
   // sync = false skips syncing the folder after a rename (the simulation,
   // where no crash can lose anything and tests write thousands of files).
   explicit RealFileSystem(bool sync = true) : sync_(sync) {}
+
+  // Saves begun and not dropped yet (a committed save is dropped right
+  // after): a request to end the program waits for them.
+  int savesOpen() const { return saves_->open; }
+  // Runs when the last open save is dropped.
+  void onSavesOver(std::function<void()> fn) { saves_->over = std::move(fn); }
 
   bool exists(const std::string& path) override;
   platform::Result<platform::FileMarks> marks(const std::string& path) override;
@@ -47,7 +54,13 @@ class RealFileSystem : public platform::FileSystem {
   platform::Result<> makeFolder(const std::string& path) override;
 
  private:
+  struct Saves {
+    int open = 0;
+    std::function<void()> over;
+  };
   bool sync_;
+  // Shared with the saves, which may outlive the file system.
+  std::shared_ptr<Saves> saves_ = std::make_shared<Saves>();
 };
 
 }  // namespace tomiro::raster

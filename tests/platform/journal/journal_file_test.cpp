@@ -2,11 +2,15 @@
 // those whose game still holds a place), and a run that dies of a signal.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/journal/file_calls.h"
@@ -149,7 +153,7 @@ void dieWithJournal(const std::string& folder, int signal) {
 }
 
 TEST(JournalCrash, ASignalClosesTheJournalWithItsNumberAndPrintsThePath) {
-  for (int signal : {SIGTERM, SIGABRT}) {
+  for (int signal : {SIGSEGV, SIGABRT, SIGQUIT}) {
     testing::TempDir dir;
     const std::string folder = dir.path() + "/journal";
     EXPECT_EXIT(dieWithJournal(folder, signal), ::testing::KilledBySignal(signal),
@@ -172,6 +176,163 @@ TEST(JournalCrash, ASignalClosesTheJournalWithItsNumberAndPrintsThePath) {
     EXPECT_EQ(records[1].b, signal);
     EXPECT_EQ(records[1].a, 128 + signal);
   }
+}
+
+std::vector<Record> recordsOfTheOnlyJournal(const std::string& folder) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path());
+  EXPECT_EQ(files.size(), 1u);
+  if (files.size() != 1) return {};
+  Bytes bytes;
+  std::string error;
+  EXPECT_TRUE(readJournalFile(files[0].string(), bytes, error)) << error;
+  const std::string text(bytes.begin(), bytes.end());
+  Decoder d(text);
+  EXPECT_EQ(d.readHeader(), Decoder::Header::Ok);
+  std::vector<Record> records;
+  while (auto r = d.next()) records.push_back(*r);
+  EXPECT_EQ(d.damage(), "");
+  return records;
+}
+
+Bytes tickBytes() {
+  Record tick;
+  tick.kind = Kind::Tick;
+  tick.object = 1;
+  Bytes bytes;
+  Encoder().encode(tick, bytes);
+  return bytes;
+}
+
+std::uintmax_t sizeOf(const std::string& folder) {
+  for (const auto& e : std::filesystem::directory_iterator(folder)) return e.file_size();
+  return 0;
+}
+
+// In a child started with `signal` ignored, as nohup starts a program: the
+// signal stays ignored, and when it comes the journal is neither cut nor
+// ended; the run goes on and ends as usual.
+void ignoredAtTheStart(const std::string& folder, int signal) {
+  ::signal(signal, SIG_IGN);
+  JournalFile file;
+  Bytes bytes;
+  Encoder::header(bytes, "test");
+  file.append(bytes);
+  file.open(folder, policy());
+  file.reportCrashes();
+  file.append(tickBytes());
+  struct sigaction now {};
+  ::sigaction(signal, nullptr, &now);
+  if (now.sa_handler != SIG_IGN || (now.sa_flags & SA_SIGINFO)) std::_Exit(3);
+  const std::uintmax_t before = sizeOf(folder);
+  ::raise(signal);
+  if (sizeOf(folder) < before) std::_Exit(4);
+  file.append(tickBytes());
+  Record end;
+  end.kind = Kind::End;
+  bytes.clear();
+  Encoder().encode(end, bytes);
+  file.close(bytes);
+  std::_Exit(0);
+}
+
+TEST(JournalCrash, ASignalIgnoredAtTheStartStaysIgnoredAndTheRunGoesOn) {
+  for (int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGABRT, SIGSEGV}) {
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    testing::TempDir dir;
+    const std::string folder = dir.path() + "/journal";
+    EXPECT_EXIT(ignoredAtTheStart(folder, signal), ::testing::ExitedWithCode(0), "");
+    const std::vector<Record> records = recordsOfTheOnlyJournal(folder);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].kind, Kind::Tick);
+    EXPECT_EQ(records[1].kind, Kind::Tick);
+    EXPECT_EQ(records[2].kind, Kind::End);
+    EXPECT_EQ(records[2].a, 0);
+    EXPECT_EQ(records[2].b, 0);
+  }
+}
+
+// The program's requests to end are its own to answer as an ordinary exit:
+// the journal leaves them as they were.
+void requestsLeftAlone() {
+  testing::TempDir dir;
+  JournalFile file;
+  Bytes bytes;
+  Encoder::header(bytes, "test");
+  file.append(bytes);
+  file.open(dir.path() + "/journal", policy());
+  file.reportCrashes();
+  int code = 0;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction now {};
+    ::sigaction(signal, nullptr, &now);
+    ++code;
+    if (now.sa_handler != SIG_DFL || (now.sa_flags & SA_SIGINFO)) std::_Exit(code);
+  }
+  std::_Exit(0);
+}
+
+TEST(JournalCrash, TheRequestsToEndAreLeftToTheProgram) {
+  // Defaults in the child whatever this test was started with.
+  EXPECT_EXIT(
+      {
+        for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::signal(signal, SIG_DFL);
+        requestsLeftAlone();
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// In a child whose writing thread holds SIGQUIT off while another thread
+// takes it from outside: the writer gets it once it lets it in, after the
+// record it appended meanwhile. Taken on the other thread, the end would cut
+// the journal under the writer.
+void quitFromOutsideOnAnotherThread(const std::string& folder) {
+  JournalFile file;
+  Bytes bytes;
+  Encoder::header(bytes, "test");
+  file.append(bytes);
+  file.open(folder, policy());
+  file.reportCrashes();
+  file.append(tickBytes());
+  std::thread([] {
+    for (;;) ::pause();
+  }).detach();
+  sigset_t quit;
+  sigemptyset(&quit);
+  sigaddset(&quit, SIGQUIT);
+  pthread_sigmask(SIG_BLOCK, &quit, nullptr);
+  const pid_t me = ::getpid();
+  const pid_t sender = ::fork();
+  if (sender == 0) {
+    ::kill(me, SIGQUIT);
+    std::_Exit(0);
+  }
+  ::waitpid(sender, nullptr, 0);
+  const std::uintmax_t before = sizeOf(folder);
+  // Handed on to this thread: pending here, held off.
+  for (int i = 0; i < 1000; ++i) {
+    sigset_t pending;
+    sigpending(&pending);
+    if (sigismember(&pending, SIGQUIT)) break;
+    ::usleep(10000);
+  }
+  if (sizeOf(folder) != before) std::_Exit(5);
+  file.append(tickBytes());
+  pthread_sigmask(SIG_UNBLOCK, &quit, nullptr);
+  std::_Exit(6);
+}
+
+TEST(JournalCrash, ASignalFromOutsideIsTakenByTheWritingThread) {
+  testing::TempDir dir;
+  const std::string folder = dir.path() + "/journal";
+  EXPECT_EXIT(quitFromOutsideOnAnotherThread(folder), ::testing::KilledBySignal(SIGQUIT),
+              "tomiro: the journal of this run");
+  const std::vector<Record> records = recordsOfTheOnlyJournal(folder);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].kind, Kind::Tick);
+  EXPECT_EQ(records[1].kind, Kind::Tick);
+  EXPECT_EQ(records[2].kind, Kind::End);
+  EXPECT_EQ(records[2].b, SIGQUIT);
 }
 
 }  // namespace
