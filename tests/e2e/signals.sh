@@ -134,8 +134,9 @@ wait_exit "$GAME_PID" 20 || fail "the game still runs after the farewell box's O
 [ "$E2E_STATUS" = 0 ] || fail "exit status $E2E_STATUS after a SIGHUP ignored, expected 0"
 first=$(head -n 1 "$E2E_WORK/nohup/tomiro.dat" | tr -d '\r')
 [[ $first =~ ^([1-9][0-9]*),\"NOHUP\"$ ]] || fail "place 1 of the ranking is \"$first\""
-replay_matches "$(the_journal)" "${BASH_REMATCH[1]}"
-log "SIGHUP ignored: $CASTS casts, $LANDED landed, total ${BASH_REMATCH[1]} replayed"
+total=${BASH_REMATCH[1]}
+replay_matches "$(the_journal)" "$total"
+log "SIGHUP ignored: $CASTS casts, $LANDED landed, total $total replayed"
 
 # ---------------------------------------------------------------- SIGTERM in a fight
 new_run term --default-signal=INT,QUIT,HUP,TERM
