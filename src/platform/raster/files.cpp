@@ -60,15 +60,14 @@ std::string folderOf(const std::string& path) {
 
 // Unbuffered, so that every write is in the file before its time is read or
 // set: a write held back until commit() would stamp the file anew.
-template <typename Saves>
 class QtFileSave final : public platform::FileSave {
  public:
-  QtFileSave(const std::string& path, std::shared_ptr<Saves> saves)
+  QtFileSave(const std::string& path, std::shared_ptr<OpenSaves> saves)
       : file_(QString::fromStdString(path)), saves_(std::move(saves)) {
-    ++saves_->open;
+    ++saves_->count;
   }
   ~QtFileSave() override {
-    if (--saves_->open == 0 && saves_->over) saves_->over();
+    if (--saves_->count == 0 && saves_->over) saves_->over();
   }
   QtFileSave(const QtFileSave&) = delete;
   QtFileSave& operator=(const QtFileSave&) = delete;
@@ -114,7 +113,7 @@ class QtFileSave final : public platform::FileSave {
   Failure qtError() const { return Failure{file_.errorString().toStdString()}; }
 
   QSaveFile file_;
-  std::shared_ptr<Saves> saves_;
+  std::shared_ptr<OpenSaves> saves_;
 };
 
 }  // namespace
@@ -182,7 +181,7 @@ Result<std::unique_ptr<platform::FileSave>> RealFileSystem::beginSave(const std:
     if ((st.st_mode & kWriteBits) == 0) return failure(EACCES);
     if (::access(path.c_str(), W_OK) != 0) return lastError();
   }
-  auto save = std::make_unique<QtFileSave<Saves>>(path, saves_);
+  auto save = std::make_unique<QtFileSave>(path, saves_);
   if (Result<> opened = save->open(); !opened) return Failure{opened.error()};
   return std::unique_ptr<platform::FileSave>(std::move(save));
 }

@@ -11,6 +11,14 @@
 
 namespace tomiro::raster {
 
+// The saves of a file system begun and not dropped yet, shared with each
+// save (a save may outlive its file system), and what runs when the last
+// one goes.
+struct OpenSaves {
+  int count = 0;
+  std::function<void()> over;
+};
+
 // Marks on POSIX: read-only means no write bit at all (root may still write
 // such a file, so the bits are what counts); "other" is any execute bit.
 // Every failure carries the system's description (strerror).
@@ -22,7 +30,7 @@ class RealFileSystem : public platform::FileSystem {
 
   // Saves begun and not dropped yet (a committed save is dropped right
   // after): a request to end the program waits for them.
-  int savesOpen() const { return saves_->open; }
+  int savesOpen() const { return saves_->count; }
   // Runs when the last open save is dropped.
   void onSavesOver(std::function<void()> fn) { saves_->over = std::move(fn); }
 
@@ -54,13 +62,8 @@ class RealFileSystem : public platform::FileSystem {
   platform::Result<> makeFolder(const std::string& path) override;
 
  private:
-  struct Saves {
-    int open = 0;
-    std::function<void()> over;
-  };
   bool sync_;
-  // Shared with the saves, which may outlive the file system.
-  std::shared_ptr<Saves> saves_ = std::make_shared<Saves>();
+  std::shared_ptr<OpenSaves> saves_ = std::make_shared<OpenSaves>();
 };
 
 }  // namespace tomiro::raster
