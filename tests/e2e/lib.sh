@@ -31,7 +31,9 @@ cleanup() {
   # may belong to another program by now (another test's game).
   for pid in $(jobs -p); do
     [[ " ${E2E_PIDS[*]} " == *" $pid "* ]] || continue
-    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    # SIGTERM ends a game at its next pump; a game that hangs gets SIGKILL.
+    kill "$pid" 2>/dev/null || continue
+    wait_exit "$pid" 10 || { kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
   done
   if [ -n "$E2E_XVFB_PID" ]; then
     kill "$E2E_XVFB_PID" 2>/dev/null
