@@ -38,12 +38,13 @@ int play(int argc, char** argv) {
   auto platform = tomiro::qtp::QtPlatform::create(argc, argv);
   tomiro::journal::Recorder journal(*platform, journalOptions());
   journal.reportCrashes();
+  platform->endOnSignals();
   int status = 0;
   {
     tomiro::Game game(journal);
     status = platform->run([&game] { tomiro::shell::Main(game); });
   }
-  journal.finish(status);
+  journal.finish(status, platform->endingSignal());
   if (journal.sawError() && !journal.path().empty())
     say(stderr, "tomiro: the journal of this run, to attach to a report: " + journal.path());
   return status;

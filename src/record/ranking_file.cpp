@@ -134,7 +134,9 @@ bool haveFolder(Game& g, Failures& failures) {
 void writeRanking(Game& g, const Ranking& ranking, Failures& failures) {
   auto& fs = g.p.files();
   discardNewFile(g);
-  // A half-made file must never take the ranking file's place.
+  // A half-made file must never take the ranking file's place. Nothing pumps
+  // between the commit and the swap: a request to end the program, which the
+  // platform holds while a save is open, is served at the pump after the swap.
   const bool good = saveNewFile(g, ranking, failures) &&
                     failures.passed(fs.replace(rankingNewPath(g), rankingPath(g)));
   if (!good) discardNewFile(g);

@@ -26,12 +26,16 @@ namespace tomiro::journal {
 namespace {
 
 constexpr std::string_view kSuffix = ".journal";
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS,
-                                 SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+// The faults, and QUIT, which asks for the program's core as it is. TERM,
+// INT and HUP are the program's to answer as an ordinary exit.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGQUIT};
 
 std::atomic<JournalFile*> g_active{nullptr};
 struct sigaction g_previous[NSIG];
 bool g_installed = false;
+// The thread that writes the journal; a signal sent from outside to another
+// thread is handed to it, so that the end is never written under an append.
+std::atomic<pid_t> g_writer{0};
 
 // The CR LF lines of a text, each without its end.
 std::vector<std::string> lines(std::string_view text) {
@@ -395,8 +399,10 @@ bool JournalFile::grow(std::size_t need) {
   const std::size_t size = std::max(roundUp(need), mapped_ + kStep);
   const SignalsHeld held;
   if (::posix_fallocate(fd_, 0, static_cast<off_t>(size)) != 0) return false;
+  moving_.store(true);
   void* moved = map_ ? ::mremap(map_, mapped_, size, MREMAP_MAYMOVE)
                      : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  moving_.store(false);
   if (moved == MAP_FAILED) return false;
   map_ = static_cast<std::uint8_t*>(moved);
   mapped_ = size;
@@ -460,29 +466,61 @@ void JournalFile::reportCrashes() {
   g_active.store(this);
   if (g_installed) return;
   g_installed = true;
+  g_writer.store(::gettid());
   for (int signal : kFatalSignals) {
+    struct sigaction now {};
+    // An ignored signal (a program started so) stays ignored.
+    if (::sigaction(signal, nullptr, &now) != 0 ||
+        (!(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_IGN))
+      continue;
     struct sigaction action {};
-    action.sa_handler = &JournalFile::onSignal;
+    action.sa_sigaction = &JournalFile::onSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
+    action.sa_flags = SA_SIGINFO;
     ::sigaction(signal, &action, &g_previous[signal]);
   }
 }
 
-void JournalFile::onSignal(int signal) {
+void JournalFile::onSignal(int signal, siginfo_t* info, void*) {
   const int saved = errno;
-  if (JournalFile* j = g_active.exchange(nullptr); j && j->map_) {
+  const bool fromOutside = info != nullptr && info->si_code <= 0 && info->si_pid != ::getpid();
+  if (fromOutside && ::gettid() != g_writer.load()) {
+    // The writer may be inside an append or a remap: it takes the signal
+    // itself as soon as it may (it holds them off while the map moves).
+    ::tgkill(::getpid(), g_writer.load(), signal);
+    errno = saved;
+    return;
+  }
+  JournalFile* j = g_active.exchange(nullptr);
+  bool cut = false;
+  const std::uint64_t before = j ? j->marks_.load() : 0;
+  if (j && j->map_) {
     // Everything else is in the map already: the end, the file cut to it.
-    const std::size_t length = j->writeClosing(128 + signal, signal);
-    if (::ftruncate(j->fd_, static_cast<off_t>(length)) == 0) {
-      writeFully(2, reinterpret_cast<const std::uint8_t*>(j->crashLine_.data()),
-                 j->crashLine_.size());
+    cut = !j->moving_.load() &&
+          ::ftruncate(j->fd_, static_cast<off_t>(j->writeClosing(128 + signal, signal))) == 0;
+    writeFully(2, reinterpret_cast<const std::uint8_t*>(j->crashLine_.data()), j->crashLine_.size());
+  }
+  // Whatever was there before (the default, a sanitizer's report) takes over
+  // at once, not after this handler returns.
+  struct sigaction ours {};
+  ::sigaction(signal, &g_previous[signal], &ours);
+  sigset_t self;
+  sigemptyset(&self);
+  sigaddset(&self, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &self, nullptr);
+  ::raise(signal);
+  if (cut) {
+    // The program goes on after all (a handler before ours returned): the
+    // file gets its room back, and the next record overwrites the closing.
+    j->marks_.store(before);
+    if (::ftruncate(j->fd_, static_cast<off_t>(j->mapped_)) != 0 ||
+        ::fallocate(j->fd_, 0, 0, static_cast<off_t>(j->mapped_)) != 0) {
+      // Zeros follow the records either way, which a reader takes for the end.
     }
   }
-  // Whatever was there before (the default, a sanitizer's report) takes over.
-  ::sigaction(signal, &g_previous[signal], nullptr);
+  ::sigaction(signal, &ours, nullptr);
+  if (j) g_active.store(j);
   errno = saved;
-  ::raise(signal);
 }
 
 }  // namespace tomiro::journal

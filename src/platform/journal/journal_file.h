@@ -3,6 +3,8 @@
 // runs nobody needs any more removed.
 #pragma once
 
+#include <signal.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -77,14 +79,18 @@ class JournalFile {
   // The bytes the file holds so far (or would, while it waits for a folder).
   std::size_t length() const;
   const std::string& path() const { return path_; }
-  // From now on a fatal signal writes the end of the run (naming the
-  // signal), cuts the file to its length, prints its path on standard error
-  // and then lets the signal do what it would have done. One journal at a time.
+  // From now on a fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS)
+  // or SIGQUIT writes the end of the run (naming the signal), cuts the file
+  // to its length, prints its path on standard error and then lets the
+  // signal do what it would have done. A signal ignored at the start stays
+  // ignored; SIGTERM, SIGINT and SIGHUP are left to the program, which ends
+  // as an ordinary exit does. One journal at a time.
   void reportCrashes();
 
  private:
-  static void onSignal(int signal);
-  // Writes the closing into the map; safe in a signal handler. The length.
+  static void onSignal(int signal, siginfo_t* info, void* context);
+  // Writes the closing into the map; the length with it. Safe in a signal
+  // handler: no allocation, no lock.
   std::size_t writeClosing(int status, int signal);
   bool grow(std::size_t need);
   void release(std::size_t length);
@@ -98,6 +104,8 @@ class JournalFile {
   // The length and where the open block starts, in one word so that the
   // handler never sees one without the other.
   std::atomic<std::uint64_t> marks_{0};
+  // The map is being moved: a handler on another thread leaves it alone.
+  std::atomic<bool> moving_{false};
   bool off_ = false;
   bool noFile_ = false;
   std::atomic<int> stopReason_{0};

@@ -64,10 +64,10 @@ Recorder::Recorder(platform::Platform& inner, Options options)
 
 Recorder::~Recorder() = default;
 
-void Recorder::finish(int status) {
+void Recorder::finish(int status, int signal) {
   if (finished_) return;
   finished_ = true;
-  file_.close(status);
+  file_.close(status, signal);
 }
 
 void Recorder::write(Record& r) {

@@ -44,8 +44,9 @@ class Recorder final : public platform::Platform, private Hub {
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
-  // The run is over: its end, with the program's exit status, closes the file.
-  void finish(int status);
+  // The run is over: its end, with the program's exit status and the signal
+  // that asked it to end (0: none), closes the file.
+  void finish(int status, int signal = 0);
   // Where the journal is; empty while no folder is known (or there is none).
   const std::string& path() const { return file_.path(); }
   // A handler of the game's ended in an exception other than Closing.

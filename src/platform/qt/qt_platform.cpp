@@ -15,6 +15,7 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -37,6 +38,7 @@
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_windows.h"
 #include "platform/qt/qt_zoom.h"
+#include "platform/qt/termination.h"
 #include "platform/raster/files.h"
 #include "platform/raster/raster.h"
 #include "platform/raster/shared.h"
@@ -118,6 +120,9 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   ~QtPlatformImpl() override {
     closing_ = true;
     finishPrefetch();
+    requests_.reset();
+    signals_.reset();
+    files_.onSavesOver(nullptr);
     if (app_) app_->removeEventFilter(filter_.get());
     // No game code can run any more: sounds may pump events as they go.
     audio_.reset();
@@ -140,6 +145,23 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     }
     return status_;
   }
+
+  void endOnSignals() override {
+    if (signals_) return;
+    signals_ = std::make_unique<TerminationSignals>();
+    if (signals_->socket() < 0) return;
+    requests_ = std::make_unique<QSocketNotifier>(signals_->socket(), QSocketNotifier::Read);
+    QObject::connect(requests_.get(), &QSocketNotifier::activated, app_.get(), [this] {
+      if (const int signal = signals_->take()) endBySignal(signal);
+    });
+    // A request held for a save is served at the next pass of whichever
+    // event loop runs: the game pumps right after its saves.
+    files_.onSavesOver([this] {
+      if (held_ != 0) QTimer::singleShot(0, app_.get(), [this] { endBySignal(held_); });
+    });
+  }
+
+  int endingSignal() const override { return endingSignal_; }
 
   // ------------------------------------------------------------ Platform
   std::unique_ptr<platform::Window> createWindow(const platform::WindowDesign& design,
@@ -375,6 +397,18 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   bool focusMarksShown() const override { return keys_.marksShown(); }
 
  private:
+  // A half-written ranking would be worse than a late end: a save finishes first.
+  void endBySignal(int signal) {
+    if (signal == 0 || closing_) return;
+    if (files_.savesOpen() > 0) {
+      held_ = signal;
+      return;
+    }
+    held_ = 0;
+    endingSignal_ = signal;
+    quit(128 + signal);
+  }
+
   // Paints every window part the game has changed, at once. Drawing only
   // schedules a paint for the next pass of the event loop, which a blocked
   // thread does not reach; only paints are served here, no input or ticks.
@@ -491,6 +525,10 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   raster::RealFileSystem files_;
   raster::UniformRandom random_;
   KeyRouter keys_{*this};
+  std::unique_ptr<TerminationSignals> signals_;
+  std::unique_ptr<QSocketNotifier> requests_;
+  int held_ = 0;
+  int endingSignal_ = 0;
 };
 
 }  // namespace

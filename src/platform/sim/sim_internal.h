@@ -65,11 +65,11 @@ struct Layer {
 };
 
 struct Entry {
-  enum Kind : std::uint8_t { Script, Tick, Activate };
+  enum Kind : std::uint8_t { Script, Tick, Activate, Terminate };
   std::int64_t time = 0;
   std::uint64_t seq = 0;
   Kind kind = Script;
-  std::uint64_t ref = 0;  // script index, timer generation or window id
+  std::uint64_t ref = 0;  // script index, timer generation, window id or signal
   std::shared_ptr<TimerCore> timer;
 };
 
@@ -80,7 +80,7 @@ struct Later {
 };
 
 struct ScriptItem {
-  enum Type { Down, Up, Key, KeyDown, KeyUp, KeyRepeat, Type, Paste, Close, Action } type = Action;
+  enum Type { Down, Up, Key, KeyDown, KeyUp, KeyRepeat, Type, Paste, Close, Terminate, Action } type = Action;
   std::string target;
   MouseButton button = MouseButton::Left;
   int key = 0;
@@ -186,6 +186,21 @@ struct SimPlatform::Impl {
     if (closing) return;
     closing = true;
     exitStatus = status;
+  }
+  // The system asks the program to end: as quit(128 + signal), once no save
+  // is open; a request held for a save is served at the next pass of an
+  // event loop after the save is dropped.
+  int heldSignal = 0;
+  int endingSignal = 0;
+  void terminate(int signal) {
+    if (closing || signal == 0) return;
+    if (files.savesOpen() > 0) {
+      heldSignal = signal;
+      return;
+    }
+    heldSignal = 0;
+    endingSignal = signal;
+    endProgram(128 + signal);
   }
   ControlImpl* resolve(const std::string& qualified) const;
   ControlImpl* control(std::uint64_t id) const {

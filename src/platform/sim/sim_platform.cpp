@@ -46,9 +46,13 @@ SimPlatform::Impl::Impl(Options o) : opts(std::move(o)), rng(opts.seed) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   dataFolder = opts.dataFolder;
   if (!dataFolder.empty() && dataFolder.back() != '/') dataFolder += '/';
+  files.onSavesOver([this] {
+    if (heldSignal != 0) push(now, Entry::Terminate, static_cast<std::uint64_t>(heldSignal));
+  });
 }
 
 SimPlatform::Impl::~Impl() {
+  files.onSavesOver(nullptr);
   std::error_code ignored;
   if (!ownFolder.empty()) std::filesystem::remove_all(ownFolder, ignored);
   if (!ownDataRoot.empty()) std::filesystem::remove_all(ownDataRoot, ignored);

@@ -169,6 +169,12 @@ class SimPlatform : public platform::Platform {
   // one the main window's request ends the program (status 0) and other
   // windows ignore it.
   void closeWindow(std::int64_t t, const std::string& window);
+  // The system asks the program to end with a signal (SIGTERM, SIGINT,
+  // SIGHUP), as the Qt platform hears it: served as input is (at a pump or
+  // in an event loop, never in a sleep), it ends the program as quit(128 +
+  // signal) does; while a save is open it waits, and is served at the next
+  // pass of an event loop after the save is dropped.
+  void terminate(std::int64_t t, int signal);
   // Any action at a virtual time (for tests that adapt to what they see); it
   // runs as a handler.
   void at(std::int64_t t, std::function<void()> action);
@@ -249,6 +255,8 @@ class SimPlatform : public platform::Platform {
   std::optional<int> exitStatus() const;
   // The lock file the game asked for at its start; empty before.
   const std::string& lockPath() const;
+  // The signal that ended the program (terminate()); 0 otherwise.
+  int endingSignal() const;
 
   // The next values random() returns, before the generator takes over again.
   void queueRandom(const std::vector<double>& values);

@@ -96,6 +96,8 @@ class SimFiles final : public platform::FileSystem {
   };
   std::vector<Fault> faults;
   std::vector<SimPlatform::FileCall> calls;
+  int savesOpen() const { return real_.savesOpen(); }
+  void onSavesOver(std::function<void()> fn) { real_.onSavesOver(std::move(fn)); }
 
  private:
   // Counts the call against every waiting fault of its kind.

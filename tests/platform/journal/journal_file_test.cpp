@@ -2,8 +2,10 @@
 // those whose game still holds a place), and a run that dies of a signal.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/journal/file_calls.h"
@@ -230,7 +233,7 @@ void dieWithJournal(const std::string& folder, int signal) {
 }
 
 TEST(JournalCrash, ASignalClosesTheJournalWithItsNumberAndPrintsThePath) {
-  for (int signal : {SIGTERM, SIGABRT}) {
+  for (int signal : {SIGSEGV, SIGABRT, SIGQUIT}) {
     testing::TempDir dir;
     const std::string folder = dir.path() + "/journal";
     EXPECT_EXIT(dieWithJournal(folder, signal), ::testing::KilledBySignal(signal),
@@ -397,6 +400,138 @@ TEST(JournalLimits, TheLargestRecordsComeBackWholeUpToTheLargestJournal) {
   }
   expectClosing(read, StopReason::TooLarge, 0, 0);
 }
+
+std::uintmax_t sizeOf(const std::string& folder) {
+  for (const auto& e : std::filesystem::directory_iterator(folder)) return e.file_size();
+  return 0;
+}
+
+// In a child started with `signal` ignored, as nohup starts a program: the
+// signal stays ignored, and when it comes the journal is neither cut nor
+// ended; the run goes on and ends as usual.
+void ignoredAtTheStart(const std::string& folder, int signal) {
+  ::signal(signal, SIG_IGN);
+  JournalFile file;
+  Bytes bytes;
+  Encoder::header(bytes, "test");
+  file.append(bytes);
+  file.open(folder, policy());
+  file.reportCrashes();
+  file.append(encoded(tickRecord()));
+  struct sigaction now {};
+  ::sigaction(signal, nullptr, &now);
+  if (now.sa_handler != SIG_IGN || (now.sa_flags & SA_SIGINFO)) std::_Exit(3);
+  const std::uintmax_t before = sizeOf(folder);
+  ::raise(signal);
+  if (sizeOf(folder) < before) std::_Exit(4);
+  file.append(encoded(tickRecord()));
+  file.close(0);
+  std::_Exit(0);
+}
+
+TEST(JournalCrash, ASignalIgnoredAtTheStartStaysIgnoredAndTheRunGoesOn) {
+  for (int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGABRT, SIGSEGV}) {
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    testing::TempDir dir;
+    const std::string folder = dir.path() + "/journal";
+    EXPECT_EXIT(ignoredAtTheStart(folder, signal), ::testing::ExitedWithCode(0), "");
+    const Read read = readOnly(folder);
+    EXPECT_EQ(read.damage, "");
+    const std::vector<Record>& records = read.records;
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].kind, Kind::Tick);
+    EXPECT_EQ(records[1].kind, Kind::Tick);
+    EXPECT_EQ(records[2].kind, Kind::End);
+    EXPECT_EQ(records[2].a, 0);
+    EXPECT_EQ(records[2].b, 0);
+  }
+}
+
+// The program's requests to end are its own to answer as an ordinary exit:
+// the journal leaves them as they were.
+void requestsLeftAlone() {
+  testing::TempDir dir;
+  JournalFile file;
+  Bytes bytes;
+  Encoder::header(bytes, "test");
+  file.append(bytes);
+  file.open(dir.path() + "/journal", policy());
+  file.reportCrashes();
+  int code = 0;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction now {};
+    ::sigaction(signal, nullptr, &now);
+    ++code;
+    if (now.sa_handler != SIG_DFL || (now.sa_flags & SA_SIGINFO)) std::_Exit(code);
+  }
+  std::_Exit(0);
+}
+
+TEST(JournalCrash, TheRequestsToEndAreLeftToTheProgram) {
+  // Defaults in the child whatever this test was started with.
+  EXPECT_EXIT(
+      {
+        for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::signal(signal, SIG_DFL);
+        requestsLeftAlone();
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// In a child whose writing thread holds SIGQUIT off while another thread
+// takes it from outside: the writer gets it once it lets it in, after the
+// record it appended meanwhile. Taken on the other thread, the end would cut
+// the journal under the writer.
+void quitFromOutsideOnAnotherThread(const std::string& folder) {
+  JournalFile file;
+  Bytes bytes;
+  Encoder::header(bytes, "test");
+  file.append(bytes);
+  file.open(folder, policy());
+  file.reportCrashes();
+  file.append(encoded(tickRecord()));
+  std::thread([] {
+    for (;;) ::pause();
+  }).detach();
+  sigset_t quit;
+  sigemptyset(&quit);
+  sigaddset(&quit, SIGQUIT);
+  pthread_sigmask(SIG_BLOCK, &quit, nullptr);
+  const pid_t me = ::getpid();
+  const pid_t sender = ::fork();
+  if (sender == 0) {
+    ::kill(me, SIGQUIT);
+    std::_Exit(0);
+  }
+  ::waitpid(sender, nullptr, 0);
+  const std::uintmax_t before = sizeOf(folder);
+  // Handed on to this thread: pending here, held off.
+  for (int i = 0; i < 1000; ++i) {
+    sigset_t pending;
+    sigpending(&pending);
+    if (sigismember(&pending, SIGQUIT)) break;
+    ::usleep(10000);
+  }
+  if (sizeOf(folder) != before) std::_Exit(5);
+  file.append(encoded(tickRecord()));
+  pthread_sigmask(SIG_UNBLOCK, &quit, nullptr);
+  std::_Exit(6);
+}
+
+TEST(JournalCrash, ASignalFromOutsideIsTakenByTheWritingThread) {
+  testing::TempDir dir;
+  const std::string folder = dir.path() + "/journal";
+  EXPECT_EXIT(quitFromOutsideOnAnotherThread(folder), ::testing::KilledBySignal(SIGQUIT),
+              "tomiro: the journal of this run");
+  const Read read = readOnly(folder);
+    EXPECT_EQ(read.damage, "");
+    const std::vector<Record>& records = read.records;
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].kind, Kind::Tick);
+  EXPECT_EQ(records[1].kind, Kind::Tick);
+  EXPECT_EQ(records[2].kind, Kind::End);
+  EXPECT_EQ(records[2].b, SIGQUIT);
+}
+
 
 }  // namespace
 }  // namespace tomiro::journal
