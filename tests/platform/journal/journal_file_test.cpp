@@ -345,7 +345,7 @@ TEST(JournalFullDisk, RecordsStopButTheRunStillEndsWithItsCheck) {
   const struct {
     int signal;
     int status;
-  } cases[] = {{0, 3}, {SIGABRT, 128 + SIGABRT}, {SIGTERM, 128 + SIGTERM}};
+  } cases[] = {{0, 3}, {SIGABRT, 128 + SIGABRT}, {SIGSEGV, 128 + SIGSEGV}};
   for (const auto& c : cases) {
     testing::TempDir dir;
     const std::string folder = dir.path() + "/journal";
