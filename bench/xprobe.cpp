@@ -84,6 +84,12 @@
 //                                            at zoom Z: every place and size is in the
 //                                            game's pixels, each read from the first
 //                                            device pixel of its Z×Z block
+//   xprobe fight MS X TOP HEIGHT             fights as a quick player does: a left press
+//                                            (Z with --keys) whenever the line crossing
+//                                            column X is yellow or light blue, until no
+//                                            fight line (yellow, light blue, red) has shown
+//                                            for a second or MS ms have passed; prints
+//                                            "pulls=N colours=C…" (0: the fight ended)
 //   xprobe close WINDOW                      asks the window to close, as a window
 //                                            manager's close button does (WM_DELETE_WINDOW)
 //
@@ -820,6 +826,44 @@ int lineCommand(int argc, char** argv) {
   return most ? 0 : 1;
 }
 
+// In one process: a script that spawns a probe and a click for every look
+// reacts a tick late on a loaded machine, and a late pull lands on a red line.
+int fightCommand(int argc, char** argv) {
+  if (argc != 6) return usage();
+  const int limit = std::atoi(argv[2]);
+  const int x = std::atoi(argv[3]), top = std::atoi(argv[4]), height = std::atoi(argv[5]);
+  const auto t0 = Clock::now();
+  double lastLine = 0, lastPull = -1000;
+  int pulls = 0;
+  std::string colours;
+  while (msSince(t0) < limit && msSince(t0) - lastLine < 1000) {
+    const Image column = grab(x, top, 1, height);
+    std::map<std::uint32_t, int> seen;
+    for (std::uint32_t c : column.px)
+      if (c == 0xffff00 || c == 0x00ffff || c == 0xff0000) ++seen[c];
+    std::uint32_t best = 0;
+    int most = 0;
+    for (auto [c, n] : seen)
+      if (n > most) best = c, most = n;
+    const double now = msSince(t0);
+    if (most > 0) {
+      lastLine = now;
+      const std::string name = lineName(best);
+      if (colours.find(" " + name) == std::string::npos) colours += " " + name;
+      // Several pulls a tick, as a player clicks; never faster than a hand.
+      if (best != 0xff0000 && now - lastPull >= 60) {
+        button(1, true);
+        button(1, false);
+        lastPull = now;
+        ++pulls;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::printf("pulls=%d colours=%s\n", pulls, colours.empty() ? "" : colours.c_str() + 1);
+  return msSince(t0) < limit ? 0 : 1;
+}
+
 int firstCommand(int argc, char** argv) {
   if (argc != 6) return usage();
   const Image column = grab(std::atoi(argv[2]), std::atoi(argv[3]), 1, std::atoi(argv[4]));
@@ -973,7 +1017,7 @@ int main(int argc, char** argv) {
       {"diff", regionCommand},   {"blobs", regionCommand},      {"waitcolumn", waitColumn},
       {"waitdiff", waitDiff},    {"startup", startup},          {"swing", swing},
       {"swingtimes", swingtimes}, {"learnswing", learnSwing},   {"posewatch", poseWatch},
-      {"watch", watch},          {"count", countCommand},       {"close", closeCommand},
+      {"watch", watch},          {"count", countCommand},       {"close", closeCommand},     {"fight", fightCommand},
   };
   const auto it = commands.find(argv[1]);
   return it == commands.end() ? usage() : it->second(argc, argv);

@@ -11,6 +11,7 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/sim/sim_platform.h"
 #include "record/ranking_file.h"
+#include "replay/printable.h"
 #include "replay/replay.h"
 #include "shell/startup.h"
 
@@ -37,38 +38,44 @@ int play(int argc, char** argv) {
   auto platform = tomiro::qtp::QtPlatform::create(argc, argv);
   tomiro::journal::Recorder journal(*platform, journalOptions());
   journal.reportCrashes();
+  platform->endOnSignals();
   int status = 0;
   {
     tomiro::Game game(journal);
     status = platform->run([&game] { tomiro::shell::Main(game); });
   }
-  journal.finish(status);
+  journal.finish(status, platform->endingSignal());
   if (journal.sawError() && !journal.path().empty())
     say(stderr, "tomiro: the journal of this run, to attach to a report: " + journal.path());
   return status;
 }
 
+// Whatever comes from the journal (names, texts, versions) is escaped on the
+// way to the terminal: the file may come from anyone.
 int replay(const tomiro::qtp::CommandLine& line, int argc, char** argv) {
+  using tomiro::replay::printable;
   tomiro::platform::Bytes bytes;
   std::string error;
   if (!tomiro::journal::readJournalFile(line.replay, bytes, error)) {
-    say(stderr, "tomiro: " + line.replay + ": " + error);
+    say(stderr, "tomiro: " + printable(line.replay) + ": " + printable(error));
     return 2;
   }
   tomiro::replay::Result result;
+  const tomiro::replay::Options options{.watch = line.watch, .gameVersion = TOMIRO_VERSION, .atEnd = {}};
   if (line.watch) {
     auto platform = tomiro::qtp::QtPlatform::create(argc, argv);
-    platform->run([&] { result = tomiro::replay::replayJournal(bytes, *platform, {.watch = true, .atEnd = {}}); });
+    platform->run([&] { result = tomiro::replay::replayJournal(bytes, *platform, options); });
   } else {
     // No display, no files: the simulation in a folder of its own, removed after.
     tomiro::sim::SimPlatform simulation({});
-    result = tomiro::replay::replayJournal(bytes, simulation);
+    result = tomiro::replay::replayJournal(bytes, simulation, options);
     if (result.status != 2) {
-      for (const std::string& cast : result.lines) say(stdout, cast);
+      for (const std::string& cast : result.lines) say(stdout, printable(cast));
       say(stdout, "total " + std::to_string(result.total));
     }
   }
-  if (!result.message.empty()) say(stderr, "tomiro: " + line.replay + ": " + result.message);
+  if (!result.message.empty())
+    say(stderr, "tomiro: " + printable(line.replay) + ": " + printable(result.message));
   return result.status;
 }
 

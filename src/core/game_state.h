@@ -38,6 +38,13 @@ struct GameState {
   std::array<std::int16_t, 6> RANK_KG{};      // 1..5 used
   std::array<std::string, 6> RANK_NAME{};     // 1..5 used
   std::int16_t RANK_POS = 0;
+  // The ranking as this run last found or left it in the file: a save that
+  // finds another one there was overtaken by another run.
+  std::array<std::int16_t, 6> DISK_KG{};
+  std::array<std::string, 6> DISK_NAME{};
+  // The ranking file could not be read (not for its content) or put aside:
+  // this run never writes it.
+  bool RANK_FILE_KEPT = false;
 
   // ---- per-cast flags of the main window (SET_INIT clears them)
   bool CAST_ARMED = false;

@@ -428,6 +428,8 @@ class FileSystem {
   virtual Result<> remove(const std::string& path) = 0;
   // "YYYY/MM/DD hh:mm:ss" in universal time, whatever the local zone.
   virtual std::string formatTime(std::int64_t seconds) = 0;
+  // The system's clock, in seconds since the epoch.
+  virtual std::int64_t now() = 0;
   // Whether the player may make files in this folder: it exists, the system
   // lets the player write there, and it has a write permission bit (root may
   // write anywhere, so the bits count, as for the marks).
@@ -471,8 +473,11 @@ class Platform {
   virtual Size screenSize() = 0;
   virtual int screenDpi() = 0;
   virtual int colorDepth() = 0;
-  // False when another copy of the program is running.
-  virtual bool acquireSingleInstance() = 0;
+  // False when another copy of the program holds the lock file at
+  // `lockPath` (beside the ranking it plays against), kept for the whole run.
+  // Where no lock file can be made there (or the path is empty), the
+  // player's own lock in the temporary location stands in.
+  virtual bool acquireSingleInstance(const std::string& lockPath) = 0;
 
   // Modal, OK only. An empty title gives the program's own title.
   virtual void messageBox(const std::string& text, const std::string& title, Icon icon) = 0;

@@ -85,6 +85,7 @@ class Failures {
     if (!result) last_ = result.error();
     return result.ok();
   }
+  void failed(const std::string& failure) { last_ = failure; }
   const std::optional<std::string>& last() const { return last_; }
 
  private:
@@ -119,31 +120,31 @@ bool saveNewFile(Game& g, const Ranking& ranking, Failures& failures) {
   return good && failures.passed(save->commit());
 }
 
+// The player's data folder may not be there yet, or may have been removed
+// since the start; without it nothing can be written.
+bool haveFolder(Game& g, Failures& failures) {
+  if (g.st.DATA_PATH == g.st.APP_PATH || failures.passed(g.p.files().makeFolder(g.st.DATA_PATH)))
+    return true;
+  g.pump();
+  return false;
+}
+
 // Writes `ranking` as a complete, stamped, read-only file beside the ranking
-// file and swaps it in. `oldMustExist`: the save after a registration reports
-// a ranking file that has gone missing meanwhile. Returns the description of
-// the last failure.
-std::optional<std::string> writeRanking(Game& g, const Ranking& ranking, bool oldMustExist) {
+// file and swaps it in; what it wrote is then what the disk holds.
+void writeRanking(Game& g, const Ranking& ranking, Failures& failures) {
   auto& fs = g.p.files();
-  Failures failures;
-  // The player's data folder may not be there yet, or may have been removed
-  // since the start; without it nothing can be written.
-  if (g.st.DATA_PATH != g.st.APP_PATH && !failures.passed(fs.makeFolder(g.st.DATA_PATH))) {
-    g.pump();
-    return failures.last();
-  }
-  if (oldMustExist) {
-    // Reported, and the save goes on: a deleted file is written anew.
-    failures.passed(fs.marks(rankingPath(g)));
-    g.pump();
-  }
   discardNewFile(g);
-  // A half-made file must never take the ranking file's place.
+  // A half-made file must never take the ranking file's place. Nothing pumps
+  // between the commit and the swap: a request to end the program, which the
+  // platform holds while a save is open, is served at the pump after the swap.
   const bool good = saveNewFile(g, ranking, failures) &&
                     failures.passed(fs.replace(rankingNewPath(g), rankingPath(g)));
   if (!good) discardNewFile(g);
+  if (good) {
+    g.st.DISK_KG = ranking.kg;
+    g.st.DISK_NAME = ranking.name;
+  }
   g.pump();
-  return failures.last();
 }
 
 }  // namespace
@@ -228,6 +229,39 @@ std::string rankingFolder(Game& g) {
 
 std::string rankingPath(const Game& g) { return g.st.DATA_PATH + kRankingFileName; }
 std::string rankingNewPath(const Game& g) { return g.st.DATA_PATH + kRankingNewFileName; }
+std::string rankingLockPath(const Game& g) { return g.st.DATA_PATH + kRankingLockFileName; }
+
+std::string compactTime(const std::string& formatted) {
+  std::string out;
+  for (char c : formatted) {
+    if (c == ' ') out += '-';
+    else if (c != '/' && c != ':') out += c;
+  }
+  return out;
+}
+
+Ranking withEntry(Ranking disk, std::int16_t kg, const std::string& name, int& pos) {
+  pos = 0;
+  if (kg <= disk.kg[5]) return disk;
+  pos = 1;
+  while (disk.kg[pos] >= kg) ++pos;
+  for (int i = 5; i > pos; --i) {
+    disk.kg[i] = disk.kg[i - 1];
+    disk.name[i] = disk.name[i - 1];
+  }
+  disk.kg[pos] = kg;
+  disk.name[pos] = name;
+  return disk;
+}
+
+void settleRankingFolder(Game& g) {
+  g.st.APP_PATH = g.p.programFolder();
+  if (g.st.APP_PATH.empty() || g.st.APP_PATH.back() != '/') g.st.APP_PATH += '/';
+  g.st.DATA_PATH = rankingFolder(g);
+  // One that cannot be made leaves the lock to the temporary folder; the
+  // first write then says why.
+  if (g.st.DATA_PATH != g.st.APP_PATH) (void)g.p.files().makeFolder(g.st.DATA_PATH);
+}
 
 Ranking rankingOf(const GameState& st) { return {st.RANK_KG, st.RANK_NAME}; }
 
@@ -238,67 +272,136 @@ void holdRanking(GameState& st, const Ranking& ranking) {
 
 namespace {
 
-// The ranking of a genuine file: whole, read-only alone, stamped with its own
-// time. Otherwise the warning the player gets, and the file loses its marks
-// so that the fresh file may take its place.
-std::optional<Ranking> loadGenuine(Game& g, const std::string& path) {
-  auto& fs = g.p.files();
-  auto rejected = [&](const char* message) -> std::optional<Ranking> {
-    warn(g, message);
-    // The fresh file replaces it whatever its marks.
-    (void)fs.clearMarks(path);
-    g.pump();
-    return std::nullopt;
-  };
-  const auto marks = fs.marks(path);
-  if (marks && !(marks.value().readOnly && !marks.value().other)) return rejected(kMsgFileInvalid);
+// What a read of a ranking file found, without a word to the player.
+struct Found {
+  enum class Kind { Genuine, Rejected, Unreadable } kind = Kind::Unreadable;
+  Ranking ranking;      // Genuine
+  const char* warning = nullptr;  // Rejected: what the player is told
+  std::string failure;  // Unreadable: the system's description
+};
 
+Found rejectedFor(const char* warning) { return {Found::Kind::Rejected, {}, warning, {}}; }
+Found unreadable(const std::string& failure) { return {Found::Kind::Unreadable, {}, nullptr, failure}; }
+
+// The tamper check: whole, read-only alone, stamped with its own time. A
+// failure of the system itself says nothing about the file.
+Found readRanking(Game& g, const std::string& path) {
+  auto& fs = g.p.files();
+  const auto marks = fs.marks(path);
+  if (!marks) return unreadable(marks.error());
+  if (!(marks.value().readOnly && !marks.value().other)) return rejectedFor(kMsgFileInvalid);
   // Reading needs no write permission, so the read-only mark stays on: a
   // program ended right here leaves a file that still passes the next start.
+  const auto data = fs.read(path, kRankingReadLimit);
   std::string stamp;
   std::optional<Ranking> ranking;
-  if (marks) {
-    const auto data = fs.read(path, kRankingFileLimit + 1);
-    if (data) ranking = parseFile(data.value(), decoderOf(g), encoderOf(g), stamp);
-  }
+  if (data) ranking = parseFile(data.value(), decoderOf(g), encoderOf(g), stamp);
   g.pump();
-  if (!ranking) return rejected(kMsgFileReadError);
-
+  if (!data) return unreadable(data.error());
+  if (!ranking) return rejectedFor(kMsgFileReadError);
   const auto seconds = fs.modificationTime(path);
   const std::string current = seconds ? fs.formatTime(seconds.value()) : std::string();
   g.pump();
-  if (!seconds || current != stamp) return rejected(kMsgFileInvalid);
-  return ranking;
+  if (!seconds) return unreadable(seconds.error());
+  if (current != stamp) return rejectedFor(kMsgFileInvalid);
+  return {Found::Kind::Genuine, *ranking, nullptr, {}};
+}
+
+// A rejected file goes aside under a name no earlier reset took; false when
+// it cannot, and then it stays where it is, untouched.
+bool keepAside(Game& g, const std::string& path) {
+  auto& fs = g.p.files();
+  const std::string base = path + kRejectedInfix + compactTime(fs.formatTime(fs.now()));
+  std::string aside = base;
+  for (int n = 2; fs.exists(aside); ++n) {
+    if (n > 999) return false;
+    aside = base + "-" + std::to_string(n);
+  }
+  return fs.replace(path, aside).ok();
+}
+
+// A save that completed its new file but died before the swap: that file is
+// the newest ranking when it passes the tamper check. Anything else there is
+// a left-over.
+void settleNewFile(Game& g) {
+  auto& fs = g.p.files();
+  const std::string path = rankingNewPath(g);
+  if (!fs.exists(path)) return;
+  if (readRanking(g, path).kind == Found::Kind::Genuine && fs.replace(path, rankingPath(g))) return;
+  discardNewFile(g);
+}
+
+void holdFound(GameState& st, const Ranking& ranking) {
+  holdRanking(st, ranking);
+  st.DISK_KG = ranking.kg;
+  st.DISK_NAME = ranking.name;
+}
+
+// The ranking this save writes: the run's own, or, where the file holds a
+// genuine ranking other than the one this run last found or left there (a
+// run beside this one wrote it), the new place put into that one.
+Ranking rankingToSave(Game& g, Failures& failures) {
+  GameState& st = g.st;
+  const std::string path = rankingPath(g);
+  const Found found = readRanking(g, path);
+  // A file gone since the start is reported and written anew.
+  if (found.kind == Found::Kind::Unreadable) failures.failed(found.failure);
+  g.pump();
+  const int pos = st.RANK_POS;
+  if (found.kind != Found::Kind::Genuine || pos < 1 || pos > 5) return rankingOf(st);
+  if (found.ranking.kg == st.DISK_KG && found.ranking.name == st.DISK_NAME) return rankingOf(st);
+  int placed = 0;
+  const Ranking merged = withEntry(found.ranking, st.RANK_KG[pos], st.RANK_NAME[pos], placed);
+  holdRanking(st, merged);
+  st.RANK_POS = static_cast<std::int16_t>(placed);
+  return merged;
 }
 
 }  // namespace
 
 void LOAD_SCORE(Game& g) {
-  g.st.DATA_PATH = rankingFolder(g);
+  if (g.st.DATA_PATH.empty()) g.st.DATA_PATH = rankingFolder(g);
   auto& fs = g.p.files();
   const std::string path = rankingPath(g);
-  discardNewFile(g);
-  const std::optional<Ranking> ranking = fs.exists(path) ? loadGenuine(g, path) : std::nullopt;
-  if (!ranking) {
-    INIT_SCORE(g);
-    return;
+  settleNewFile(g);
+  if (!fs.exists(path)) return INIT_SCORE(g);
+  const Found found = readRanking(g, path);
+  switch (found.kind) {
+    case Found::Kind::Genuine:
+      holdFound(g.st, found.ranking);
+      // The file passed as read-only: setting the mark again changes nothing.
+      (void)fs.setReadOnly(path);
+      g.pump();
+      return;
+    case Found::Kind::Unreadable:
+      // Nothing is known about the file: it is left as it is for this run.
+      g.st.RANK_FILE_KEPT = true;
+      g.p.messageBox(found.failure, "", platform::Icon::None);
+      return INIT_SCORE(g);
+    case Found::Kind::Rejected:
+      warn(g, found.warning);
+      // Where it cannot go aside it stays, and so does the ranking on disk.
+      if (!keepAside(g, path)) g.st.RANK_FILE_KEPT = true;
+      g.pump();
+      return INIT_SCORE(g);
   }
-  holdRanking(g.st, *ranking);
-  // The file passed as read-only: setting the mark again changes nothing.
-  (void)fs.setReadOnly(path);
-  g.pump();
 }
 
 void SAVE_SCORE(Game& g) {
-  const auto failure = writeRanking(g, rankingOf(g.st), true);
-  if (failure) g.p.messageBox(*failure, "", platform::Icon::None);
+  // The player was told at the start why this run leaves the file alone.
+  if (g.st.RANK_FILE_KEPT) return;
+  Failures failures;
+  if (haveFolder(g, failures)) writeRanking(g, rankingToSave(g, failures), failures);
+  if (failures.last()) g.p.messageBox(*failures.last(), "", platform::Icon::None);
 }
 
 void INIT_SCORE(Game& g) {
   const Ranking fresh = freshRanking();
   holdRanking(g.st, fresh);
-  const auto failure = writeRanking(g, fresh, false);
-  if (failure) g.p.messageBox(kMsgInitErrorPrefix + *failure, "", platform::Icon::None);
+  if (g.st.RANK_FILE_KEPT) return;
+  Failures failures;
+  if (haveFolder(g, failures)) writeRanking(g, fresh, failures);
+  if (failures.last()) g.p.messageBox(kMsgInitErrorPrefix + *failures.last(), "", platform::Icon::None);
 }
 
 }  // namespace tomiro::record

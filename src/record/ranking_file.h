@@ -24,6 +24,16 @@ inline constexpr const char* kRankingFileName = "tomiro.dat";
 inline constexpr const char* kRankingNewFileName = "tomiro.dat.new";
 // A genuine file is about 150 bytes; anything beyond this is not ours.
 inline constexpr std::size_t kRankingFileLimit = 4096;
+// Read up to this, so that a file too large to be ours is told by its
+// content (a reset) and not taken for a failing disk.
+inline constexpr std::size_t kRankingReadLimit = 1u << 20;
+// The one copy of the game that plays against a ranking holds this lock
+// file beside it.
+inline constexpr const char* kRankingLockFileName = "tomiro.lock";
+// A file the tamper check rejected stays beside the new one as
+// "tomiro.dat.rejected-YYYYMMDD-hhmmss" (universal time), "-2", "-3" …
+// after it when a reset of the same second came first.
+inline constexpr const char* kRejectedInfix = ".rejected-";
 
 inline constexpr const char* kWarningTitle = "警告！";
 inline constexpr const char* kMsgFileInvalid = "釣果保存ファイル不正！　　　　";
@@ -62,16 +72,31 @@ std::optional<Ranking> parseFile(const platform::Bytes& data, const NameDecoder&
 std::string rankingFolder(Game& g);
 std::string rankingPath(const Game& g);
 std::string rankingNewPath(const Game& g);
+std::string rankingLockPath(const Game& g);
+// "YYYY/MM/DD hh:mm:ss" (FileSystem::formatTime) as "YYYYMMDD-hhmmss".
+std::string compactTime(const std::string& formatted);
+// `disk` with a total placed as CHECK_SCR places it (below equal weights);
+// `pos` gets its place, 0 when it takes none.
+Ranking withEntry(Ranking disk, std::int16_t kg, const std::string& name, int& pos);
+
+// Start-up, before the single-instance check: APP_PATH and DATA_PATH, and
+// the player's data folder made where the ranking goes there, so that the
+// lock can lie beside the ranking from the first start on.
+void settleRankingFolder(Game& g);
 
 // RANK_KG and RANK_NAME as one value, and back.
 Ranking rankingOf(const GameState& st);
 void holdRanking(GameState& st, const Ranking& ranking);
 
-// Start-up: settles DATA_PATH, then fills RANK_KG and RANK_NAME from the
-// file, or from a fresh file after the proper warning. Every outcome leaves a
-// valid ranking in memory.
+// Start-up: settles DATA_PATH (unless done), adopts a whole new file a save
+// left before its swap, then fills RANK_KG and RANK_NAME from the file, or
+// from a fresh file after the proper warning (the rejected file kept aside).
+// A file that cannot be read is reported and left alone for the run. Every
+// outcome leaves a valid ranking in memory.
 void LOAD_SCORE(Game& g);
-// After a registration: writes RANK_KG and RANK_NAME.
+// After a registration: writes RANK_KG and RANK_NAME, or, where another run
+// wrote the file meanwhile, the new place inserted into that file's ranking
+// (memory follows).
 void SAVE_SCORE(Game& g);
 // A fresh ranking in memory and on disk.
 void INIT_SCORE(Game& g);

@@ -152,6 +152,8 @@ void RecordWindow::Impl::registerName() {
   txtNAME->setVisible(false);
   cmdREGIST->setVisible(false);
   SAVE_SCORE(g);
+  // The save may have put this place into a ranking another run wrote.
+  for (int i = 1; i <= 5; ++i) showRow(i);
   cmdCLOSE->setEnabled(true);
   cmdCLOSE->setFocus();
 }

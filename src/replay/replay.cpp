@@ -44,7 +44,7 @@ Result replayJournal(const platform::Bytes& journal, platform::Platform& inner,
                      const Options& options) {
   Result result;
   const std::string_view bytes(reinterpret_cast<const char*>(journal.data()), journal.size());
-  journal::Replayer replayer(inner, bytes, {options.watch});
+  journal::Replayer replayer(inner, bytes, {options.watch, options.gameVersion});
   if (!replayer.readable()) {
     result.status = replayer.outcome().status;
     result.message = replayer.outcome().message;

@@ -18,6 +18,8 @@ namespace tomiro::replay {
 struct Options {
   // At the recorded pace; Esc stops (see journal::Replayer).
   bool watch = false;
+  // This program's version: a departure from a journal of another build says so.
+  std::string gameVersion;
   // Runs once the replay is over, before the game goes: tests look at it.
   std::function<void(Game&)> atEnd;
 };

@@ -91,8 +91,7 @@ void loadForm1(Game& g) {
   g.pump();
   // The bar stands in place (built there), shown before the files are read.
   g.pump();
-  s.APP_PATH = g.p.programFolder();
-  if (s.APP_PATH.empty() || s.APP_PATH.back() != '/') s.APP_PATH += '/';
+  // APP_PATH and DATA_PATH were settled by Main, for the lock.
   g.p.reseedFromClock();
   s.SERCH_NUM = kSearchesAtStart;
   s.SINK_SPEED = kSinkSpeeds[0];
@@ -112,7 +111,9 @@ void loadForm1(Game& g) {
 }
 
 void Main(Game& g) {
-  if (!g.p.acquireSingleInstance()) {
+  // The lock lies beside the ranking, so the folders come first.
+  record::settleRankingFolder(g);
+  if (!g.p.acquireSingleInstance(record::rankingLockPath(g))) {
     refuse(g, kAlreadyRunning);
     return;
   }

@@ -4,6 +4,7 @@
 // players would see and no simulated test would catch.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -415,6 +416,64 @@ TEST_F(Contract, QuitInsideAHandlerUnwindsEveryWaitAndEndsWithItsStatus) {
   EXPECT_EXIT(quitInsideAModalWindow(), ::testing::ExitedWithCode(7), "");
 }
 
+// The system asks the program to end (kill, Ctrl+C, a closed terminal): the
+// request is served where the game next pumps or waits in an event loop,
+// never inside a sleep, and ends the program as quit(128 + signal) does.
+enum class Asked { InAPump, InASleep, InAModalWindow, InAMessageBox };
+
+[[noreturn]] void askedToEnd(int signal, Asked where) {
+  platform::WindowDesign design;
+  design.name = "Form2";
+  design.clientSize = {100, 50};
+  auto dialog = P().createWindow(design, nullptr);
+  auto t = P().createTimer("tmrRUAR", 20);
+  t->onTick = [&] {
+    t->stop();
+    driver().terminate(signal);
+  };
+  const int status = driver().runProgram([&] {
+    if (where == Asked::InAModalWindow || where == Asked::InAMessageBox) t->start();
+    if (where == Asked::InAPump || where == Asked::InASleep) driver().terminate(signal);
+    if (where == Asked::InASleep) P().sleep(100);
+    if (P().closing()) std::_Exit(90);
+    try {
+      if (where == Asked::InAModalWindow) dialog->showModal();
+      if (where == Asked::InAMessageBox) {
+        // Open long enough on the simulation for the tick to come first.
+        P().messageBox("x", "", platform::Icon::None);
+        P().messageBox("y", "", platform::Icon::None);
+      }
+      for (int i = 0; i < 100; ++i) {
+        P().pumpEvents();
+        P().sleep(10);
+      }
+      std::_Exit(91);
+    } catch (const Closing&) {
+    }
+    if (!P().closing()) std::_Exit(92);
+    throw Closing{};
+  });
+  t.reset();
+  dialog.reset();
+  leave(status);
+}
+
+TEST_F(Contract, ARequestToEndIsServedAtTheNextWaitAndEndsWith128PlusItsSignal) {
+  const struct {
+    int signal;
+    Asked where;
+  } cases[] = {
+      {SIGTERM, Asked::InAPump},        {SIGINT, Asked::InAPump},
+      {SIGHUP, Asked::InAPump},         {SIGTERM, Asked::InASleep},
+      {SIGTERM, Asked::InAModalWindow}, {SIGHUP, Asked::InAMessageBox},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("signal " + std::to_string(c.signal) + ", case " +
+                 std::to_string(static_cast<int>(c.where)));
+    EXPECT_EXIT(askedToEnd(c.signal, c.where), ::testing::ExitedWithCode(128 + c.signal), "");
+  }
+}
+
 // ------------------------------------------------------------------ the mouse grab
 
 TEST_F(Contract, AReleaseOffTheWindowGoesToThePressedControlWithoutAClick) {
@@ -678,6 +737,49 @@ TEST_F(Files, ASaveDroppedBeforeItsCommitLeavesNothingBehind) {
   }
   EXPECT_EQ(contents("tomiro.dat"), "old");
   EXPECT_EQ(names(), std::vector<std::string>{"tomiro.dat"});
+}
+
+// A request to end that comes while a save is open waits for it: the save
+// is committed and swapped in, and the first wait after it ends the program.
+[[noreturn]] void askedToEndDuringASave(const std::string& dir) {
+  const std::string path = dir + "/tomiro.dat.new";
+  const int status = driver().runProgram([&] {
+    auto begun = P().files().beginSave(path);
+    if (!begun) std::_Exit(90);
+    auto save = std::move(begun).value();
+    const std::string rows = "rows\r\n";
+    if (!save->write(platform::Bytes(rows.begin(), rows.end()))) std::_Exit(91);
+    driver().terminate(SIGTERM);
+    try {
+      for (int i = 0; i < 20; ++i) {
+        P().pumpEvents();
+        P().sleep(10);
+      }
+    } catch (const Closing&) {
+      std::_Exit(92);  // the save was cut
+    }
+    if (!save->commit()) std::_Exit(93);
+    save.reset();
+    if (!P().files().replace(path, dir + "/tomiro.dat")) std::_Exit(94);
+    try {
+      for (int i = 0; i < 100; ++i) {
+        P().pumpEvents();
+        P().sleep(10);
+      }
+      std::_Exit(95);
+    } catch (const Closing&) {
+    }
+    throw Closing{};
+  });
+  const auto kept = P().files().read(dir + "/tomiro.dat", 100);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  if (!kept || kept.value() != platform::Bytes{'r', 'o', 'w', 's', '\r', '\n'}) leave(96);
+  leave(status);
+}
+
+TEST_F(Files, ARequestToEndWaitsForTheOpenSaveToComplete) {
+  EXPECT_EXIT(askedToEndDuringASave(path("")), ::testing::ExitedWithCode(128 + SIGTERM), "");
 }
 
 TEST_F(Files, ASaveLeavesAFileWithTheReadOnlyMarkAlone) {

@@ -35,6 +35,9 @@ class Driver {
                        bool outside) = 0;
   // The window system asks a window to close (its close box).
   virtual void requestClose(platform::Window& window) = 0;
+  // The system asks the program to end with this signal (kill, Ctrl+C, a
+  // closed terminal), at this moment.
+  virtual void terminate(int signal) = 0;
   // A key of the keyboard, to whichever window has it, as the window system
   // sends it: pressed (a letter, digit or space typing its character),
   // repeated while held, let go.

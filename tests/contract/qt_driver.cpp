@@ -16,6 +16,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <signal.h>
+
 #include <thread>
 
 #include "contract/driver.h"
@@ -76,7 +78,11 @@ QWidget* widgetOf(platform::Control& c) { return static_cast<qtp::QtControl&>(c)
 class QtDriver final : public Driver {
  public:
   void create(int& argc, char** argv) {
+    // Whatever this test program was started with (a job in the background
+    // ignores SIGINT), its requests to end are heard.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::signal(signal, SIG_DFL);
     platform_ = qtp::QtPlatform::create(argc, argv);
+    platform_->endOnSignals();
     clock_.start();
   }
   void destroy() { platform_.reset(); }
@@ -123,6 +129,9 @@ class QtDriver final : public Driver {
     QWidget* top = static_cast<qtp::QtWindow&>(window).widget();
     QCoreApplication::postEvent(top->windowHandle(), new QCloseEvent);
   }
+
+  // A real signal, through the program's own handler.
+  void terminate(int signal) override { ::raise(signal); }
 
   // Through Qt's window-system input, as the X server's events arrive: to
   // the window that has the keyboard, at the next pass of the event loop.

@@ -34,6 +34,7 @@ class SimDriver final : public Driver {
   void requestClose(platform::Window& window) override {
     sim_->closeWindow(sim_->now(), window.name());
   }
+  void terminate(int signal) override { sim_->terminate(sim_->now(), signal); }
   void key(KeyAction action, int key) override {
     switch (action) {
       case KeyAction::Press: sim_->keyDown(sim_->now(), key); break;

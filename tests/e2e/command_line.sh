@@ -5,9 +5,12 @@
 # display: a journal of the real program gives its casts and total (status
 # 0), a file that is no journal or of another format one line and status 2.
 # Nothing is written meanwhile.
-#   bash command_line.sh <tomiro> <artefact folder> <version>
+# A journal is a file a stranger hands over: a pipe, a device or a folder is
+# refused at once, and no byte of a journal reaches the terminal unescaped.
+#   bash command_line.sh <tomiro> <artefact folder> <version> <journal maker>
 source "$(dirname "$0")/lib.sh"
 version=${3:?version}
+maker=${4:?journal maker}
 
 # A real run to replay, recorded first on an X server of its own; its lock
 # and sound server's files are cleared, as nothing below may make any.
@@ -77,6 +80,39 @@ for name in ranking future missing; do
   [ "$(wc -l <"$E2E_WORK/err")" = 1 ] || fail "--replay of $name: not one line: $(cat "$E2E_WORK/err")"
   grep -q "^tomiro: .*$name.journal: " "$E2E_WORK/err" || fail "--replay of $name: $(cat "$E2E_WORK/err")"
 done
+# What is no plain file: at once (no writer ever opens the pipe), one line.
+mkfifo "$E2E_WORK/pipe.journal"
+mkdir "$E2E_WORK/folder.journal"
+for target in "$E2E_WORK/pipe.journal" /dev/zero "$E2E_WORK/folder.journal"; do
+  run --replay "$target"
+  [ "$status" = 2 ] || fail "--replay of $target: status $status, expected 2"
+  [ ! -s "$E2E_WORK/out" ] || fail "--replay of $target: wrote to standard output"
+  [ "$(wc -l <"$E2E_WORK/err")" = 1 ] || fail "--replay of $target: not one line: $(cat "$E2E_WORK/err")"
+done
+rm -r "$E2E_WORK/pipe.journal" "$E2E_WORK/folder.journal"
+
+# Names and versions full of escape sequences: the departure names them,
+# escaped; another build's journal says so.
+"$maker" escapes "$E2E_WORK/escapes.journal" || fail "the journal maker failed"
+"$maker" other-build "$E2E_WORK/other.journal" || fail "the journal maker failed"
+for name in escapes other; do
+  run --replay "$E2E_WORK/$name.journal"
+  [ "$status" = 1 ] || fail "--replay of $name: status $status, expected 1 ($(cat "$E2E_WORK/err"))"
+  [ "$(wc -l <"$E2E_WORK/err")" = 1 ] || fail "--replay of $name: not one line: $(cat "$E2E_WORK/err")"
+  grep -q "departure at record" "$E2E_WORK/err" || fail "--replay of $name: $(cat "$E2E_WORK/err")"
+  # No control character but the line's end, no byte that is no UTF-8.
+  if LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' "$E2E_WORK/err" "$E2E_WORK/out" ||
+    ! iconv -f UTF-8 -t UTF-8 "$E2E_WORK/err" >/dev/null 2>&1 ||
+    LC_ALL=C grep -q $'\xc2\x9b' "$E2E_WORK/err"; then
+    fail "--replay of $name: raw bytes of the journal reached the terminal: $(od -c "$E2E_WORK/err" | head)"
+  fi
+  cp "$E2E_WORK/err" "$E2E_WORK/err.$name"
+done
+grep -qF 'Form1.\x1B[2J\xC2\x9B31m\xFF\xFE' "$E2E_WORK/err.escapes" ||
+  fail "the name is not shown escaped: $(cat "$E2E_WORK/err.escapes")"
+grep -qF "another build (game 0.0-other\\x1B[2J), this is game $version" "$E2E_WORK/err.other" ||
+  fail "another build's journal does not say so: $(cat "$E2E_WORK/err.other")"
+
 run --watch
 [ "$status" = 2 ] && grep -q "'watch'" "$E2E_WORK/err" || fail "--watch alone: status $status"
 rm "$E2E_WORK"/*.journal

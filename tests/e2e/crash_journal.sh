@@ -2,14 +2,16 @@
 # A run that dies of a signal leaves its journal closed, with the signal as
 # its end, and says where it is on standard error; the journal replays to
 # that point (status 0, the signal named). A fault (SIGSEGV) in a new game
-# and a termination (SIGTERM) at the prompt.
+# and SIGQUIT at the prompt, both sent from outside. (SIGTERM, SIGINT and
+# SIGHUP end the program as an ordinary exit: signals.sh.)
 source "$(dirname "$0")/lib.sh"
 
 start_x 1024x768x24
 install_copy "$E2E_WORK/game"
 prompt=($((ORG_X + 300 + 5)) $((ORG_Y + 190 + 5)) $((ORG_X + 300 + 290)) $((ORG_Y + 190 + 27)))
 
-for signal in SEGV TERM; do
+GAME_SIGNALS=(--default-signal=QUIT)
+for signal in SEGV QUIT; do
   start_game "$E2E_WORK/game" "game-$signal"
   game=$GAME_PID
   wait_pixels "prompt-$signal" 30 FF0000 "${prompt[@]}" || fail "the prompt did not appear"

@@ -31,7 +31,9 @@ cleanup() {
   # may belong to another program by now (another test's game).
   for pid in $(jobs -p); do
     [[ " ${E2E_PIDS[*]} " == *" $pid "* ]] || continue
-    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    # SIGTERM ends a game at its next pump; a game that hangs gets SIGKILL.
+    kill "$pid" 2>/dev/null || continue
+    wait_exit "$pid" 10 || { kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
   done
   if [ -n "$E2E_XVFB_PID" ]; then
     kill "$E2E_XVFB_PID" 2>/dev/null
@@ -112,9 +114,12 @@ install_copy() {
 
 # start_game FOLDER LOGNAME: runs FOLDER/tomiro in the background with a
 # private temporary folder (the single-instance lock lies there) and the
-# settings of GAME_ENV (VAR=VALUE words, none by default); its process id is
-# left in GAME_PID.
+# settings of GAME_ENV (VAR=VALUE words, none by default) and GAME_SIGNALS
+# (env's signal options, as --ignore-signal=HUP; none by default: SIGINT and
+# SIGQUIT are then ignored, as for any job a script starts); its process id
+# is left in GAME_PID.
 GAME_ENV=()
+GAME_SIGNALS=()
 start_game() {
   local folder=$1 name=$2
   mkdir -p "$E2E_WORK/tmp" "$E2E_WORK/runtime"
@@ -122,7 +127,7 @@ start_game() {
   (
     cd "$folder" || exit 1
     unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
-    exec env QT_QPA_PLATFORM=xcb TMPDIR="$E2E_WORK/tmp" XDG_RUNTIME_DIR="$E2E_WORK/runtime" \
+    exec env "${GAME_SIGNALS[@]}" QT_QPA_PLATFORM=xcb TMPDIR="$E2E_WORK/tmp" XDG_RUNTIME_DIR="$E2E_WORK/runtime" \
       "${GAME_ENV[@]}" ./tomiro >"$E2E_WORK/$name.log" 2>&1
   ) &
   GAME_PID=$!

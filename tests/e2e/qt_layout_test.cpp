@@ -102,7 +102,7 @@ class InFolder final : public platform::Platform {
   platform::Size screenSize() override { return qt_.screenSize(); }
   int screenDpi() override { return qt_.screenDpi(); }
   int colorDepth() override { return qt_.colorDepth(); }
-  bool acquireSingleInstance() override { return true; }
+  bool acquireSingleInstance(const std::string&) override { return true; }
   void messageBox(const std::string& t, const std::string& title, platform::Icon i) override {
     qt_.messageBox(t, title, i);
   }

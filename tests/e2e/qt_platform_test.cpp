@@ -613,8 +613,12 @@ TEST_F(QtPlatformEnds, AFailingHandlerEndsTheProgramInsteadOfUnwindingThroughQt)
   EXPECT_EXIT(body(), ::testing::ExitedWithCode(1), "lure lost in the code");
 }
 
-// One game per player: the lock lies in the player's runtime folder, or
-// without one in the temporary folder under the player's user id. A lock held
+// A ranking folder where no lock file can be made (here: none at all).
+const std::string kNoRankingLock = "/nonexistent-tomiro-folder/tomiro.lock";
+
+// Where the ranking's folder takes no lock, one game per player: the lock
+// lies in the player's runtime folder, or without one in the temporary
+// folder under the player's user id. A lock held
 // by a running copy of the same player refuses; one left by a copy that died
 // is taken over; another player's lock, or the one name all players used to
 // share, does not count.
@@ -646,7 +650,7 @@ TEST_F(QtPlatformEnds, OneGameAtATimeForEachPlayer) {
       QTemporaryDir dir;
       QLockFile running(preparePlayer(dir, place.runtime));
       if (!running.tryLock(0)) std::_Exit(90);
-      std::exit(P->acquireSingleInstance() ? 1 : 0);
+      std::exit(P->acquireSingleInstance(kNoRankingLock) ? 1 : 0);
     };
     EXPECT_EXIT(refused(), ::testing::ExitedWithCode(0), "");
 
@@ -657,7 +661,7 @@ TEST_F(QtPlatformEnds, OneGameAtATimeForEachPlayer) {
       QLockFile shared(QDir(temp).filePath("tomiro.lock"));
       QLockFile other(QDir(temp).filePath(QStringLiteral("tomiro-%1.lock").arg(::geteuid() + 1)));
       if (!shared.tryLock(0) || !other.tryLock(0)) std::_Exit(90);
-      if (!P->acquireSingleInstance()) std::_Exit(1);
+      if (!P->acquireSingleInstance(kNoRankingLock)) std::_Exit(1);
       std::exit(QFile::exists(mine) ? 0 : 2);
     };
     EXPECT_EXIT(otherPlayers(), ::testing::ExitedWithCode(0), "");
@@ -673,9 +677,36 @@ TEST_F(QtPlatformEnds, OneGameAtATimeForEachPlayer) {
       int status = 0;
       ::waitpid(crashed, &status, 0);
       if (!QFile::exists(path)) std::_Exit(90);
-      std::exit(P->acquireSingleInstance() ? 0 : 1);
+      std::exit(P->acquireSingleInstance(kNoRankingLock) ? 0 : 1);
     };
     EXPECT_EXIT(takenOver(), ::testing::ExitedWithCode(0), "");
+  }
+}
+
+// The lock beside the ranking counts whatever the environment: a copy with
+// another runtime or temporary folder is refused all the same; a free one
+// is taken there, and nothing goes to the player's own lock.
+TEST_F(QtPlatformEnds, OneGameAtATimeForEachRankingWhateverTheEnvironment) {
+  for (const LockPlace& place : kLockPlaces) {
+    SCOPED_TRACE(place.what);
+    auto refused = [&place] {
+      QTemporaryDir dir, ranking;
+      preparePlayer(dir, place.runtime);
+      QLockFile running(ranking.filePath("tomiro.lock"));
+      if (!running.tryLock(0)) std::_Exit(90);
+      std::exit(P->acquireSingleInstance(ranking.filePath("tomiro.lock").toStdString()) ? 1 : 0);
+    };
+    EXPECT_EXIT(refused(), ::testing::ExitedWithCode(0), "");
+
+    auto taken = [&place] {
+      QTemporaryDir dir, ranking;
+      const QString own = preparePlayer(dir, place.runtime);
+      QLockFile elsewhere(own);  // a copy playing against another ranking
+      if (!elsewhere.tryLock(0)) std::_Exit(90);
+      if (!P->acquireSingleInstance(ranking.filePath("tomiro.lock").toStdString())) std::_Exit(1);
+      std::exit(QFile::exists(ranking.filePath("tomiro.lock")) ? 0 : 2);
+    };
+    EXPECT_EXIT(taken(), ::testing::ExitedWithCode(0), "");
   }
 }
 

@@ -415,10 +415,14 @@ hooked() {
 }
 
 # Pulls whenever the line is yellow or light blue, until the catch window or
-# a loss; the catch window's OK after a look at the photo.
+# a loss; the catch window's OK after a look at the photo. The probe pulls
+# from one process, as quickly as a player's hand: a script's own polling
+# reacts a tick late on a loaded machine.
 fight() {
-  local deadline=$((SECONDS + 150)) c pulls=0 seen="" shot_taken=0
+  local deadline=$((SECONDS + 150)) result
   STRIKES=$((STRIKES + 1))
+  shot fight >/dev/null
+  result=$("${SWING_PROBE[@]}" fight 150000 "${LINE_AT[@]}")
   while [ $SECONDS -lt $deadline ]; do
     if catch_shown; then
       sleep 1.2
@@ -426,7 +430,7 @@ fight() {
       if [ "$INPUT" = keys ]; then xdotool key Return; else click_at "${CATCH_OK[@]}"; fi
       LANDED=$((LANDED + 1))
       CAST_END[$CASTS]=landed
-      log "fight: $pulls pulls, line colours$seen; landed (bass $LANDED)"
+      log "fight: $result; landed (bass $LANDED)"
       until_true 60 eval 'ready || record_shown' || fail "no ready prompt after the catch"
       return 0
     fi
@@ -434,24 +438,12 @@ fight() {
       LOST=$((LOST + 1))
       CAST_END[$CASTS]=lost
       shot lost >/dev/null
-      log "fight: $pulls pulls, line colours$seen; the bass got away"
+      log "fight: $result; the bass got away"
       return 1
     fi
-    c=$(line_colour)
-    [[ $seen == *" $c"* ]] || [ "$c" = none ] || seen+=" $c"
-    case $c in
-      yellow | cyan)
-        field_click 1
-        pulls=$((pulls + 1))
-        if [ $shot_taken = 0 ] && [ $pulls = 3 ]; then
-          shot fight >/dev/null
-          shot_taken=1
-        fi
-        ;;
-    esac
-    sleep 0.08
+    sleep 0.1
   done
-  fail "the fight never ended"
+  fail "the fight never ended ($result)"
 }
 
 # The right button held until the lure is back; inside a zone it strikes.

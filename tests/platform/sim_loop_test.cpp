@@ -450,8 +450,9 @@ TEST(SimOptionsTest, ScreenMetricsAndSingleInstanceComeFromTheOptions) {
   EXPECT_EQ(s.screenSize(), (platform::Size{800, 600}));
   EXPECT_EQ(s.screenDpi(), 120);
   EXPECT_EQ(s.colorDepth(), 8);
-  EXPECT_FALSE(s.acquireSingleInstance());
-  EXPECT_TRUE(SimPlatform{SimPlatform::Options{}}.acquireSingleInstance());
+  EXPECT_FALSE(s.acquireSingleInstance("/ranking/tomiro.lock"));
+  EXPECT_EQ(s.lockPath(), "/ranking/tomiro.lock");
+  EXPECT_TRUE(SimPlatform{SimPlatform::Options{}}.acquireSingleInstance("/ranking/tomiro.lock"));
 }
 
 TEST(SimOptionsTest, MissingPicturesAndResourcesAreNothing) {

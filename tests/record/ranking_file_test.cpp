@@ -164,21 +164,7 @@ TEST(RankingFile, AFreshFileThatCannotBeWrittenIsReportedAndTheGameRunsOn) {
 
 // ------------------------------------------------------------ saving
 
-// Plays to the end of a game with `total` and registers `name`; the registration
-// happens with the faults set up by `arm` waiting.
-void registerAfter(testing::GameHarness& h, int total, const std::string& name,
-                   const std::function<void()>& arm) {
-  h.newGame();
-  h.st().CAST_NUM = kCastsPerGame;
-  h.st().TOTAL_KG = static_cast<std::int16_t>(total);
-  const std::int64_t t0 = h.now();
-  h.sim.at(t0, [&h] { flow::runGameOver(h.game); });
-  h.sim.type(t0 + 100, name);
-  h.sim.at(t0 + 150, arm);
-  h.sim.key(t0 + 200, platform::kKeyEnter);
-  h.sim.click(t0 + 2000, "Form4.cmdCLOSE");
-  h.run(2100);
-}
+using testing::registerAfter;
 
 TEST(RankingSave, ASaveThatFailsAtAnyStepKeepsTheOldRankingWhole) {
   struct Step {
@@ -186,11 +172,14 @@ TEST(RankingSave, ASaveThatFailsAtAnyStepKeepsTheOldRankingWhole) {
     FileOp op;
     int nth;
   };
+  // The first three only read the old file again before the write.
   const std::vector<Step> steps = {
       {"checking the old file", FileOp::Marks, 1},
+      {"reading the old file again", FileOp::Read, 1},
+      {"reading the old file's time", FileOp::ModificationTime, 1},
       {"beginning the new file", FileOp::BeginSave, 1},
       {"writing the rows", FileOp::Write, 1},
-      {"reading the new time", FileOp::ModificationTime, 1},
+      {"reading the new time", FileOp::ModificationTime, 2},
       {"writing the stamp", FileOp::Write, 2},
       {"setting the time back", FileOp::SetModificationTime, 1},
       {"marking it read-only", FileOp::SetReadOnly, 1},
@@ -215,7 +204,8 @@ TEST(RankingSave, ASaveThatFailsAtAnyStepKeepsTheOldRankingWhole) {
       EXPECT_EQ(h.sim.control("Form4.lblNAME1")->text(), "NEW");
       EXPECT_EQ(h.prompt(), "新規ゲーム？");
     }
-    if (step.op == FileOp::Marks) {
+    if (step.op == FileOp::Marks || step.op == FileOp::Read ||
+        (step.nth == 1 && step.op == FileOp::ModificationTime)) {
       // Only the check failed: the new ranking was still written whole.
       BootedGame next(dir.path());
       EXPECT_TRUE(testing::fileMessages(next.h.sim).empty());
@@ -231,12 +221,11 @@ TEST(RankingSave, ASaveThatFailsAtAnyStepKeepsTheOldRankingWhole) {
   }
 }
 
-TEST(RankingSave, ANewFileLeftByASaveKilledBeforeTheSwapNeverReplacesTheRanking) {
+TEST(RankingSave, ANewFileLeftWholeByASaveKilledBeforeTheSwapIsAdoptedAtTheNextStart) {
   // The kill: the new file was whole, the swap never came and nothing
-  // cleaned up after it. Whole as it is, it is not the ranking.
+  // cleaned up after it. It holds the newest ranking.
   TempDir dir;
   testing::seedRankingFile(dir.path(), kPlayedRows);
-  const std::string before = testing::readBytes(datPath(dir.path()));
   {
     BootedGame b(dir.path());
     auto& h = b.h;
@@ -248,11 +237,13 @@ TEST(RankingSave, ANewFileLeftByASaveKilledBeforeTheSwapNeverReplacesTheRanking)
   }
   ASSERT_TRUE(testing::fileExists(testing::newPath(dir.path())));
   EXPECT_EQ(testing::modeOf(testing::newPath(dir.path())) & 0333, 0u);
-  EXPECT_EQ(testing::readBytes(datPath(dir.path())), before);
   BootedGame next(dir.path());
   EXPECT_TRUE(testing::fileMessages(next.h.sim).empty());
-  EXPECT_EQ(next.h.st().RANK_NAME[1], "ACE");
-  EXPECT_FALSE(testing::fileExists(testing::newPath(dir.path())));
+  EXPECT_EQ(next.h.st().RANK_NAME[1], "NEW");
+  EXPECT_EQ(next.h.sim.control("Form4.lblNAME1")->text(), "NEW");
+  expectGenuineFile(dir.path(), testing::row(500, "NEW") + testing::row(432, "ACE") +
+                                    testing::row(300, "* * *") + testing::row(123, "B") +
+                                    testing::row(0, "- - -"));
 }
 
 TEST(RankingSave, ASuccessfulSaveIsReadBackAtTheNextStart) {

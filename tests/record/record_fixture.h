@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "flow/turn_cycle.h"
 #include "support/harness.h"
 #include "platform/raster/files.h"
 #include "record/ranking_file.h"
@@ -136,5 +138,21 @@ struct BootedGame {
   }
   GameHarness h;
 };
+
+// Plays to the end of a game with `total` and registers `name`; the
+// registration happens with the faults set up by `arm` waiting.
+inline void registerAfter(GameHarness& h, int total, const std::string& name,
+                          const std::function<void()>& arm) {
+  h.newGame();
+  h.st().CAST_NUM = kCastsPerGame;
+  h.st().TOTAL_KG = static_cast<std::int16_t>(total);
+  const std::int64_t t0 = h.now();
+  h.sim.at(t0, [&h] { flow::runGameOver(h.game); });
+  h.sim.type(t0 + 100, name);
+  h.sim.at(t0 + 150, arm);
+  h.sim.key(t0 + 200, platform::kKeyEnter);
+  h.sim.click(t0 + 2000, "Form4.cmdCLOSE");
+  h.run(2100);
+}
 
 }  // namespace tomiro::testing

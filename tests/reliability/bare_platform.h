@@ -39,6 +39,7 @@ class MemoryFileSystem : public platform::FileSystem {
   platform::Result<> remove(const std::string& path) override;
   // "YYYY/MM/DD hh:mm:ss" in universal time, as the real one writes it.
   std::string formatTime(std::int64_t seconds) override;
+  std::int64_t now() override { return clock; }
   // Folders are only prefixes of names here: always there, always writable.
   bool folderWritable(const std::string&) override { return true; }
   platform::Result<> makeFolder(const std::string&) override { return {}; }
@@ -66,7 +67,7 @@ class BarePlatform : public platform::Platform {
   platform::Size screenSize() override { return {1024, 768}; }
   int screenDpi() override { return 96; }
   int colorDepth() override { return 32; }
-  bool acquireSingleInstance() override { return true; }
+  bool acquireSingleInstance(const std::string&) override { return true; }
   void messageBox(const std::string& text, const std::string& title, platform::Icon icon) override;
   platform::Audio& audio() override;
   platform::FileSystem& files() override { return files_; }

@@ -3,6 +3,7 @@
 // the ranking left in memory, the file left on disk (the old one or a whole
 // new one, never a torn one) and what the next start finds.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -134,18 +135,28 @@ Message bare(const std::string& text) { return {text, platform::kProgramTitle, s
 
 enum class Phase { Start, Save };
 
-// The disk before the phase, how it ends without a fault, and the damage
-// message that a start shows for the file as it was (none for a genuine one).
+// The disk before the phase, how it ends without a fault, and what the
+// phase does with the file it finds.
 struct Scenario {
   const char* name;
   std::function<void(const std::string& folder)> prepare;
   Phase phase;
   std::vector<Message> messages;  // without a fault
   Ranking ranking;                // in memory and on disk, without a fault
-  bool oldGenuine;                // the file before the phase loads silently
+  bool rejected = false;          // the file is damaged: it goes aside
+  bool adopts = false;            // a whole new file is there to be adopted
 };
 
 void seedPlayed(const std::string& folder) { testing::seedRankingFile(folder, rowsOf(kPlayed)); }
+
+// kSaved as a save completed it, left as the new file by a kill before the swap.
+void leaveWholeNewFile(const std::string& folder) {
+  const std::string made = folder + "/made";
+  ::mkdir(made.c_str(), 0755);
+  testing::seedRankingFile(made, rowsOf(kSaved));
+  ::rename(datPath(made).c_str(), newPath(folder).c_str());
+  ::rmdir(made.c_str());
+}
 
 std::vector<Scenario> scenarios() {
   auto damaged = [](std::function<void(const std::string&)> damage) {
@@ -155,17 +166,23 @@ std::vector<Scenario> scenarios() {
     };
   };
   return {
-      {"the first start", [](const std::string&) {}, Phase::Start, {}, kFresh, false},
-      {"a start with a genuine file", seedPlayed, Phase::Start, {}, kPlayed, true},
+      {"the first start", [](const std::string&) {}, Phase::Start, {}, kFresh},
+      {"a start with a genuine file", seedPlayed, Phase::Start, {}, kPlayed},
       {"a start beside a half-written new file",
        [](const std::string& folder) {
          seedPlayed(folder);
          testing::writeBytes(newPath(folder), "500,\"AB\"\r\n432,");
        },
-       Phase::Start, {}, kPlayed, true},
+       Phase::Start, {}, kPlayed},
+      {"a start beside a whole new file",
+       [](const std::string& folder) {
+         seedPlayed(folder);
+         leaveWholeNewFile(folder);
+       },
+       Phase::Start, {}, kSaved, false, true},
       {"a start with a file made writable",
        damaged([](const std::string& path) { ::chmod(path.c_str(), 0644); }), Phase::Start,
-       {warning(kInvalid)}, kFresh, false},
+       {warning(kInvalid)}, kFresh, true},
       {"a start with a file of five lines",
        damaged([](const std::string& path) {
          const std::int64_t t = testing::mtimeOf(path);
@@ -173,13 +190,13 @@ std::vector<Scenario> scenarios() {
          testing::setMtime(path, t);
          ::chmod(path.c_str(), 0444);
        }),
-       Phase::Start, {warning(kReadError)}, kFresh, false},
+       Phase::Start, {warning(kReadError)}, kFresh, true},
       {"a start with a file rewritten later",
        damaged([](const std::string& path) {
          testing::setMtime(path, testing::mtimeOf(path) + 61);
        }),
-       Phase::Start, {warning(kInvalid)}, kFresh, false},
-      {"a save after a registration", seedPlayed, Phase::Save, {}, kSaved, true},
+       Phase::Start, {warning(kInvalid)}, kFresh, true},
+      {"a save after a registration", seedPlayed, Phase::Save, {}, kSaved},
   };
 }
 
@@ -231,42 +248,111 @@ void play(Played& run, const Scenario& s, const std::string& folder, const std::
 }
 
 // What a failing call must lead to, by the rules of the ranking file: the
-// messages, the ranking in memory, and whether the disk keeps the old file.
+// messages, the ranking in memory, what the disk holds, and what the next
+// start says and finds.
 struct Expected {
+  enum class Disk { Whole, Old, Gone };
   std::vector<Message> messages;
   Ranking ranking;
-  bool keepsOld = false;  // else the file holds `ranking`, whole
+  Disk disk = Disk::Whole;  // Whole: a genuine file of `ranking`; Old: byte for byte
+  bool aside = false;       // the old file kept beside, byte for byte
+  std::vector<Message> next;
+  Ranking nextRanking;
+  std::optional<Ranking> onDisk;  // Disk::Whole, when not `ranking`
 };
 
+// The phase as it goes without a fault.
+Expected baseline(const Scenario& s) {
+  return {s.messages, s.ranking, Expected::Disk::Whole, s.rejected, {}, s.ranking};
+}
+
+bool isAside(const std::string& path) { return path.find(".rejected-") != std::string::npos; }
+
+Expected startFault(const Scenario& s, const SimPlatform::FileCall& call, bool onNew, int nth,
+                    const std::string& description) {
+  using Disk = Expected::Disk;
+  const Expected unchanged = baseline(s);
+  // Making the data folder before the lock: the writer makes it again.
+  if (call.op == FileOp::MakeFolder && nth == 1) return unchanged;
+  if (s.adopts && onNew && call.op == FileOp::Exists)  // not seen: the next start adopts it
+    return {{}, kPlayed, Disk::Old, false, {}, kSaved};
+  if (s.adopts && onNew)  // not whole after all: discarded
+    return {{}, kPlayed, Disk::Old, false, {}, kPlayed};
+  const bool settling = call.op == FileOp::Exists || call.op == FileOp::Marks ||
+                        call.op == FileOp::ClearMarks || call.op == FileOp::Remove;
+  if (onNew && settling) return unchanged;  // a left-over seen late or not at all
+  if (isAside(call.path)) {
+    if (call.op == FileOp::Exists) return unchanged;  // no earlier one to spare
+    // It cannot go aside: it stays, and this run leaves it alone.
+    return {s.messages, kFresh, Disk::Old, false, s.messages, kFresh};
+  }
+  if (onNew || call.op == FileOp::Replace || call.op == FileOp::MakeFolder) {
+    // The writer of the fresh file: the damaged one went aside before.
+    Expected e{s.messages, kFresh, s.rejected ? Disk::Gone : Disk::Old, s.rejected, {}, kFresh};
+    e.messages.push_back(bare("エラー！＝" + description));
+    return e;
+  }
+  switch (call.op) {
+    case FileOp::Exists: return {{}, kFresh, Disk::Whole, false, {}, kFresh};  // seen as none
+    case FileOp::Marks:
+    case FileOp::Read:
+    case FileOp::ModificationTime:
+      // Not the content: told, and left alone for the run (after adopting
+      // the new file, which is the ranking now).
+      if (s.adopts) return {{bare(description)}, kFresh, Disk::Whole, false, {}, kSaved, kSaved};
+      return {{bare(description)}, kFresh, Disk::Old, false, s.messages, s.ranking};
+    default: return unchanged;  // setting the mark again, cleaning up a left-over
+  }
+}
+
 Expected expectedFor(const Scenario& s, const SimPlatform::FileCall& call,
-                     const std::string& folder, const std::string& description) {
+                     const std::string& folder, int nth, const std::string& description) {
   const bool onNew = call.path.rfind(newPath(folder), 0) == 0;
-  const Expected unchanged{s.messages, s.ranking, false};
-  if (call.op == FileOp::Exists && onNew) return unchanged;  // a left-over not seen
-  // Cleaning up a left-over, and setting the mark again after a good load,
-  // fail without a word.
-  if (call.op == FileOp::ClearMarks || call.op == FileOp::Remove) return unchanged;
-  if (call.op == FileOp::SetReadOnly && !onNew) return unchanged;
-  // Making the data folder comes first: without it nothing is written.
+  if (s.phase == Phase::Start) return startFault(s, call, onNew, nth, description);
+  const Expected unchanged = baseline(s);
+  if (call.op == FileOp::ClearMarks || call.op == FileOp::Remove || call.op == FileOp::Exists)
+    return unchanged;
   if (onNew || call.op == FileOp::Replace || call.op == FileOp::MakeFolder) {
     // The writer: the old file stays, the intended ranking stays in memory.
-    Expected e{s.messages, s.ranking, true};
-    e.messages.push_back(bare(s.phase == Phase::Save ? description : "エラー！＝" + description));
+    Expected e{s.messages, s.ranking, Expected::Disk::Old, false, {}, kPlayed};
+    e.messages.push_back(bare(description));
     return e;
   }
-  if (s.phase == Phase::Save) {
-    // Checking the old file before the write: reported, the write goes on.
-    Expected e{{bare(description)}, s.ranking, false};
-    return e;
+  // Reading the old file again before the write: reported, the write goes on.
+  return {{bare(description)}, s.ranking, Expected::Disk::Whole, false, {}, s.ranking};
+}
+
+// Names of files kept aside in `folder`.
+std::vector<std::string> asideFiles(const std::string& folder) {
+  std::vector<std::string> out;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (isAside(e->d_name)) out.push_back(folder + "/" + e->d_name);
+    ::closedir(d);
   }
-  // The loader on the ranking file itself: it cannot be seen, read or timed.
-  switch (call.op) {
-    case FileOp::Exists: return {{}, kFresh, false};
-    case FileOp::Marks:
-    case FileOp::Read: return {{warning(kReadError)}, kFresh, false};
-    case FileOp::ModificationTime: return {{warning(kInvalid)}, kFresh, false};
-    default: ADD_FAILURE() << "no rule for " << opName(call.op) << " " << call.path; return unchanged;
+  return out;
+}
+
+// The disk after the phase, then the next start.
+void checkDisk(const Expected& e, const std::string& folder, const std::string& program,
+               const std::string& oldBytes) {
+  const std::string path = datPath(folder);
+  switch (e.disk) {
+    case Expected::Disk::Whole:
+      EXPECT_EQ(genuine(path), e.onDisk.value_or(e.ranking)) << testing::readBytes(path);
+      break;
+    case Expected::Disk::Old: EXPECT_EQ(testing::readBytes(path), oldBytes); break;
+    case Expected::Disk::Gone: EXPECT_FALSE(testing::fileExists(path)); break;
   }
+  const auto aside = asideFiles(folder);
+  ASSERT_EQ(aside.size(), e.aside ? 1u : 0u);
+  if (e.aside) EXPECT_EQ(testing::readBytes(aside[0]), oldBytes);
+  const SimPlatform::Options again = layout(folder, program);
+  BootedGame next(again.folder, again);
+  EXPECT_EQ(messagesOf(next.h.sim), e.next) << describe(messagesOf(next.h.sim));
+  EXPECT_EQ(inMemory(next.h.st()), e.nextRanking);
+  EXPECT_TRUE(genuine(path)) << "after the next start";
+  EXPECT_FALSE(testing::fileExists(newPath(folder)));
 }
 
 void everyOperationFailingInTurn(const std::string& program) {
@@ -278,6 +364,7 @@ void everyOperationFailingInTurn(const std::string& program) {
     {
       TempDir dir;
       s.prepare(dir.path());
+      const std::string oldBytes = testing::readBytes(datPath(dir.path()));
       Played run;
       play(run, s, dir.path(), program, [](SimPlatform&) {});
       const auto& all = run.h().sim.fileCalls();
@@ -285,29 +372,28 @@ void everyOperationFailingInTurn(const std::string& program) {
       for (auto& c : calls) c.path = c.path.substr(dir.path().size() + 1);
       EXPECT_EQ(messagesOf(run.h().sim), s.messages) << describe(messagesOf(run.h().sim));
       EXPECT_EQ(inMemory(run.h().st()), s.ranking);
-      EXPECT_EQ(genuine(datPath(dir.path())), s.ranking);
+      checkDisk(baseline(s), dir.path(), program, oldBytes);
     }
     ASSERT_FALSE(calls.empty());
 
     std::map<FileOp, int> seen;
-    for (const auto& baseline : calls) {
-      const int nth = ++seen[baseline.op];
+    for (const auto& baselineCall : calls) {
+      const int nth = ++seen[baselineCall.op];
       const std::string description =
-          std::string("Injected failure of ") + opName(baseline.op) + " #" + std::to_string(nth);
-      SCOPED_TRACE(std::string(opName(baseline.op)) + " #" + std::to_string(nth) + " on " +
-                   baseline.path);
+          std::string("Injected failure of ") + opName(baselineCall.op) + " #" + std::to_string(nth);
+      SCOPED_TRACE(std::string(opName(baselineCall.op)) + " #" + std::to_string(nth) + " on " +
+                   baselineCall.path);
       ++runs;
       TempDir dir;
       s.prepare(dir.path());
       const std::string oldBytes = testing::readBytes(datPath(dir.path()));
-      const bool oldExists = testing::fileExists(datPath(dir.path()));
-      SimPlatform::FileCall call = baseline;
-      call.path = dir.path() + "/" + baseline.path;
-      const Expected e = expectedFor(s, call, dir.path(), description);
+      SimPlatform::FileCall call = baselineCall;
+      call.path = dir.path() + "/" + baselineCall.path;
+      const Expected e = expectedFor(s, call, dir.path(), nth, description);
       {
         Played run;
         play(run, s, dir.path(), program, [&](SimPlatform& sim) {
-          sim.failFileOperation(baseline.op, nth, description);
+          sim.failFileOperation(baselineCall.op, nth, description);
         });
         GameHarness& h = run.h();
         // The fault really hit this call.
@@ -320,31 +406,7 @@ void everyOperationFailingInTurn(const std::string& program) {
         EXPECT_EQ(h.sim.control("Form4.lblNAME1")->text(), e.ranking.name[1]);
         EXPECT_EQ(h.prompt(), "新規ゲーム？");
       }
-      // The disk: the old file byte for byte, or a whole file of the new ranking.
-      const std::string path = datPath(dir.path());
-      if (e.keepsOld) {
-        EXPECT_EQ(testing::fileExists(path), oldExists);
-        EXPECT_EQ(testing::readBytes(path), oldBytes);
-      } else {
-        EXPECT_EQ(genuine(path), e.ranking) << testing::readBytes(path);
-      }
-      // The next start finds the old ranking or the new one.
-      const SimPlatform::Options again = layout(dir.path(), program);
-      BootedGame next(again.folder, again);
-      const auto messages = messagesOf(next.h.sim);
-      if (e.keepsOld && !s.oldGenuine) {
-        // The damaged file is still there, its marks removed before the
-        // fresh one failed to take its place: the next start says so again.
-        EXPECT_EQ(messages, oldExists ? std::vector<Message>{warning(kInvalid)}
-                                      : std::vector<Message>{})
-            << describe(messages);
-        EXPECT_EQ(inMemory(next.h.st()), kFresh);
-      } else {
-        EXPECT_EQ(messages, std::vector<Message>{}) << describe(messages);
-        EXPECT_EQ(inMemory(next.h.st()), e.keepsOld ? kPlayed : e.ranking);
-      }
-      EXPECT_TRUE(genuine(path)) << "after the next start";
-      EXPECT_FALSE(testing::fileExists(newPath(dir.path())));
+      checkDisk(e, dir.path(), program, oldBytes);
     }
   }
   EXPECT_GE(runs, 40);

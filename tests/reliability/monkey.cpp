@@ -206,7 +206,9 @@ class CountingPlatform : public platform::Platform {
   platform::Size screenSize() override { return sim_.screenSize(); }
   int screenDpi() override { return sim_.screenDpi(); }
   int colorDepth() override { return sim_.colorDepth(); }
-  bool acquireSingleInstance() override { return sim_.acquireSingleInstance(); }
+  bool acquireSingleInstance(const std::string& lockPath) override {
+    return sim_.acquireSingleInstance(lockPath);
+  }
   void messageBox(const std::string& text, const std::string& title, platform::Icon icon) override {
     sim_.messageBox(text, title, icon);
   }

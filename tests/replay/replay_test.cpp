@@ -4,6 +4,9 @@
 // the sanitizers).
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,36 +32,44 @@ struct ShortGame {
   int total = 0;
 };
 
+// The game journaled, its journal read into `out` when the program ends,
+// with the signal that ended it.
+GameHarness::Wrap journaled(Bytes& out) {
+  return [&out](sim::SimPlatform& s) {
+    journal::Recorder::Options o;
+    o.gameVersion = "test";
+    o.clock = [&s] { return s.now(); };
+    o.anchorName = record::kRankingFileName;
+    auto recorder = std::make_unique<journal::Recorder>(s, o);
+    journal::Recorder* r = recorder.get();
+    return GameHarness::Wrapped{std::move(recorder), [r, &s, &out](int status) {
+                                  r->finish(status, s.endingSignal());
+                                  std::string error;
+                                  EXPECT_TRUE(journal::readJournalFile(r->path(), out, error)) << error;
+                                }};
+  };
+}
+
+// A cast spent: a swing, and the line let go `press` ms after it began.
+void spendACast(GameHarness& h, int press) {
+  h.startCasting();
+  const std::int64_t t = h.now() + 200;
+  h.sim.click(t, "Form1.picP");
+  h.sim.mouseDown(t + press, "Form1.picP", MouseButton::Right);
+  h.sim.mouseUp(t + press + 200, "Form1.picP", MouseButton::Right);
+  h.run(3000);
+  h.clickPrompt();
+  h.run(500);
+}
+
 // A new game, two casts spent (an early press, a swing without a throw and
 // a late one), the record looked at, then Esc and the farewell box.
 ShortGame playShortGame() {
   ShortGame out;
   {
-    GameHarness h({}, [&out](sim::SimPlatform& s) {
-      journal::Recorder::Options o;
-      o.gameVersion = "test";
-      o.clock = [&s] { return s.now(); };
-      o.anchorName = record::kRankingFileName;
-      auto recorder = std::make_unique<journal::Recorder>(s, o);
-      journal::Recorder* r = recorder.get();
-      return GameHarness::Wrapped{std::move(recorder), [r, &out](int status) {
-                                    r->finish(status);
-                                    std::string error;
-                                    EXPECT_TRUE(journal::readJournalFile(r->path(), out.journal, error))
-                                        << error;
-                                  }};
-    });
+    GameHarness h({}, journaled(out.journal));
     h.newGame();
-    for (int press : {300, 1650}) {
-      h.startCasting();
-      const std::int64_t t = h.now() + 200;
-      h.sim.click(t, "Form1.picP");
-      h.sim.mouseDown(t + press, "Form1.picP", MouseButton::Right);
-      h.sim.mouseUp(t + press + 200, "Form1.picP", MouseButton::Right);
-      h.run(3000);
-      h.clickPrompt();
-      h.run(500);
-    }
+    for (int press : {300, 1650}) spendACast(h, press);
     h.sim.click(h.now() + 1000, "Form4.cmdCLOSE");
     h.click("cmdING");
     const std::string log = h.sim.control("Form4.lblMSG")->text();
@@ -92,6 +103,54 @@ TEST(ReplayedGame, AShortGameReplaysToItsLogAndTotal) {
   EXPECT_EQ(r.total, game.total);
 }
 
+// The system asks the game to end after a cast: in the middle of the next
+// swing (a pump of the swing's), or with the record window open (its modal
+// loop). The program ends with 128 + the signal, its journal ends naming
+// the signal, and it replays to the cast and total it had, with status 0.
+TEST(ReplayedGame, ARunAskedToEndReplaysToWhereItWas) {
+  const struct {
+    int signal;
+    bool inTheRecordWindow;
+  } cases[] = {{SIGTERM, false}, {SIGINT, true}, {SIGHUP, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("signal " + std::to_string(c.signal));
+    Bytes journal;
+    int total = -1;
+    {
+      GameHarness h({}, journaled(journal));
+      h.newGame();
+      spendACast(h, 300);
+      if (c.inTheRecordWindow) {
+        h.sim.terminate(h.now() + 1000, c.signal);
+        h.click("cmdING");
+      } else {
+        h.startCasting();
+        const std::int64_t t = h.now() + 200;
+        h.sim.click(t, "Form1.picP");
+        h.sim.terminate(t + 700, c.signal);
+      }
+      h.run(3000);
+      ASSERT_EQ(h.sim.exitStatus(), 128 + c.signal);
+      total = h.game.st.TOTAL_KG;
+    }
+    const std::string text(journal.begin(), journal.end());
+    journal::Decoder d(text);
+    ASSERT_EQ(d.readHeader(), journal::Decoder::Header::Ok);
+    std::optional<journal::Record> last;
+    while (auto r = d.next()) last = r;
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->kind, journal::Kind::End);
+    EXPECT_EQ(last->a, 128 + c.signal);
+    EXPECT_EQ(last->b, c.signal);
+    const replay::Result r = replayed(journal);
+    EXPECT_EQ(r.status, 0) << r.message;
+    EXPECT_NE(r.message.find("ended by signal " + std::to_string(c.signal)), std::string::npos)
+        << r.message;
+    EXPECT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(r.total, total);
+  }
+}
+
 TEST(ReplayedGame, CutAtEveryByteItStopsWithOneOrTwoAndSaysWhere) {
   const Bytes& whole = shortGame().journal;
   int cutShort = 0, damaged = 0, refused = 0;
@@ -108,6 +167,26 @@ TEST(ReplayedGame, CutAtEveryByteItStopsWithOneOrTwoAndSaysWhere) {
   EXPECT_GT(refused, 10);
   EXPECT_GT(cutShort, 50);
   EXPECT_GT(damaged, 50);
+}
+
+// Each block of records carries its checksum: a changed bit is damage (or
+// no journal), never a whole run and never the game departing.
+TEST(ReplayedGame, AFlippedBitIsNeverReplayedAsWholeNorTakenForADeparture) {
+  const Bytes& whole = shortGame().journal;
+  const std::size_t bits = whole.size() * 8, flips = 700;
+  int damaged = 0;
+  for (std::size_t i = 0; i < flips; ++i) {
+    const std::size_t bit = i * bits / flips;
+    Bytes flipped = whole;
+    flipped[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+    const replay::Result r = replayed(flipped);
+    ASSERT_NE(r.status, 0) << "bit " << bit << " replays as whole";
+    EXPECT_EQ(r.message.find("departure"), std::string::npos) << "bit " << bit << ": " << r.message;
+    if (r.message.find("damaged at record") != std::string::npos) ++damaged;
+  }
+  // Only the header's flips are refused, and only a flip of the last check's
+  // kind leaves a tail that reads as a run cut short.
+  EXPECT_GT(damaged, static_cast<int>(flips) * 9 / 10);
 }
 
 TEST(ReplayedGame, RandomBytesAreRefusedOrStopWithAReason) {

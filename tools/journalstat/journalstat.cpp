@@ -33,19 +33,19 @@ int main(int argc, char** argv) {
     };
     std::map<std::string, Count> kinds;
     std::int64_t last = 0;
-    std::size_t before = d.offset();
     while (auto r = d.next()) {
       Count& c = kinds[kindName(r->kind)];
       ++c.records;
-      c.bytes += d.offset() - before;
-      before = d.offset();
+      c.bytes += d.recordEnd() - d.recordBegin();
       if (isDelivery(r->kind)) last = r->time;
     }
+    if (d.checks() > 0) kinds["Check"] = {d.checks(), d.checkBytes()};
     const double minutes = static_cast<double>(last) / 60000.0;
     std::printf("%s: game %s, %zu bytes of records, %.1f min of play, %.0f bytes a minute%s\n",
                 argv[i], d.gameVersion().c_str(), d.offset(), minutes,
                 minutes > 0 ? static_cast<double>(d.offset()) / minutes : 0.0,
                 d.damage().empty() ? "" : (" (damaged: " + d.damage() + ")").c_str());
+    if (d.stopped() != 0) std::printf("  stopped early: %s\n", stopReasonText(d.stopped()));
     for (const auto& [name, c] : kinds)
       std::printf("  %-15s %7zu records %9zu bytes\n", name.c_str(), c.records, c.bytes);
   }

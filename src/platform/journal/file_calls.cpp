@@ -46,6 +46,7 @@ const char* fileOpName(std::int64_t op) {
     case FileOp::SaveModificationTime: return "modificationTime of a save";
     case FileOp::SaveSetReadOnly: return "setReadOnly of a save";
     case FileOp::Commit: return "commit";
+    case FileOp::Now: return "now";
   }
   return "an unknown file operation";
 }
@@ -205,6 +206,16 @@ std::string RecordingFiles::formatTime(std::int64_t seconds) {
   return answer;
 }
 
+std::int64_t RecordingFiles::now() {
+  const std::int64_t seconds = inner_.now();
+  Record r;
+  r.kind = Kind::File;
+  r.a = static_cast<std::int64_t>(FileOp::Now);
+  r.b = seconds;
+  write_(r, {});
+  return seconds;
+}
+
 bool RecordingFiles::folderWritable(const std::string& path) {
   const bool writable = inner_.folderWritable(path);
   done(FileOp::FolderWritable, path, {}, writable ? 1 : 0);
@@ -255,7 +266,7 @@ std::optional<Record> ReplayedFiles::ask(FileOp op, const std::string& path, std
   Record asked;
   asked.kind = Kind::File;
   asked.a = static_cast<std::int64_t>(op);
-  asked.text = op == FileOp::FormatTime ? std::string() : keys_.key(path);
+  asked.text = op == FileOp::FormatTime || op == FileOp::Now ? std::string() : keys_.key(path);
   asked.b = b;
   asked.data = std::move(data);
   return answer_(asked);
@@ -327,6 +338,11 @@ platform::Result<> ReplayedFiles::remove(const std::string& path) {
 std::string ReplayedFiles::formatTime(std::int64_t seconds) {
   const auto r = ask(FileOp::FormatTime, {}, seconds);
   return r ? r->data : std::string();
+}
+
+std::int64_t ReplayedFiles::now() {
+  const auto r = ask(FileOp::Now, {});
+  return r ? r->b : 0;
 }
 
 bool ReplayedFiles::folderWritable(const std::string& path) {

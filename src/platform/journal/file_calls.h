@@ -33,6 +33,7 @@ enum class FileOp : std::int64_t {
   SaveModificationTime = 16,  // b: seconds
   SaveSetReadOnly = 17,
   Commit = 18,
+  Now = 19,             // b: seconds
 };
 const char* fileOpName(std::int64_t op);
 
@@ -73,6 +74,7 @@ class RecordingFiles final : public platform::FileSystem {
   platform::Result<> replace(const std::string& from, const std::string& to) override;
   platform::Result<> remove(const std::string& path) override;
   std::string formatTime(std::int64_t seconds) override;
+  std::int64_t now() override;
   bool folderWritable(const std::string& path) override;
   platform::Result<> makeFolder(const std::string& path) override;
 
@@ -104,6 +106,7 @@ class ReplayedFiles final : public platform::FileSystem {
   platform::Result<> replace(const std::string& from, const std::string& to) override;
   platform::Result<> remove(const std::string& path) override;
   std::string formatTime(std::int64_t seconds) override;
+  std::int64_t now() override;
   bool folderWritable(const std::string& path) override;
   platform::Result<> makeFolder(const std::string& path) override;
 

@@ -2,6 +2,7 @@
 #include "platform/journal/format.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
 
@@ -30,7 +31,86 @@ void putBytes(Bytes& out, const std::string& s) {
   out.insert(out.end(), s.begin(), s.end());
 }
 
+constexpr auto kCrcTable = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}();
+
+std::size_t putRaw(std::uint8_t* out, std::uint64_t v) {
+  std::size_t n = 0;
+  while (v >= 0x80) {
+    out[n++] = static_cast<std::uint8_t>(v | 0x80);
+    v >>= 7;
+  }
+  out[n++] = static_cast<std::uint8_t>(v);
+  return n;
+}
+
 }  // namespace
+
+const char* stopReasonText(std::int64_t reason) {
+  switch (reason) {
+    case static_cast<int>(StopReason::NoRoom): return "the disk had no room left for it";
+    case static_cast<int>(StopReason::TooLarge): return "it reached the largest size of a journal";
+    case static_cast<int>(StopReason::LongText): return "a text was longer than a journal holds";
+    default: return "?";
+  }
+}
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) c = kCrcTable[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::size_t putCheck(std::uint8_t* out, const std::uint8_t* block, std::size_t blockSize) {
+  const std::uint32_t crc = crc32(block, blockSize);
+  out[0] = static_cast<std::uint8_t>(Kind::Check);
+  return 1 + putRaw(out + 1, zigzag(crc));
+}
+
+std::size_t putClosing(std::uint8_t* block, std::size_t blockSize, int stop, int status,
+                       int signal) {
+  std::uint8_t* out = block + blockSize;
+  std::size_t n = 0;
+  if (stop != 0) {
+    out[n++] = static_cast<std::uint8_t>(Kind::Stop);
+    n += putRaw(out + n, zigzag(stop));
+  }
+  out[n++] = static_cast<std::uint8_t>(Kind::End);
+  n += putRaw(out + n, zigzag(status));
+  n += putRaw(out + n, zigzag(signal));
+  return n + putCheck(out + n, block, blockSize + n);
+}
+
+void appendCheck(Bytes& out, std::size_t blockStart) {
+  std::uint8_t check[kMaxCheckBytes];
+  const std::size_t n = putCheck(check, out.data() + blockStart, out.size() - blockStart);
+  out.insert(out.end(), check, check + n);
+}
+
+Bytes encodeJournal(std::string_view gameVersion, const std::vector<Record>& records,
+                    std::size_t perBlock, bool closeLast) {
+  Bytes out;
+  Encoder::header(out, gameVersion);
+  Encoder e;
+  std::size_t blockStart = 0, inBlock = 0;
+  for (const Record& r : records) {
+    e.encode(r, out);
+    if (++inBlock == perBlock) {
+      appendCheck(out, blockStart);
+      blockStart = out.size();
+      inBlock = 0;
+    }
+  }
+  if (inBlock > 0 && closeLast) appendCheck(out, blockStart);
+  return out;
+}
 
 const KindInfo* kindInfo(std::uint8_t code) {
   for (const KindInfo& info : kKinds)
@@ -134,13 +214,78 @@ bool Decoder::bytes(std::string& out) {
   return true;
 }
 
+// A file still being written (or whose writer was killed) ends in zeros.
+bool Decoder::atEnd() const {
+  return pos_ >= bytes_.size() ||
+         (bytes_[pos_] == '\0' && bytes_.find_first_not_of('\0', pos_) == std::string_view::npos);
+}
+
 std::optional<Record> Decoder::next() {
-  if (!damage_.empty() || pos_ >= bytes_.size()) return std::nullopt;
-  // A file still being written (or whose writer was killed) ends in zeros.
-  if (bytes_[pos_] == '\0' && bytes_.find_first_not_of('\0', pos_) == std::string_view::npos) {
-    pos_ = bytes_.size();
-    return std::nullopt;
+  while (ready_.empty()) {
+    if (done_ || !damage_.empty()) return std::nullopt;
+    readBlock();
   }
+  Read read = std::move(ready_.front());
+  ready_.pop_front();
+  recordBegin_ = read.begin;
+  recordEnd_ = read.end;
+  ++records_;
+  return std::move(read.record);
+}
+
+// Reads up to the next Check and keeps the block's records if it matches.
+void Decoder::readBlock() {
+  for (;;) {
+    if (atEnd()) {
+      pos_ = bytes_.size();
+      return endBlock(false);
+    }
+    const std::size_t at = pos_;
+    std::optional<Record> r = parse();
+    if (!r) {
+      ready_.clear();
+      done_ = true;
+      return;
+    }
+    if (r->kind == Kind::Check) {
+      const auto* block = reinterpret_cast<const std::uint8_t*>(bytes_.data()) + blockStart_;
+      if (r->a != static_cast<std::int64_t>(crc32(block, at - blockStart_))) {
+        ready_.clear();
+        pos_ = blockStart_;
+        done_ = true;
+        fail("checksum");
+        return;
+      }
+      ++checks_;
+      checkBytes_ += pos_ - at;
+      blockStart_ = pos_;
+      return endBlock(true);
+    }
+    if (ready_.size() >= kMaxBlockRecords) {
+      ready_.clear();
+      done_ = true;
+      fail("a block of more records than any journal holds");
+      return;
+    }
+    ready_.push_back({std::move(*r), at, pos_});
+  }
+}
+
+// The records of a block end at its Stop; an unchecked one also before an End.
+void Decoder::endBlock(bool checked) {
+  auto last = std::find_if(ready_.begin(), ready_.end(), [checked](const Read& read) {
+    return read.record.kind == Kind::Stop || (!checked && read.record.kind == Kind::End);
+  });
+  if (last == ready_.end()) {
+    if (!checked) done_ = true;
+    return;
+  }
+  if (checked) stopped_ = last->record.a == 0 ? -1 : last->record.a;
+  ready_.erase(last, ready_.end());
+  done_ = true;
+}
+
+std::optional<Record> Decoder::parse() {
   const auto code = static_cast<std::uint8_t>(bytes_[pos_]);
   const KindInfo* info = kindInfo(code);
   if (!info) {
@@ -183,7 +328,6 @@ std::optional<Record> Decoder::next() {
   if (ok && (info->fields & kData)) ok = bytes(r.data);
   if (ok && (info->fields & kError)) ok = bytes(r.error);
   if (!ok) return std::nullopt;
-  ++records_;
   return r;
 }
 

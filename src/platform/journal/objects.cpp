@@ -269,6 +269,12 @@ JControl* JWindow::control(const std::string& name) const {
   return it == byName_.end() ? nullptr : it->second;
 }
 
+JControl* JWindow::focusedControl() const {
+  for (const auto& c : controls_)
+    if (c->hasFocus()) return c.get();
+  return nullptr;
+}
+
 void JWindow::replay(const Record& r) {
   switch (r.kind) {
     case Kind::KeyDown:

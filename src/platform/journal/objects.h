@@ -141,6 +141,10 @@ class JWindow final : public platform::Window {
   const platform::Window& innerWindow() const { return *inner_; }
   platform::WindowKind kind() const { return kind_; }
   JControl* control(const std::string& name) const;
+  // The control that has the keyboard focus, if any.
+  JControl* focusedControl() const;
+  // Its controls in the order the game added them (the toolkit's Tab order).
+  const std::vector<std::unique_ptr<JControl>>& controls() const { return controls_; }
   void replay(const Record& record);
   // Gone with the window: the replayer's modal loop asks.
   std::weak_ptr<int> alive() const { return alive_; }

@@ -1,6 +1,7 @@
 // Writing the journal while the game runs.
 #include "platform/journal/recorder.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 
@@ -50,7 +51,6 @@ Recorder::Recorder(platform::Platform& inner, Options options)
     };
   }
   Encoder::header(scratch_, options_.gameVersion);
-  bytes_ += scratch_.size();
   file_.append(scratch_);
   scratch_.clear();
   if (options_.ownRandom) {
@@ -65,22 +65,16 @@ Recorder::Recorder(platform::Platform& inner, Options options)
 
 Recorder::~Recorder() = default;
 
-void Recorder::finish(int status) {
+void Recorder::finish(int status, int signal) {
   if (finished_) return;
   finished_ = true;
-  Record r;
-  r.kind = Kind::End;
-  r.a = status;
-  encoder_.encode(r, scratch_);
-  bytes_ += scratch_.size();
-  file_.close(scratch_);
-  scratch_.clear();
+  file_.close(status, signal);
 }
 
 void Recorder::write(Record& r) {
-  if (r.text.size() > kMaxTextBytes) r.text.resize(kMaxTextBytes);
+  if (std::max({r.text.size(), r.data.size(), r.error.size()}) > kMaxTextBytes)
+    return file_.stop(StopReason::LongText);
   encoder_.encode(r, scratch_);
-  bytes_ += scratch_.size();
   file_.append(scratch_);
   scratch_.clear();
 }
@@ -130,7 +124,7 @@ void Recorder::received(Record& r, const std::string& name, const std::function<
 
 void Recorder::fileCall(Record& r, const std::string& path) {
   write(r);
-  if (file_.isOpen() || file_.off() || options_.anchorName.empty()) return;
+  if (file_.isOpen() || file_.noFile() || options_.anchorName.empty()) return;
   const auto slash = path.find_last_of('/');
   if (slash == std::string::npos || path.compare(slash + 1, std::string::npos, options_.anchorName) != 0)
     return;
@@ -202,9 +196,13 @@ int Recorder::colorDepth() {
   return depth;
 }
 
-bool Recorder::acquireSingleInstance() {
-  const bool acquired = inner_.acquireSingleInstance();
-  answer(Kind::SingleInstance, acquired ? 1 : 0);
+bool Recorder::acquireSingleInstance(const std::string& lockPath) {
+  const bool acquired = inner_.acquireSingleInstance(lockPath);
+  Record r;
+  r.kind = Kind::SingleInstance;
+  r.a = acquired ? 1 : 0;
+  r.text = keys_.key(lockPath);
+  write(r);
   return acquired;
 }
 

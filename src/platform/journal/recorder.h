@@ -44,16 +44,17 @@ class Recorder final : public platform::Platform, private Hub {
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
-  // The run is over: its end, with the program's exit status, closes the file.
-  void finish(int status);
+  // The run is over: its end, with the program's exit status and the signal
+  // that asked it to end (0: none), closes the file.
+  void finish(int status, int signal = 0);
   // Where the journal is; empty while no folder is known (or there is none).
   const std::string& path() const { return file_.path(); }
   // A handler of the game's ended in an exception other than Closing.
   bool sawError() const { return sawError_; }
   // See JournalFile::reportCrashes.
   void reportCrashes() { file_.reportCrashes(); }
-  // The journal's length so far, header included.
-  std::size_t bytes() const { return bytes_; }
+  // The journal's length so far, header and checks included.
+  std::size_t bytes() const { return file_.length(); }
 
   // ------------------------------------------------------------ Platform
   std::unique_ptr<platform::Window> createWindow(const platform::WindowDesign& design,
@@ -78,7 +79,7 @@ class Recorder final : public platform::Platform, private Hub {
   platform::Size screenSize() override;
   int screenDpi() override;
   int colorDepth() override;
-  bool acquireSingleInstance() override;
+  bool acquireSingleInstance(const std::string& lockPath) override;
   void messageBox(const std::string& text, const std::string& title, platform::Icon icon) override;
   platform::Audio& audio() override;
   platform::FileSystem& files() override { return files_; }
@@ -137,7 +138,6 @@ class Recorder final : public platform::Platform, private Hub {
   JournalFile file_;
   Encoder encoder_;
   Bytes scratch_;
-  std::size_t bytes_ = 0;
   std::vector<Frame> frames_;
   std::uint64_t counter_ = 0;
   std::unordered_map<std::string, std::uint64_t> names_;

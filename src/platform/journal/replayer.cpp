@@ -6,6 +6,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace tomiro::journal {
 
@@ -16,6 +17,13 @@ constexpr const char* kProgramFolder = "/replayed/program/";
 constexpr const char* kDataFolder = "/replayed/data/tomiro/";
 
 bool fitsInt(std::int64_t v) { return v >= INT_MIN && v <= INT_MAX; }
+
+bool takesClickFocus(platform::ControlKind kind) {
+  using platform::ControlKind;
+  return kind == ControlKind::Button || kind == ControlKind::ToggleButton ||
+         kind == ControlKind::PictureToggle || kind == ControlKind::TextBox ||
+         kind == ControlKind::TextArea;
+}
 
 }  // namespace
 
@@ -55,7 +63,7 @@ class Replayer::Sound final : public platform::Audio {
 
 Replayer::Replayer(platform::Platform& inner, std::string_view journal, Options options)
     : inner_(inner),
-      options_(options),
+      options_(std::move(options)),
       decoder_(journal),
       files_(keys_, [this](const Record& asked) -> std::optional<Record> {
         if (stopped_) return std::nullopt;
@@ -89,17 +97,39 @@ Replayer::~Replayer() = default;
 // ------------------------------------------------------------------ records
 
 const Record* Replayer::peek() {
-  while (!pending_) {
+  while (!pending_ && readDamage_.empty()) {
     std::optional<Record> r = decoder_.next();
     if (!r) return nullptr;
     ++pendingNumber_;
     if (r->kind == Kind::Name) {
-      names_[r->object] = r->text;
+      if (!named(*r)) return nullptr;
       continue;
+    }
+    // The recorder names an object right before its first delivery.
+    const bool fresh = lastWasName_;
+    lastWasName_ = false;
+    if (fresh && (!isDelivery(r->kind) || r->object != names_.size())) {
+      readDamage_ = "the object named in record " + std::to_string(pendingNumber_ - 1) +
+                    " gets no delivery next";
+      return nullptr;
     }
     pending_ = std::move(r);
   }
-  return &*pending_;
+  return pending_ ? &*pending_ : nullptr;
+}
+
+bool Replayer::named(const Record& r) {
+  if (lastWasName_)
+    readDamage_ = "a Name where the object named before it should get its delivery";
+  else if (r.object != names_.size() + 1)
+    readDamage_ = "a Name numbered " + std::to_string(r.object) + " where the next is " +
+                  std::to_string(names_.size() + 1);
+  else if (r.text.empty() || !named_.insert(r.text).second)
+    readDamage_ = r.text.empty() ? "an empty Name" : "a second Name for " + r.text;
+  if (!readDamage_.empty()) return false;
+  names_.push_back(r.text);
+  lastWasName_ = true;
+  return true;
 }
 
 Record Replayer::take() {
@@ -109,17 +139,16 @@ Record Replayer::take() {
   return r;
 }
 
-const std::string* Replayer::nameOf(std::uint64_t object) {
-  auto it = names_.find(object);
-  return it == names_.end() ? nullptr : &it->second;
+const std::string* Replayer::nameOf(std::uint64_t object) const {
+  return object >= 1 && object <= names_.size() ? &names_[object - 1] : nullptr;
 }
 
 std::string Replayer::describe(const Record& r) const {
   std::string s = kindName(r.kind);
   const KindInfo* info = kindInfo(static_cast<std::uint8_t>(r.kind));
   if (info && (info->fields & kObject)) {
-    auto it = names_.find(r.object);
-    s += " " + (it == names_.end() ? "#" + std::to_string(r.object) : it->second);
+    const std::string* name = nameOf(r.object);
+    s += " " + (name ? *name : "#" + std::to_string(r.object));
   }
   switch (r.kind) {
     case Kind::MouseDown:
@@ -161,8 +190,15 @@ void Replayer::departure(const std::string& what, const Record* about) {
     damaged("");
     return;
   }
-  stop(1, "departure at record " + std::to_string(about ? lastNumber_ : pendingNumber_) + " (" +
-              describe(*r) + "): " + what);
+  std::string message = "departure at record " +
+                        std::to_string(about ? lastNumber_ : pendingNumber_) + " (" +
+                        describe(*r) + "): " + what;
+  // Another build may play otherwise: that is no fault of this one's.
+  const std::string& wrote = decoder_.gameVersion();
+  if (!options_.gameVersion.empty() && wrote != options_.gameVersion)
+    message += "; the journal was written by another build (game " + wrote +
+               "), this is game " + options_.gameVersion;
+  stop(1, std::move(message));
 }
 
 // At the end of the records: a clean end without the run's end is a cut.
@@ -171,9 +207,15 @@ void Replayer::damaged(const std::string& why) {
   if (!why.empty()) {
     // About the record just taken.
     stop(1, "the journal is damaged at record " + std::to_string(lastNumber_) + ": " + why);
+  } else if (!readDamage_.empty()) {
+    stop(1, "the journal is damaged at record " + std::to_string(pendingNumber_) + " (byte " +
+                std::to_string(decoder_.offset()) + "): " + readDamage_);
   } else if (!decoder_.damage().empty()) {
     stop(1, "the journal is damaged at record " + std::to_string(pendingNumber_ + 1) + " (byte " +
                 std::to_string(decoder_.offset()) + "): " + decoder_.damage());
+  } else if (decoder_.stopped() != 0) {
+    stop(1, "the journal stops after record " + std::to_string(pendingNumber_) + ": " +
+                stopReasonText(decoder_.stopped()) + "; the game waits in " + where());
   } else {
     stop(1, "the journal is cut short after record " + std::to_string(pendingNumber_) +
                 ": the game waits in " + where() + " and the run has no end");
@@ -256,30 +298,95 @@ void Replayer::deliver(const Record& r) {
     auto it = windows_.find(*name);
     if (it == windows_.end()) return departure("the game has no window " + *name, &r);
     JWindow* window = it->second;
-    return invoke([window, &r] { window->replay(r); });
+    if (r.kind == Kind::KeyDown) {
+      const JControl* focused = window->focusedControl();
+      press() = Press{r.a, focused ? focused->qualifiedName() : std::string()};
+    }
+    const std::weak_ptr<int> alive = window->alive();
+    invoke([window, &r] { window->replay(r); });
+    if (r.kind == Kind::Activate && !alive.expired()) focusOnActivation(*window);
+    return;
   }
   const std::size_t dot = name->find('.');
   auto it = windows_.find(name->substr(0, dot));
   JControl* control = it == windows_.end() ? nullptr : it->second->control(name->substr(dot + 1));
   if (!control) return departure("the game has no control " + *name, &r);
-  if ((r.kind == Kind::MouseDown || r.kind == Kind::Click) && !control->enabled())
-    return departure(*name + " is disabled", &r);
-  if ((r.kind == Kind::MouseDown || r.kind == Kind::Click) && !control->visible())
-    return departure(*name + " is hidden", &r);
+  if (auto why = unreachable(r, *control, *name)) return departure(*why, &r);
+  if (r.kind == Kind::KeyDown) press()->controlHeard = true;
+  // A press focuses what a click focuses, on both platforms: the game asks
+  // for the focus, and the keys that follow go there.
+  if (r.kind == Kind::MouseDown && takesClickFocus(control->kind())) control->innerControl().setFocus();
   invoke([control, &r] { control->replay(r); });
+}
+
+// The toolkit's rule when a window becomes active (after its handler) with
+// no control focused: the first that takes the focus, in the order they
+// were added. The real program's journal shows its keys going there; the
+// simulation leaves the focus nowhere, which no handler of the game's
+// tells apart (each dialog sets its focus on activation).
+void Replayer::focusOnActivation(JWindow& window) {
+  if (window.focusedControl()) return;
+  for (const auto& c : window.controls()) {
+    if (!takesClickFocus(c->kind()) || !c->visible() || !c->enabled()) continue;
+    c->innerControl().setFocus();
+    return;
+  }
+}
+
+// As the platforms hand input on: the mouse only to a control shown and
+// enabled; a key only to the one that had the focus at its press (its
+// window heard the press first), and typing to the one that has the focus
+// or had it at the last press. A text box's answer to the game's own call
+// on it (its text set) comes whatever the player can reach.
+std::optional<std::string> Replayer::unreachable(const Record& r, JControl& control,
+                                                 const std::string& name) const {
+  const bool mouse = r.kind == Kind::MouseDown || r.kind == Kind::Click;
+  const bool text = r.kind == Kind::TextChanged || r.kind == Kind::Filter;
+  if (r.kind == Kind::KeyRepeat || r.kind == Kind::KeyUp)
+    return name + " hears no repeat or release of a key, only its window does";
+  if (text && !frames_.empty() && frames_.back().callOn == name) return std::nullopt;
+  if (!mouse && !text && r.kind != Kind::KeyDown) return std::nullopt;
+  if (!control.enabled()) return name + " is disabled";
+  if (!control.visible()) return name + " is hidden";
+  const std::optional<Press>& p = press();
+  const bool hadIt = p && p->focused == name;
+  if (r.kind == Kind::KeyDown && !(hadIt && p->key == r.a && !p->controlHeard))
+    return name + " did not have the focus when the key was pressed" +
+           (p && !p->focused.empty() && p->focused != name ? " (" + p->focused + " had it)" : "");
+  if (text && !hadIt && !control.hasFocus()) return name + " does not have the focus";
+  return std::nullopt;
 }
 
 void Replayer::pace(const Record& r) {
   if (!options_.watch) return;
-  const auto due = start_ + std::chrono::milliseconds(r.time);
   while (!escape_) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= due) return;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start_)
+                             .count();
+    const std::int64_t left = watchWait(r.time, elapsed, skipped_);
+    if (left <= 0) return;
     showInner();
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
-    inner_.sleep(static_cast<int>(std::clamp<std::int64_t>(left, 1, 10)));
+    inner_.sleep(static_cast<int>(std::min<std::int64_t>(left, 10)));
   }
   stop(0, "stopped by the viewer");
+}
+
+std::int64_t watchWait(std::int64_t dueMs, std::int64_t elapsedMs, std::int64_t& skippedMs) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  auto minus = [](std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    return __builtin_sub_overflow(a, b, &out) ? (b > 0 ? kMin : kMax) : out;
+  };
+  const std::int64_t left = minus(minus(dueMs, std::max<std::int64_t>(skippedMs, 0)),
+                                  std::max<std::int64_t>(elapsedMs, 0));
+  if (left <= 0) return 0;
+  if (left <= kLongestPauseMs) return left;
+  std::int64_t skipped = 0;
+  if (__builtin_add_overflow(std::max<std::int64_t>(skippedMs, 0), left - kLongestPauseMs, &skipped))
+    skipped = kMax;
+  skippedMs = skipped;
+  return kLongestPauseMs;
 }
 
 std::optional<Record> Replayer::answer(Kind kind, const std::string& asked) {
@@ -336,7 +443,7 @@ void Replayer::ended() {
     return departure("the game has ended with status " + std::to_string(status));
   }
   if (peek()) return damaged("records after the end of the run");
-  if (!decoder_.damage().empty()) return damaged("");
+  if (!decoder_.damage().empty() || !readDamage_.empty()) return damaged("");
   if (end.b != 0)
     outcome_.message = "the recorded run was ended by signal " + std::to_string(end.b) +
                        " as the game was ending";
@@ -345,7 +452,7 @@ void Replayer::ended() {
 // ------------------------------------------------------------------ frames
 
 void Replayer::beginCall(const char* what, const std::string& name) {
-  frames_.push_back({++counter_, std::string(what) + " of " + name});
+  frames_.push_back({++counter_, std::string(what) + " of " + name, name});
 }
 
 void Replayer::endCall() {
@@ -491,9 +598,12 @@ int Replayer::colorDepth() {
   return stopped_ ? 32 : static_cast<int>(a->a);
 }
 
-bool Replayer::acquireSingleInstance() {
+bool Replayer::acquireSingleInstance(const std::string& lockPath) {
+  const std::string key = keys_.key(lockPath);
   const auto a = answer(Kind::SingleInstance, "the single-instance check");
-  return a && a->a != 0;
+  if (a && a->text != key)
+    departure("the game asks for the lock " + key + " instead of " + a->text, &*a);
+  return !stopped_ && a && a->a != 0;
 }
 
 std::string Replayer::programFolder() {

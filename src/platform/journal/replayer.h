@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/journal/file_calls.h"
@@ -29,6 +30,9 @@ class Replayer final : public platform::Platform, private Hub {
     // At the recorded pace, waiting on the inner platform between records;
     // dialogs take no input, Esc or a close request stops.
     bool watch = false;
+    // This program's version; a journal of another build says so at a
+    // departure. Empty: not compared.
+    std::string gameVersion;
   };
   struct Outcome {
     // 0: the journal was consumed as the game did; 1: it is cut short or
@@ -74,7 +78,7 @@ class Replayer final : public platform::Platform, private Hub {
   platform::Size screenSize() override;
   int screenDpi() override;
   int colorDepth() override;
-  bool acquireSingleInstance() override;
+  bool acquireSingleInstance(const std::string& lockPath) override;
   void messageBox(const std::string& text, const std::string& title, platform::Icon icon) override;
   platform::Audio& audio() override;
   platform::FileSystem& files() override { return files_; }
@@ -113,9 +117,20 @@ class Replayer final : public platform::Platform, private Hub {
   void timerGone(JTimer& timer) override;
   void textSet(const JControl& control, const std::string& text) override;
 
+  // A key pressed in a frame: its window hears it first, then the control
+  // that had the focus at the press, even when the window's handler has
+  // moved the focus since (both platforms).
+  struct Press {
+    std::int64_t key = 0;
+    std::string focused;  // qualified name; empty when no control had it
+    bool controlHeard = false;
+  };
   struct Frame {
     std::uint64_t id;
     std::string what;
+    // The game's call on this control (its own text set, answered at once), or empty.
+    std::string callOn = {};
+    std::optional<Press> press = {};
   };
   class Opened;
   class Sound;
@@ -125,7 +140,13 @@ class Replayer final : public platform::Platform, private Hub {
   Record take();
   std::string describe(const Record& record) const;
   std::string where() const;
-  const std::string* nameOf(std::uint64_t object);
+  const std::string* nameOf(std::uint64_t object) const;
+  // A Name read: false (and the records end) when the recorder could not have written it.
+  bool named(const Record& name);
+  void focusOnActivation(JWindow& window);
+  // Whether the player could have sent `r` to `control`; why not otherwise.
+  std::optional<std::string> unreachable(const Record& r, JControl& control,
+                                         const std::string& name) const;
 
   // Delivers what the journal holds for the innermost frame, in order.
   void serve();
@@ -160,10 +181,23 @@ class Replayer final : public platform::Platform, private Hub {
   std::optional<Record> pending_;
   std::size_t pendingNumber_ = 0;
   std::size_t lastNumber_ = 0;
-  std::unordered_map<std::uint64_t, std::string> names_;
+  // By number: the recorder numbers each new name 1, 2, 3 … and names it
+  // just before its first delivery, so the journal cannot make this grow
+  // faster than the game accepts deliveries.
+  std::vector<std::string> names_;
+  std::unordered_set<std::string> named_;
+  // Why the records cannot be read on (a Name out of the recorder's order).
+  std::string readDamage_;
+  bool lastWasName_ = false;
   std::unordered_map<int, Record> lastScreen_;
 
   std::vector<Frame> frames_;
+  std::optional<Press> mainLoopPress_;
+  // The last key pressed in the innermost frame (the main loop's when none).
+  std::optional<Press>& press() { return frames_.empty() ? mainLoopPress_ : frames_.back().press; }
+  const std::optional<Press>& press() const {
+    return frames_.empty() ? mainLoopPress_ : frames_.back().press;
+  }
   std::uint64_t counter_ = 0;
   std::unordered_map<std::string, JWindow*> windows_;
   std::unordered_map<std::string, JTimer*> timers_;
@@ -175,6 +209,7 @@ class Replayer final : public platform::Platform, private Hub {
   bool passedRandom_ = false;
 
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::int64_t skipped_ = 0;  // ms of long pauses --watch cut short
   // The inner platform is serving its own events (the viewer's), not
   // answering a call of the game's (a close() that asks the window itself).
   bool viewing_ = false;
@@ -182,5 +217,12 @@ class Replayer final : public platform::Platform, private Hub {
   // Serves the inner platform's events: the screen goes on, its input stops here.
   void showInner();
 };
+
+// How long --watch still waits for a record due `dueMs` after the run began,
+// `elapsedMs` into the replay, of which `skippedMs` were cut from long
+// pauses: never below 0, and a pause beyond kLongestPauseMs is cut to it
+// (the cut added to `skippedMs`). Saturating for any times at all.
+inline constexpr std::int64_t kLongestPauseMs = 60'000;
+std::int64_t watchWait(std::int64_t dueMs, std::int64_t elapsedMs, std::int64_t& skippedMs);
 
 }  // namespace tomiro::journal

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
+#include <QSocketNotifier>
 #include <QWindow>
 #include <QStandardPaths>
 #include <QThread>
@@ -41,6 +42,7 @@
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_windows.h"
 #include "platform/qt/qt_zoom.h"
+#include "platform/qt/termination.h"
 #include "platform/raster/files.h"
 #include "platform/raster/raster.h"
 #include "platform/raster/shared.h"
@@ -124,6 +126,9 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     closing_ = true;
     deactivation_.reset();
     finishPrefetch();
+    requests_.reset();
+    signals_.reset();
+    files_.onSavesOver(nullptr);
     if (app_) app_->removeEventFilter(filter_.get());
     // No game code can run any more: sounds may pump events as they go.
     audio_.reset();
@@ -146,6 +151,23 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     }
     return status_;
   }
+
+  void endOnSignals() override {
+    if (signals_) return;
+    signals_ = std::make_unique<TerminationSignals>();
+    if (signals_->socket() < 0) return;
+    requests_ = std::make_unique<QSocketNotifier>(signals_->socket(), QSocketNotifier::Read);
+    QObject::connect(requests_.get(), &QSocketNotifier::activated, app_.get(), [this] {
+      if (const int signal = signals_->take()) endBySignal(signal);
+    });
+    // A request held for a save is served at the next pass of whichever
+    // event loop runs: the game pumps right after its saves.
+    files_.onSavesOver([this] {
+      if (held_ != 0) QTimer::singleShot(0, app_.get(), [this] { endBySignal(held_); });
+    });
+  }
+
+  int endingSignal() const override { return endingSignal_; }
 
   // ------------------------------------------------------------ Platform
   std::unique_ptr<platform::Window> createWindow(const platform::WindowDesign& design,
@@ -235,10 +257,27 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     return screen != nullptr ? screen->depth() : 32;
   }
 
-  bool acquireSingleInstance() override {
+  bool acquireSingleInstance(const std::string& lockPath) override {
     if (lock_) return true;
-    const QString path = lockPath();
-    const QString folder = QFileInfo(path).absolutePath();
+    // Beside the ranking first: whatever the environment, one copy a ranking.
+    // A folder without write bits counts as read-only even for root, as for
+    // the ranking itself.
+    const QString folder = QFileInfo(QString::fromStdString(lockPath)).absolutePath();
+    if (!lockPath.empty() && raster::RealFileSystem().folderWritable(utf8(folder))) {
+      if (const auto taken = tryLock(QString::fromStdString(lockPath))) return *taken;
+    }
+    // That folder takes no lock file (read-only): the player's own lock.
+    const QString path = fallbackLockPath();
+    if (const auto taken = tryLock(path)) return *taken;
+    // No lock can be made at all (no temporary folder, no permission): the
+    // player's game matters more than the check.
+    std::fprintf(stderr, "tomiro: cannot create the lock file in %s\n",
+                 qPrintable(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    return true;
+  }
+
+  // Whether the lock at `path` was taken; nothing when none can be made there.
+  std::optional<bool> tryLock(const QString& path) {
     auto lock = std::make_unique<QLockFile>(path);
     // A lock whose process is gone is taken over at once.
     lock->setStaleLockTime(0);
@@ -247,11 +286,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
       return true;
     }
     if (lock->error() == QLockFile::LockFailedError) return false;
-    // No lock can be made at all (no temporary folder, no permission): the
-    // player's game matters more than the check.
-    std::fprintf(stderr, "tomiro: cannot create the lock file in %s\n",
-                 qPrintable(QDir::toNativeSeparators(folder)));
-    return true;
+    return std::nullopt;
   }
 
   void messageBox(const std::string& text, const std::string& title,
@@ -485,6 +520,18 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     callGame(*this, fn);
   }
 
+  // A half-written ranking would be worse than a late end: a save finishes first.
+  void endBySignal(int signal) {
+    if (signal == 0 || closing_) return;
+    if (files_.savesOpen() > 0) {
+      held_ = signal;
+      return;
+    }
+    held_ = 0;
+    endingSignal_ = signal;
+    quit(128 + signal);
+  }
+
   // Paints every window part the game has changed, at once. Drawing only
   // schedules a paint for the next pass of the event loop, which a blocked
   // thread does not reach; only paints are served here, no input or ticks.
@@ -525,10 +572,10 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     }
   }
 
-  // One game per player: the lock lies in the player's runtime folder, or in
-  // the shared temporary folder under a name of the player's own, so that
-  // another player's game never counts.
-  static QString lockPath() {
+  // Where the ranking's folder takes no lock: one game per player, the lock
+  // in the player's runtime folder, or in the shared temporary folder under a
+  // name of the player's own, so that another player's game never counts.
+  static QString fallbackLockPath() {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
       // Qt checks its owner and mode, and falls back on a folder of the
       // player's own in the temporary folder.
@@ -611,6 +658,10 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   raster::RealFileSystem files_;
   raster::UniformRandom random_;
   KeyRouter keys_{*this};
+  std::unique_ptr<TerminationSignals> signals_;
+  std::unique_ptr<QSocketNotifier> requests_;
+  int held_ = 0;
+  int endingSignal_ = 0;
 };
 
 }  // namespace

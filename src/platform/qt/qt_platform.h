@@ -16,6 +16,14 @@ class QtPlatform : public platform::Platform {
   // Runs `entry` as the first handler, then the event loop until quit();
   // returns the exit status.
   virtual int run(const std::function<void()>& entry) = 0;
+  // From now on SIGTERM, SIGINT and SIGHUP (unless ignored at the start)
+  // end the program as quit() does, from the event loop of the main thread,
+  // with status 128 + signal: at the next pump or in any event loop, never
+  // inside a sleep, and never while a save is open (then at the first pass
+  // of an event loop after it).
+  virtual void endOnSignals() = 0;
+  // The signal that ended the program that way; 0 otherwise.
+  virtual int endingSignal() const = 0;
 };
 
 }  // namespace tomiro::qtp

@@ -62,7 +62,15 @@ std::string folderOf(const std::string& path) {
 // set: a write held back until commit() would stamp the file anew.
 class QtFileSave final : public platform::FileSave {
  public:
-  explicit QtFileSave(const std::string& path) : file_(QString::fromStdString(path)) {}
+  QtFileSave(const std::string& path, std::shared_ptr<OpenSaves> saves)
+      : file_(QString::fromStdString(path)), saves_(std::move(saves)) {
+    ++saves_->count;
+  }
+  ~QtFileSave() override {
+    if (--saves_->count == 0 && saves_->over) saves_->over();
+  }
+  QtFileSave(const QtFileSave&) = delete;
+  QtFileSave& operator=(const QtFileSave&) = delete;
 
   Result<> open() {
     if (file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return {};
@@ -105,6 +113,7 @@ class QtFileSave final : public platform::FileSave {
   Failure qtError() const { return Failure{file_.errorString().toStdString()}; }
 
   QSaveFile file_;
+  std::shared_ptr<OpenSaves> saves_;
 };
 
 }  // namespace
@@ -172,7 +181,7 @@ Result<std::unique_ptr<platform::FileSave>> RealFileSystem::beginSave(const std:
     if ((st.st_mode & kWriteBits) == 0) return failure(EACCES);
     if (::access(path.c_str(), W_OK) != 0) return lastError();
   }
-  auto save = std::make_unique<QtFileSave>(path);
+  auto save = std::make_unique<QtFileSave>(path, saves_);
   if (Result<> opened = save->open(); !opened) return Failure{opened.error()};
   return std::unique_ptr<platform::FileSave>(std::move(save));
 }
@@ -212,6 +221,8 @@ Result<> RealFileSystem::makeFolder(const std::string& path) {
   if (::stat(trimmed.c_str(), &st) != 0) return lastError();
   return S_ISDIR(st.st_mode) ? Result<>() : failure(ENOTDIR);
 }
+
+std::int64_t RealFileSystem::now() { return static_cast<std::int64_t>(::time(nullptr)); }
 
 std::string RealFileSystem::formatTime(std::int64_t seconds) {
   // Universal time: a stamp in local time would no longer match its own file

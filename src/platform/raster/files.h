@@ -3,12 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/platform.h"
 
 namespace tomiro::raster {
+
+// The saves of a file system begun and not dropped yet, shared with each
+// save (a save may outlive its file system), and what runs when the last
+// one goes.
+struct OpenSaves {
+  int count = 0;
+  std::function<void()> over;
+};
 
 // Marks on POSIX: read-only means no write bit at all (root may still write
 // such a file, so the bits are what counts); "other" is any execute bit.
@@ -18,6 +27,12 @@ class RealFileSystem : public platform::FileSystem {
   // sync = false skips syncing the folder after a rename (the simulation,
   // where no crash can lose anything and tests write thousands of files).
   explicit RealFileSystem(bool sync = true) : sync_(sync) {}
+
+  // Saves begun and not dropped yet (a committed save is dropped right
+  // after): a request to end the program waits for them.
+  int savesOpen() const { return saves_->count; }
+  // Runs when the last open save is dropped.
+  void onSavesOver(std::function<void()> fn) { saves_->over = std::move(fn); }
 
   bool exists(const std::string& path) override;
   platform::Result<platform::FileMarks> marks(const std::string& path) override;
@@ -40,6 +55,7 @@ class RealFileSystem : public platform::FileSystem {
   platform::Result<> remove(const std::string& path) override;
   // "YYYY/MM/DD hh:mm:ss" in universal time.
   std::string formatTime(std::int64_t seconds) override;
+  std::int64_t now() override;
   // access() for the system's word (read-only mounts, other owners), then
   // any write bit, which is all that stops root.
   bool folderWritable(const std::string& path) override;
@@ -48,6 +64,7 @@ class RealFileSystem : public platform::FileSystem {
 
  private:
   bool sync_;
+  std::shared_ptr<OpenSaves> saves_ = std::make_shared<OpenSaves>();
 };
 
 }  // namespace tomiro::raster

@@ -84,6 +84,9 @@ void SimPlatform::Impl::serveScript(std::uint64_t index) {
     case ScriptItem::Deactivate:
       deactivate();
       break;
+    case ScriptItem::Terminate:
+      terminate(item.key);
+      break;
     case ScriptItem::Action:
       if (item.action) guarded(item.action);
       break;
@@ -342,6 +345,15 @@ void SimPlatform::deactivate(std::int64_t t) {
   item.type = ScriptItem::Deactivate;
   impl_->addScript(t, std::move(item));
 }
+
+void SimPlatform::terminate(std::int64_t t, int signal) {
+  ScriptItem item;
+  item.type = ScriptItem::Terminate;
+  item.key = signal;
+  impl_->addScript(t, std::move(item));
+}
+
+int SimPlatform::endingSignal() const { return impl_->endingSignal; }
 
 void SimPlatform::at(std::int64_t t, std::function<void()> action) {
   ScriptItem item;

@@ -69,11 +69,11 @@ struct Layer {
 };
 
 struct Entry {
-  enum Kind : std::uint8_t { Script, Tick, Activate };
+  enum Kind : std::uint8_t { Script, Tick, Activate, Terminate };
   std::int64_t time = 0;
   std::uint64_t seq = 0;
   Kind kind = Script;
-  std::uint64_t ref = 0;  // script index, timer generation or window id
+  std::uint64_t ref = 0;  // script index, timer generation, window id or signal
   std::shared_ptr<TimerCore> timer;
 };
 
@@ -84,7 +84,7 @@ struct Later {
 };
 
 struct ScriptItem {
-  enum Type { Down, Up, Key, KeyDown, KeyUp, KeyRepeat, Type, Paste, Close, Deactivate, Action } type =
+  enum Type { Down, Up, Key, KeyDown, KeyUp, KeyRepeat, Type, Paste, Close, Deactivate, Terminate, Action } type =
       Action;
   std::string target;
   MouseButton button = MouseButton::Left;
@@ -98,6 +98,7 @@ struct SimPlatform::Impl {
   ~Impl();
 
   Options opts;
+  std::string lockPath;
   std::string folder;  // ends in '/'
   std::string ownFolder;
   std::string dataFolder;  // ends in '/'; made on first use unless given
@@ -203,6 +204,21 @@ struct SimPlatform::Impl {
     if (closing) return;
     closing = true;
     exitStatus = status;
+  }
+  // The system asks the program to end: as quit(128 + signal), once no save
+  // is open; a request held for a save is served at the next pass of an
+  // event loop after the save is dropped.
+  int heldSignal = 0;
+  int endingSignal = 0;
+  void terminate(int signal) {
+    if (closing || signal == 0) return;
+    if (files.savesOpen() > 0) {
+      heldSignal = signal;
+      return;
+    }
+    heldSignal = 0;
+    endingSignal = signal;
+    endProgram(128 + signal);
   }
   ControlImpl* resolve(const std::string& qualified) const;
   ControlImpl* control(std::uint64_t id) const {

@@ -48,6 +48,9 @@ void SimPlatform::Impl::dispatch(const Entry& e) {
       if (w && w == active) call(w->onActivate);
       break;
     }
+    case Entry::Terminate:
+      terminate(static_cast<int>(e.ref));
+      break;
   }
 }
 

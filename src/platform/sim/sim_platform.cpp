@@ -48,9 +48,13 @@ SimPlatform::Impl::Impl(Options o) : opts(std::move(o)), rng(opts.seed) {
   if (!dataFolder.empty() && dataFolder.back() != '/') dataFolder += '/';
   settings = opts.settings;
   settingsDamaged = opts.settingsDamaged;
+  files.onSavesOver([this] {
+    if (heldSignal != 0) push(now, Entry::Terminate, static_cast<std::uint64_t>(heldSignal));
+  });
 }
 
 SimPlatform::Impl::~Impl() {
+  files.onSavesOver(nullptr);
   std::error_code ignored;
   if (!ownFolder.empty()) std::filesystem::remove_all(ownFolder, ignored);
   if (!ownDataRoot.empty()) std::filesystem::remove_all(ownDataRoot, ignored);
@@ -161,7 +165,12 @@ int SimPlatform::screenDpi() { return impl_->opts.dpi; }
 
 int SimPlatform::colorDepth() { return impl_->opts.depth; }
 
-bool SimPlatform::acquireSingleInstance() { return !impl_->opts.otherCopyRunning; }
+bool SimPlatform::acquireSingleInstance(const std::string& lockPath) {
+  impl_->lockPath = lockPath;
+  return !impl_->opts.otherCopyRunning;
+}
+
+const std::string& SimPlatform::lockPath() const { return impl_->lockPath; }
 
 void SimPlatform::messageBox(const std::string& text, const std::string& title, Icon icon) {
   impl_->runMessageBox(text, title, icon);

@@ -98,7 +98,11 @@ class SimPlatform : public platform::Platform {
     platform::Size screen{1024, 768};
     int dpi = 96;
     int depth = 32;
+    // Whatever lock the game asks for, another copy holds it.
     bool otherCopyRunning = false;
+    // What FileSystem::now() answers. Empty: the system's clock, as the
+    // files themselves are real.
+    std::optional<std::int64_t> wallClock;
     std::uint64_t seed = 1;
     // Real folder that stands for the program's folder (files are real
     // there). Empty: a private temporary folder, removed with the platform.
@@ -178,6 +182,12 @@ class SimPlatform : public platform::Platform {
   // is (its onDeactivate), and the player comes straight back: the main
   // window stays the active one. Dropped while another window is active.
   void deactivate(std::int64_t t);
+  // The system asks the program to end with a signal (SIGTERM, SIGINT,
+  // SIGHUP), as the Qt platform hears it: served as input is (at a pump or
+  // in an event loop, never in a sleep), it ends the program as quit(128 +
+  // signal) does; while a save is open it waits, and is served at the next
+  // pass of an event loop after the save is dropped.
+  void terminate(std::int64_t t, int signal);
   // Any action at a virtual time (for tests that adapt to what they see); it
   // runs as a handler.
   void at(std::int64_t t, std::function<void()> action);
@@ -264,6 +274,10 @@ class SimPlatform : public platform::Platform {
   // Windows created so far, by name, with how often each was shown modally.
   int modalCount(const std::string& window) const;
   std::optional<int> exitStatus() const;
+  // The lock file the game asked for at its start; empty before.
+  const std::string& lockPath() const;
+  // The signal that ended the program (terminate()); 0 otherwise.
+  int endingSignal() const;
 
   // The next values random() returns, before the generator takes over again.
   void queueRandom(const std::vector<double>& values);
@@ -315,7 +329,7 @@ class SimPlatform : public platform::Platform {
   platform::Size screenSize() override;
   int screenDpi() override;
   int colorDepth() override;
-  bool acquireSingleInstance() override;
+  bool acquireSingleInstance(const std::string& lockPath) override;
   void messageBox(const std::string& text, const std::string& title, Icon icon) override;
   platform::Audio& audio() override;
   platform::FileSystem& files() override;

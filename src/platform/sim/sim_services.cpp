@@ -115,6 +115,11 @@ platform::Result<std::unique_ptr<platform::FileSave>> SimFiles::beginSave(const 
       std::make_unique<SimFileSave>(*this, path, std::move(begun).value()));
 }
 
+std::int64_t SimFiles::now() {
+  if (impl_.opts.wallClock) return *impl_.opts.wallClock;
+  return real_.now();
+}
+
 void SimFiles::log(Op op, const std::string& path, const std::string& error) {
   calls.push_back({op, path, error, impl_.now});
 }

@@ -74,6 +74,7 @@ class SimFiles final : public platform::FileSystem {
     return run(Op::Remove, path, [&] { return real_.remove(path); });
   }
   std::string formatTime(std::int64_t seconds) override { return real_.formatTime(seconds); }
+  std::int64_t now() override;
   bool folderWritable(const std::string& path) override { return real_.folderWritable(path); }
   Result<> makeFolder(const std::string& path) override {
     return run(Op::MakeFolder, path, [&] { return real_.makeFolder(path); });
@@ -98,6 +99,8 @@ class SimFiles final : public platform::FileSystem {
   };
   std::vector<Fault> faults;
   std::vector<SimPlatform::FileCall> calls;
+  int savesOpen() const { return real_.savesOpen(); }
+  void onSavesOver(std::function<void()> fn) { real_.onSavesOver(std::move(fn)); }
 
  private:
   // Counts the call against every waiting fault of its kind.

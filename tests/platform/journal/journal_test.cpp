@@ -38,6 +38,9 @@ platform::WindowDesign design(const std::string& name, WindowKind kind) {
 struct Changes {
   bool startTimer = true;
   std::string written = "rows";
+  std::string lock = "x.lock";
+  bool focusAway = false;   // the box's press hands the focus to the button
+  bool hideToggle = false;  // the toggle's click hides it
 };
 
 struct Program {
@@ -78,10 +81,19 @@ struct Program {
       trace.push_back("ok");
       dialog->hide();
     };
-    toggle->onClick = [this] { trace.push_back(toggle->checked() ? "toggle on" : "toggle off"); };
+    toggle->onClick = [this] {
+      trace.push_back(toggle->checked() ? "toggle on" : "toggle off");
+      if (changes.hideToggle) toggle->setVisible(false);
+    };
+    box->onMouseUp = [this](MouseButton) {
+      if (changes.focusAway) button->setFocus();
+    };
     main->onKeyDown = [this](int key) {
       trace.push_back("key " + std::to_string(key));
       if (key == platform::kKeyEscape) {
+        const bool taken = p.acquireSingleInstance(p.programFolder() + changes.lock);
+        trace.push_back(std::string("lock ") + (taken ? "taken" : "held"));
+        trace.push_back("now " + std::to_string(p.files().now()));
         save(p.programFolder() + "y.dat");
         p.quit(0);
       }
@@ -121,7 +133,7 @@ struct Recorded {
 };
 
 // The program played by a scripted player on the simulation, journaled.
-Recorded record(bool ownRandom) {
+Recorded record(bool ownRandom, Changes changes = {}) {
   Recorded out;
   testing::TempDir dir;
   sim::SimPlatform::Options options = testing::suiteOptions();
@@ -137,7 +149,7 @@ Recorded record(bool ownRandom) {
   std::string path;
   {
     Recorder recorder(sim, o);
-    Program program(recorder, out.trace);
+    Program program(recorder, out.trace, changes);
     sim.start([&] { program.start(); });
     sim.click(100, "W.b");
     sim.click(450, "D.ok");
@@ -166,11 +178,11 @@ struct Replayed {
   std::vector<std::string> folderAfter;
 };
 
-Replayed replay(const std::string& journal, Changes changes = {}) {
+Replayed replay(const std::string& journal, Changes changes = {}, std::string version = {}) {
   Replayed out;
   sim::SimPlatform sim(testing::suiteOptions());
   {
-    Replayer replayer(sim, journal, {});
+    Replayer replayer(sim, journal, {.watch = false, .gameVersion = std::move(version)});
     Program program(replayer, out.trace, changes);
     out.outcome = replayer.run([&] { program.start(); });
   }
@@ -209,44 +221,70 @@ TEST(JournalReplay, AProgramThatDoesSomethingElseDepartsAtTheRecordItMissed) {
   const struct {
     Changes changes;
     const char* message;
+    const char* version = "";  // this program's, when compared
   } cases[] = {
       {{.startTimer = false, .written = "rows"}, "(Tick tm in frame"},
       {{.startTimer = true, .written = "other rows"}, "the game asks for write P:y.dat"},
+      {{.startTimer = true, .written = "rows", .lock = "other.lock"},
+       "the game asks for the lock P:other.lock instead of P:x.lock"},
+      {{.startTimer = true, .written = "other rows"}, "the game asks for write P:y.dat", "test"},
+      // Keys and typing only where the focus is, as on both platforms.
+      {{.focusAway = true}, "(KeyDown W.t (key 88) in the main event loop): W.t did not have the focus when the key was pressed"},
+      {{.hideToggle = true}, "(KeyDown W.g (key 90) in the main event loop): W.g is hidden"},
   };
   for (const auto& c : cases) {
-    const Replayed replayed = replay(recorded.journal, c.changes);
+    const Replayed replayed = replay(recorded.journal, c.changes, c.version);
     EXPECT_EQ(replayed.outcome.status, 1);
     EXPECT_NE(replayed.outcome.message.find("departure at record"), std::string::npos)
         << replayed.outcome.message;
     EXPECT_NE(replayed.outcome.message.find(c.message), std::string::npos)
         << replayed.outcome.message;
+    EXPECT_EQ(replayed.outcome.message.find("another build"), std::string::npos)
+        << replayed.outcome.message;
   }
+  // Of another build: the departure says so, naming both.
+  const Replayed other = replay(recorded.journal, {.startTimer = false}, "2.0");
+  EXPECT_EQ(other.outcome.status, 1);
+  EXPECT_NE(other.outcome.message.find(
+                "(Tick tm in frame 11): the timer tm is not running; the journal was written by "
+                "another build (game test), this is game 2.0"),
+            std::string::npos)
+      << other.outcome.message;
 }
 
 TEST(JournalReplay, AJournalCutShortOrDamagedReplaysUpToTheCut) {
   const Recorded recorded = record(true);
-  std::vector<std::size_t> starts;  // where each record begins
+  std::vector<std::size_t> starts;  // where each record begins, and the closing check
   {
     Decoder d(recorded.journal);
     ASSERT_EQ(d.readHeader(), Decoder::Header::Ok);
-    for (starts.push_back(d.offset()); d.next();) starts.push_back(d.offset());
-    starts.pop_back();
+    while (d.next()) starts.push_back(d.recordBegin());
+    starts.push_back(d.recordEnd());
+    EXPECT_EQ(d.damage(), "");
   }
   ASSERT_GE(starts.size(), 10u);
+  std::string flipped = recorded.journal;
+  flipped[starts[starts.size() - 6] + 1] ^= 0x10;
   const struct {
-    std::size_t at;
+    std::string journal;
     const char* message;
-  } cuts[] = {
-      {starts.back(), "cut short after record"},          // without the end of the run
-      {starts[starts.size() - 4], "cut short after record"},
-      {starts[starts.size() - 4] + 1, "damaged at record"},  // inside a record
+    bool tailReplayed;  // a tail after the last check is replayed; a bad block is not
+  } cases[] = {
+      // The end of the run without its check is no end.
+      {recorded.journal.substr(0, starts.back()), "cut short after record", true},
+      {recorded.journal.substr(0, starts[starts.size() - 2]), "cut short after record", true},
+      {recorded.journal.substr(0, starts[starts.size() - 5]), "cut short after record", true},
+      {recorded.journal.substr(0, starts[starts.size() - 5] + 1), "damaged at record", false},
+      {flipped, "checksum", false},
   };
-  for (const auto& cut : cuts) {
-    const Replayed replayed = replay(recorded.journal.substr(0, cut.at));
+  for (const auto& c : cases) {
+    const Replayed replayed = replay(c.journal);
     EXPECT_EQ(replayed.outcome.status, 1);
-    EXPECT_NE(replayed.outcome.message.find(cut.message), std::string::npos)
+    EXPECT_NE(replayed.outcome.message.find(c.message), std::string::npos)
         << replayed.outcome.message;
-    // Everything before the cut reached the program.
+    // What reached the program from a tail was what it received; of a bad
+    // block nothing did (the stopped replay answers nothing).
+    if (!c.tailReplayed) continue;
     ASSERT_LE(replayed.trace.size(), recorded.trace.size());
     EXPECT_EQ(replayed.trace,
               std::vector<std::string>(recorded.trace.begin(),
@@ -256,8 +294,35 @@ TEST(JournalReplay, AJournalCutShortOrDamagedReplaysUpToTheCut) {
   }
 }
 
+// The longest text the reader takes is journaled whole; a longer one stops
+// the journal there (a cut one would replay as what the game never
+// received), and the replay says so.
+TEST(JournalReplay, ATextLongerThanTheReaderTakesStopsTheJournalNotTheRun) {
+  const struct {
+    std::size_t written;
+    int status;
+    const char* message;
+  } cases[] = {
+      {kMaxTextBytes, 0, ""},
+      {kMaxTextBytes + 1, 1, "the journal stops after record"},
+  };
+  for (const auto& c : cases) {
+    const Changes changes{.startTimer = true, .written = std::string(c.written, 'r')};
+    const Recorded recorded = record(true, changes);
+    EXPECT_EQ(recorded.trace.back(), "saved");
+    const Replayed replayed = replay(recorded.journal, changes);
+    EXPECT_EQ(replayed.outcome.status, c.status) << replayed.outcome.message;
+    EXPECT_NE(replayed.outcome.message.find(c.message), std::string::npos)
+        << replayed.outcome.message;
+    if (c.status == 0) {
+      EXPECT_EQ(replayed.trace, recorded.trace);
+    }
+  }
+}
+
 TEST(JournalReplay, NoJournalAndAnotherFormatAreRefused) {
-  for (const char* bytes : {"", "0,\"- - -\"\r\n", "tomiro journal 7\ngame 9\n"}) {
+  for (const char* bytes :
+       {"", "0,\"- - -\"\r\n", "tomiro journal 7\ngame 9\n", "tomiro journal 1\ngame 1.0\n"}) {
     const Replayed replayed = replay(bytes);
     EXPECT_EQ(replayed.outcome.status, 2) << bytes;
     EXPECT_TRUE(replayed.trace.empty());
@@ -268,6 +333,7 @@ TEST(JournalReplay, TheJournalHoldsNoPathOfTheMachine) {
   const Recorded recorded = record(true);
   EXPECT_EQ(recorded.journal.find(std::filesystem::temp_directory_path().string()), std::string::npos);
   EXPECT_NE(recorded.journal.find("P:x.dat"), std::string::npos);
+  EXPECT_NE(recorded.journal.find("P:x.lock"), std::string::npos);
 }
 
 // The program prints the journal's path at its exit after such a failure.
