@@ -37,7 +37,6 @@ GROW=$(awk -v d="$DPI" -v z="$Z" -v w="$WIDTH" -v h="$HEIGHT" -v largest="$large
 log "zoom $Z, play area at ($ORG_X, $ORG_Y) in the game's pixels, windows grown by $GROW"
 
 install_copy "$E2E_WORK/game"
-install_copy "$E2E_WORK/second"
 start_game "$E2E_WORK/game" game
 game=$GAME_PID
 $PROBE wait 30000 FF0000 "${PROMPT_FACE[@]}" "${PROMPT_UNDER_SPLASH[@]}" >/dev/null ||
@@ -141,7 +140,8 @@ click_on "ルアー選択" Form2.cmdCLOSE
 until_true 10 window_gone "ルアー選択" || fail "the lure window stayed open"
 until_true 10 ready || fail "not ready after the lure window"
 
-start_game "$E2E_WORK/second" second
+# One copy a ranking: a second start beside the first is refused.
+start_game "$E2E_WORK/game" second
 second=$GAME_PID
 on_screen "警告！"
 sleep 0.5
