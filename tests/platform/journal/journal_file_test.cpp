@@ -409,6 +409,18 @@ std::uintmax_t sizeOf(const std::string& folder) {
   return 0;
 }
 
+// The only journal in `folder` holds two ticks and the run's end, whole.
+void expectTwoTicksThenTheEnd(const std::string& folder, int status, int signal) {
+  const Read read = readOnly(folder);
+  EXPECT_EQ(read.damage, "");
+  ASSERT_EQ(read.records.size(), 3u);
+  EXPECT_EQ(read.records[0].kind, Kind::Tick);
+  EXPECT_EQ(read.records[1].kind, Kind::Tick);
+  EXPECT_EQ(read.records[2].kind, Kind::End);
+  EXPECT_EQ(read.records[2].a, status);
+  EXPECT_EQ(read.records[2].b, signal);
+}
+
 // In a child started with `signal` ignored, as nohup starts a program: the
 // signal stays ignored, and when it comes the journal is neither cut nor
 // ended; the run goes on and ends as usual.
@@ -434,15 +446,7 @@ TEST(JournalCrash, ASignalIgnoredAtTheStartStaysIgnoredAndTheRunGoesOn) {
     testing::TempDir dir;
     const std::string folder = dir.path() + "/journal";
     EXPECT_EXIT(ignoredAtTheStart(folder, signal), ::testing::ExitedWithCode(0), "");
-    const Read read = readOnly(folder);
-    EXPECT_EQ(read.damage, "");
-    const std::vector<Record>& records = read.records;
-    ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[0].kind, Kind::Tick);
-    EXPECT_EQ(records[1].kind, Kind::Tick);
-    EXPECT_EQ(records[2].kind, Kind::End);
-    EXPECT_EQ(records[2].a, 0);
-    EXPECT_EQ(records[2].b, 0);
+    expectTwoTicksThenTheEnd(folder, 0, 0);
   }
 }
 
@@ -513,14 +517,7 @@ TEST(JournalCrash, ASignalFromOutsideIsTakenByTheWritingThread) {
   const std::string folder = dir.path() + "/journal";
   EXPECT_EXIT(quitFromOutsideOnAnotherThread(folder), ::testing::KilledBySignal(SIGQUIT),
               "tomiro: the journal of this run");
-  const Read read = readOnly(folder);
-    EXPECT_EQ(read.damage, "");
-    const std::vector<Record>& records = read.records;
-  ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(records[0].kind, Kind::Tick);
-  EXPECT_EQ(records[1].kind, Kind::Tick);
-  EXPECT_EQ(records[2].kind, Kind::End);
-  EXPECT_EQ(records[2].b, SIGQUIT);
+  expectTwoTicksThenTheEnd(folder, 128 + SIGQUIT, SIGQUIT);
 }
 
 
