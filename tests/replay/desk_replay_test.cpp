@@ -14,6 +14,7 @@
 #include "record/ranking_file.h"
 #include "replay/replay.h"
 #include "support/harness.h"
+#include "replay/journaled_game.h"
 
 namespace tomiro {
 namespace {
@@ -21,6 +22,7 @@ namespace {
 using platform::Bytes;
 using platform::MouseButton;
 using testing::GameHarness;
+using testing::journaled;
 
 struct Played {
   Bytes journal;
@@ -35,21 +37,7 @@ struct Played {
 Played playWithPauses() {
   Played out;
   {
-    GameHarness h({.settings = {{"sound", "off"}}}, [&out](sim::SimPlatform& s) {
-      journal::Recorder::Options o;
-      o.gameVersion = "test";
-      o.clock = [&s] { return s.now(); };
-      o.ownRandom = false;
-      o.anchorName = record::kRankingFileName;
-      auto recorder = std::make_unique<journal::Recorder>(s, o);
-      journal::Recorder* r = recorder.get();
-      return GameHarness::Wrapped{std::move(recorder), [r, &out](int status) {
-                                    r->finish(status);
-                                    std::string error;
-                                    EXPECT_TRUE(journal::readJournalFile(r->path(), out.journal, error))
-                                        << error;
-                                  }};
-    });
+    GameHarness h({.settings = {{"sound", "off"}}}, journaled(out.journal, false));
     h.newGame();
     auto countPause = [&] { out.pauses += h.game.desk.paused ? 1 : 0; };
     // Two casts spent as a player new to the rod spends them (the line
@@ -91,16 +79,7 @@ Played playWithPauses() {
     h.sim.at(h.now() + 100, countPause);
     h.run(200);
     out.state = "prompt " + h.prompt() + ", casts " + std::to_string(h.game.st.CAST_NUM);
-    h.sim.click(h.now() + 1000, "Form4.cmdCLOSE");
-    h.click("cmdING");
-    const std::string log = h.sim.control("Form4.lblMSG")->text();
-    for (std::size_t from = 0, end; (end = log.find("\r\n", from)) != std::string::npos; from = end + 2)
-      out.log.push_back(log.substr(from, end - from));
-    out.total = h.game.st.TOTAL_KG;
-    h.sim.key(h.now() + 300, platform::kKeyEscape);
-    h.sim.click(h.now() + 1500, "Form5.Command1");
-    h.run(3000);
-    EXPECT_EQ(h.sim.exitStatus(), 0);
+    testing::readTheRecordAndLeave(h, out.log, out.total);
   }
   return out;
 }

@@ -18,6 +18,7 @@
 #include "record/ranking_file.h"
 #include "replay/replay.h"
 #include "support/harness.h"
+#include "replay/journaled_game.h"
 
 namespace tomiro {
 namespace {
@@ -25,30 +26,13 @@ namespace {
 using platform::Bytes;
 using platform::MouseButton;
 using testing::GameHarness;
+using testing::journaled;
 
 struct ShortGame {
   Bytes journal;
   std::vector<std::string> log;  // the record window's cast lines
   int total = 0;
 };
-
-// The game journaled, its journal read into `out` when the program ends,
-// with the signal that ended it.
-GameHarness::Wrap journaled(Bytes& out) {
-  return [&out](sim::SimPlatform& s) {
-    journal::Recorder::Options o;
-    o.gameVersion = "test";
-    o.clock = [&s] { return s.now(); };
-    o.anchorName = record::kRankingFileName;
-    auto recorder = std::make_unique<journal::Recorder>(s, o);
-    journal::Recorder* r = recorder.get();
-    return GameHarness::Wrapped{std::move(recorder), [r, &s, &out](int status) {
-                                  r->finish(status, s.endingSignal());
-                                  std::string error;
-                                  EXPECT_TRUE(journal::readJournalFile(r->path(), out, error)) << error;
-                                }};
-  };
-}
 
 // A cast spent: a swing, and the line let go `press` ms after it began.
 void spendACast(GameHarness& h, int press) {
@@ -70,16 +54,7 @@ ShortGame playShortGame() {
     GameHarness h({}, journaled(out.journal));
     h.newGame();
     for (int press : {300, 1650}) spendACast(h, press);
-    h.sim.click(h.now() + 1000, "Form4.cmdCLOSE");
-    h.click("cmdING");
-    const std::string log = h.sim.control("Form4.lblMSG")->text();
-    for (std::size_t from = 0, end; (end = log.find("\r\n", from)) != std::string::npos; from = end + 2)
-      out.log.push_back(log.substr(from, end - from));
-    out.total = h.game.st.TOTAL_KG;
-    h.sim.key(h.now() + 300, platform::kKeyEscape);
-    h.sim.click(h.now() + 1500, "Form5.Command1");
-    h.run(3000);
-    EXPECT_EQ(h.sim.exitStatus(), 0);
+    testing::readTheRecordAndLeave(h, out.log, out.total);
   }
   return out;
 }
