@@ -1,7 +1,8 @@
 // The one door between the game and the machine: windows, controls, timers,
 // event pumping, drawing, message boxes, audio, resources, files, screen
 // metrics and random numbers. Game code includes only this header (never Qt);
-// the Qt implementation serves players, the simulation serves tests.
+// the Qt implementation serves players, the simulation serves tests. What
+// only tests read back lies in inspect.h, beyond the game's reach.
 #pragma once
 
 #include <cstdint>
@@ -122,8 +123,6 @@ class Surface {
   virtual void drawSurface(const Surface& source, int x, int y) = 0;
 
   virtual void setPen(int width, Rgb color) = 0;
-  virtual int penWidth() const = 0;
-  virtual Rgb penColor() const = 0;
   // Lines and points use the current pen width with the given colour.
   virtual void drawLine(int x1, int y1, int x2, int y2, Rgb color) = 0;
   virtual void drawPoint(int x, int y, Rgb color) = 0;
@@ -135,9 +134,6 @@ class Surface {
                         Rgb color) = 0;
 
   virtual Rgb pixel(int x, int y) const = 0;  // 0 outside the surface
-  // A snapshot of the image, for copying into a control or comparing in tests.
-  virtual PictureRef snapshot() const = 0;
-  virtual bool savePng(const std::string& path) const = 0;
 };
 
 // ---------------------------------------------------------------- controls
@@ -188,11 +184,8 @@ class Control {
   virtual void setText(const std::string& utf8) = 0;
   virtual std::string text() const = 0;
   virtual void setToolTip(const std::string& utf8) = 0;
-  virtual std::string toolTip() const = 0;
   virtual void setFont(const Font& font) = 0;
-  virtual Font font() const = 0;
   virtual void setBackground(Rgb color) = 0;
-  virtual std::optional<Rgb> background() const = 0;
   virtual void setForeground(Rgb color) = 0;
   // The focus of its window; a hidden or disabled control takes none. The
   // control with the focus wears a focus mark while the player is using the
@@ -262,7 +255,6 @@ class Window {
 
   // Outer geometry in screen pixels.
   virtual void setGeometry(Rect rect) = 0;
-  virtual Rect geometry() const = 0;
   virtual void centerOn(const Window* other) = 0;  // nullptr: the screen
   virtual void setBackground(Rgb color) = 0;
   virtual void setFont(const Font& font) = 0;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -281,6 +282,74 @@ TEST_F(Contract, DrawingsOfATimerTickReachTheScreenInTheMainLoop) {
   t.start();
   driver().runFor(200);
   EXPECT_EQ(driver().onScreen(view, 20, 80), kBlue);
+}
+
+// ------------------------------------------------------------------ read back
+// What the game sets and never reads: the tests read it through the
+// inspection, alike on both platforms.
+
+TEST_F(Contract, AControlGivesBackTheToolTipFontAndFaceItWasGiven) {
+  Window& w = window("Form4");
+  platform::ControlStyle style;
+  style.background = kRed;
+  style.font = {platform::kFaceProportional, 14, true};
+  Control& button = w.add(ControlKind::Button, "cmdCLOSE", {10, 10, 80, 30}, style);
+  Control& label = w.add(ControlKind::Label, "lblGET", {10, 50, 80, 20});
+  const platform::Inspection& inspect = driver().inspection();
+  EXPECT_EQ(inspect.background(button), kRed);
+  EXPECT_EQ(inspect.font(button), style.font);
+  EXPECT_EQ(inspect.background(label), std::nullopt) << "a label given no face is transparent";
+  EXPECT_EQ(inspect.toolTip(label), "");
+
+  label.setToolTip("最大サイズ：  43 ㎝！");
+  label.setBackground(kBlue);
+  button.setFont({"", 9, false});
+  EXPECT_EQ(inspect.toolTip(label), "最大サイズ：  43 ㎝！");
+  EXPECT_EQ(inspect.background(label), kBlue);
+  EXPECT_EQ(inspect.font(button), (platform::Font{"", 9, false}));
+}
+
+TEST_F(Contract, AWindowGivesBackItsPlaceOnTheScreen) {
+  Window& w = window("Form2");
+  w.setGeometry({30, 40, 200, 150});
+  w.show();
+  driver().runFor(100);
+  EXPECT_EQ(driver().inspection().geometry(w), (platform::Rect{30, 40, 200, 150}));
+}
+
+TEST_F(Contract, ASurfaceGivesBackItsPenAndImagesThatLaterDrawingLeavesAlone) {
+  const platform::Inspection& inspect = driver().inspection();
+  auto s = P().createSurface({40, 30});
+  s->setPen(3, kBlue);
+  EXPECT_EQ(inspect.penWidth(*s), 3);
+  EXPECT_EQ(inspect.penColor(*s), kBlue);
+
+  s->fillRect(0, 0, 40, 30, kGreen);
+  const platform::PictureRef green = inspect.snapshot(*s);
+  s->fillRect(0, 0, 40, 30, kRed);
+  EXPECT_EQ(green->size(), (platform::Size{40, 30}));
+  EXPECT_EQ(green->pixel(39, 29), kGreen);
+  EXPECT_EQ(inspect.snapshot(*s)->pixel(39, 29), kRed);
+}
+
+TEST_F(Contract, ASurfaceSavedAsPngHoldsItsSizeAndNothingIsSavedWhereNoFolderIs) {
+  std::string dir = (std::filesystem::temp_directory_path() / "tomiro-contract-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  auto s = P().createSurface({300, 2});
+  s->fillRect(0, 0, 300, 2, kYellow);
+  const platform::Inspection& inspect = driver().inspection();
+  EXPECT_TRUE(inspect.savePng(*s, dir + "/frame.png"));
+  EXPECT_FALSE(inspect.savePng(*s, dir + "/none/frame.png"));
+
+  const auto data = P().files().read(dir + "/frame.png", 1 << 20);
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(data) << data.error();
+  const platform::Bytes& png = data.value();
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(std::string(png.begin(), png.begin() + 8), "\x89PNG\r\n\x1a\n");
+  // The header's width and height, four bytes each, high byte first.
+  EXPECT_EQ(platform::Bytes(png.begin() + 16, png.begin() + 24),
+            (platform::Bytes{0, 0, 1, 44, 0, 0, 0, 2}));
 }
 
 // ------------------------------------------------------------------ modal loops

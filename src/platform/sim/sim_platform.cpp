@@ -117,6 +117,31 @@ SimControl* SimPlatform::control(const std::string& qualifiedName) const {
   return impl_->resolve(qualifiedName);
 }
 
+namespace {
+
+class SimInspection final : public raster::SurfaceInspection {
+ public:
+  std::string toolTip(const platform::Control& control) const override {
+    return raster::inspected<ControlImpl>(control).toolTip();
+  }
+  platform::Font font(const platform::Control& control) const override {
+    return raster::inspected<ControlImpl>(control).font();
+  }
+  std::optional<platform::Rgb> background(const platform::Control& control) const override {
+    return raster::inspected<ControlImpl>(control).background();
+  }
+  platform::Rect geometry(const platform::Window& window) const override {
+    return raster::inspected<WindowImpl>(window).geometry();
+  }
+};
+
+}  // namespace
+
+const platform::Inspection& SimPlatform::inspection() const {
+  static const SimInspection inspection;
+  return inspection;
+}
+
 platform::Timer* SimPlatform::timer(const std::string& name) const {
   auto it = impl_->timersByName.find(name);
   return it == impl_->timersByName.end() ? nullptr : it->second->owner;

@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/inspect.h"
 #include "platform/platform.h"
 
 namespace tomiro::sim {
@@ -265,6 +266,9 @@ class SimPlatform : public platform::Platform {
 
   SimWindow* window(const std::string& name) const;
   SimControl* control(const std::string& qualifiedName) const;
+  // What the game never reads back of the simulation's controls, windows and
+  // surfaces: tool tips, fonts, face colours, window places, pens, images.
+  const platform::Inspection& inspection() const;
   platform::Timer* timer(const std::string& name) const;
   // The window that gets key presses: a window takes it when shown (unless a
   // modal window blocks it) or shown modally; when a window or message box

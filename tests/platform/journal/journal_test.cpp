@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,20 @@ TEST(JournalRecording, AHandlerThatFailsIsNoted) {
   sim.click(100, "W.b");
   EXPECT_THROW(sim.runUntil(200), std::runtime_error);
   EXPECT_TRUE(recorder.sawError());
+}
+
+// A test reads back what the game set through the object a journal wraps;
+// the wrapper is not the simulation's own, and the inspection says so.
+TEST(JournalRecording, TheInspectionAnswersForTheWrappedControlNeverForTheWrapper) {
+  sim::SimPlatform sim(testing::suiteOptions());
+  Recorder recorder(sim, {});
+  auto window = recorder.createWindow(design("W", WindowKind::Main), nullptr);
+  auto& label = window->add(ControlKind::Label, "l", {0, 0, 50, 20});
+  label.setToolTip("tip");
+  EXPECT_THROW(sim.inspection().toolTip(label), std::invalid_argument);
+  EXPECT_THROW(sim.inspection().geometry(*window), std::invalid_argument);
+  EXPECT_EQ(sim.inspection().toolTip(*sim.control("W.l")), "tip");
+  EXPECT_EQ(sim.inspection().geometry(*sim.window("W")), (platform::Rect{0, 0, 1024, 768}));
 }
 
 }  // namespace
