@@ -271,8 +271,9 @@ TEST(JournalReplay, AJournalCutShortOrDamagedReplaysUpToTheCut) {
       // The end of the run without its check is no end.
       {recorded.journal.substr(0, starts.back()), "cut short after record", true},
       {recorded.journal.substr(0, starts[starts.size() - 2]), "cut short after record", true},
-      {recorded.journal.substr(0, starts[starts.size() - 5]), "cut short after record", true},
-      {recorded.journal.substr(0, starts[starts.size() - 5] + 1), "damaged at record", false},
+      // Before the save (the clock's answer before it was journaled whole).
+      {recorded.journal.substr(0, starts[starts.size() - 3]), "cut short after record", true},
+      {recorded.journal.substr(0, starts[starts.size() - 3] + 1), "damaged at record", false},
       {flipped, "checksum", false},
   };
   for (const auto& c : cases) {
