@@ -8,10 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
-
+#include <optional>
+#include <string>
 
 namespace tomiro::raster {
 
@@ -66,6 +67,7 @@ Result<> writeAll(int fd, const platform::Bytes& data) {
     const ssize_t n = ::write(fd, at, left);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return lastError();
+    if (n == 0) return failure(EIO);  // no progress and no reason: never loop on it
     at += n;
     left -= static_cast<std::size_t>(n);
   }
