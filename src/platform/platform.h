@@ -382,39 +382,32 @@ struct FileMarks {
   friend bool operator==(const FileMarks&, const FileMarks&) = default;
 };
 
-// A new file made whole before it is seen: its content, time and mark are
-// set while it is hidden, and commit() puts it at its path in one step, in
-// place of any file there. A save dropped before commit() leaves nothing.
-class FileSave {
- public:
-  virtual ~FileSave() = default;
-  // Adds to the content.
-  virtual Result<> write(const Bytes& data) = 0;
-  // Seconds since the epoch, as the system stamped the writes so far.
-  virtual Result<std::int64_t> modificationTime() = 0;
-  // To the whole second; a later write moves it on again.
-  virtual Result<> setModificationTime(std::int64_t seconds) = 0;
-  // The read-only mark alone.
-  virtual Result<> setReadOnly() = 0;
-  // The data reaches the disk, then the file its path. The save is over
-  // either way.
-  virtual Result<> commit() = 0;
+// A file as a whole: its content, its stamp (the modification time, seconds
+// since the epoch, compared to the second) and its marks.
+struct FileImage {
+  Bytes bytes;
+  std::int64_t stamp = 0;
+  FileMarks marks;
+  friend bool operator==(const FileImage&, const FileImage&) = default;
 };
 
+// Whole-file operations: a file is read in one call and written in one
+// call, and every failure is told (a file that cannot be looked at is never
+// taken for one that is not there).
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  virtual bool exists(const std::string& path) = 0;
-  virtual Result<FileMarks> marks(const std::string& path) = 0;
-  virtual Result<> clearMarks(const std::string& path) = 0;
-  virtual Result<> setReadOnly(const std::string& path) = 0;
-  // Fails when the file holds more than `limit` bytes.
-  virtual Result<Bytes> read(const std::string& path, std::size_t limit) = 0;
-  // Seconds since the epoch; stamps are compared to the second.
-  virtual Result<std::int64_t> modificationTime(const std::string& path) = 0;
-  // A new file for `path`. A file already there with the read-only mark is
-  // not replaced: the mark holds whoever asks.
-  virtual Result<std::unique_ptr<FileSave>> beginSave(const std::string& path) = 0;
+  // Nothing when no file is there; fails when it cannot be told, or when the
+  // file holds more than `limit` bytes.
+  virtual Result<std::optional<FileImage>> load(const std::string& path, std::size_t limit) = 0;
+  // Puts this file at `path` in one step, in place of any file there: its
+  // content, stamp and marks are made whole under the path's temporary name
+  // (`path` + ".new"), which reaches the disk before it is renamed. A save
+  // cut off leaves the old file, or a whole new one under that name at most.
+  virtual Result<> save(const std::string& path, const FileImage& image) = 0;
+  // Moves the file at `path` to `aside`, or to `aside` with "-2", "-3" …
+  // "-999" after it, the first name no file has; never replaces one.
+  virtual Result<> keepAside(const std::string& path, const std::string& aside) = 0;
   // Replaces `to` by `from` in one step (same folder).
   virtual Result<> replace(const std::string& from, const std::string& to) = 0;
   virtual Result<> remove(const std::string& path) = 0;

@@ -21,7 +21,7 @@ using platform::Bytes;
 
 // Bumped whenever a reader of the previous version could misread a file of
 // this one, a new kind included: readers take their own version only.
-inline constexpr int kFormatVersion = 2;
+inline constexpr int kFormatVersion = 3;
 // First line: this and the format version; second line: "game " and the
 // version of the program that wrote it.
 inline constexpr std::string_view kMagic = "tomiro journal ";

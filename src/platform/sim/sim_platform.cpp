@@ -48,13 +48,9 @@ SimPlatform::Impl::Impl(Options o) : opts(std::move(o)), rng(opts.seed) {
   if (!dataFolder.empty() && dataFolder.back() != '/') dataFolder += '/';
   settings = opts.settings;
   settingsDamaged = opts.settingsDamaged;
-  files.onSavesOver([this] {
-    if (heldSignal != 0) push(now, Entry::Terminate, static_cast<std::uint64_t>(heldSignal));
-  });
 }
 
 SimPlatform::Impl::~Impl() {
-  files.onSavesOver(nullptr);
   std::error_code ignored;
   if (!ownFolder.empty()) std::filesystem::remove_all(ownFolder, ignored);
   if (!ownDataRoot.empty()) std::filesystem::remove_all(ownDataRoot, ignored);

@@ -104,7 +104,8 @@ struct Program {
     main->show();
     const platform::Size s = p.screenSize();
     trace.push_back("screen " + std::to_string(s.w) + "x" + std::to_string(s.h));
-    trace.push_back(std::string("x.dat ") + (p.files().exists(p.programFolder() + "x.dat") ? "is there" : "is not"));
+    const auto x = p.files().load(p.programFolder() + "x.dat", 100);
+    trace.push_back(std::string("x.dat ") + (x && x.value() ? "is there" : "is not"));
     p.reseedFromClock();
     box->setText("abc");  // the filter and the text change answer at once
     p.pumpEvents();
@@ -112,11 +113,8 @@ struct Program {
 
   // Traced only when whole: a replay cut before it fails it silently.
   void save(const std::string& path) {
-    auto begun = p.files().beginSave(path);
-    if (!begun) return;
-    std::unique_ptr<platform::FileSave> f = std::move(begun).value();
-    if (f->write({changes.written.begin(), changes.written.end()}) && f->commit())
-      trace.push_back("saved");
+    const platform::FileImage image{{changes.written.begin(), changes.written.end()}, 1700000000, {true, false}};
+    if (p.files().save(path, image)) trace.push_back("saved");
   }
 
   platform::Platform& p;
@@ -225,10 +223,10 @@ TEST(JournalReplay, AProgramThatDoesSomethingElseDepartsAtTheRecordItMissed) {
     const char* version = "";  // this program's, when compared
   } cases[] = {
       {{.startTimer = false, .written = "rows"}, "(Tick tm in frame"},
-      {{.startTimer = true, .written = "other rows"}, "the game asks for write P:y.dat"},
+      {{.startTimer = true, .written = "other rows"}, "the game asks for save P:y.dat 1700000000"},
       {{.startTimer = true, .written = "rows", .lock = "other.lock"},
        "the game asks for the lock P:other.lock instead of P:x.lock"},
-      {{.startTimer = true, .written = "other rows"}, "the game asks for write P:y.dat", "test"},
+      {{.startTimer = true, .written = "other rows"}, "the game asks for save P:y.dat 1700000000", "test"},
       // Keys and typing only where the focus is, as on both platforms.
       {{.focusAway = true}, "(KeyDown W.t (key 88) in the main event loop): W.t did not have the focus when the key was pressed"},
       {{.hideToggle = true}, "(KeyDown W.g (key 90) in the main event loop): W.g is hidden"},
@@ -274,8 +272,9 @@ TEST(JournalReplay, AJournalCutShortOrDamagedReplaysUpToTheCut) {
       // The end of the run without its check is no end.
       {recorded.journal.substr(0, starts.back()), "cut short after record", true},
       {recorded.journal.substr(0, starts[starts.size() - 2]), "cut short after record", true},
-      {recorded.journal.substr(0, starts[starts.size() - 5]), "cut short after record", true},
-      {recorded.journal.substr(0, starts[starts.size() - 5] + 1), "damaged at record", false},
+      // Before the save (the clock's answer before it was journaled whole).
+      {recorded.journal.substr(0, starts[starts.size() - 3]), "cut short after record", true},
+      {recorded.journal.substr(0, starts[starts.size() - 3] + 1), "damaged at record", false},
       {flipped, "checksum", false},
   };
   for (const auto& c : cases) {
@@ -304,8 +303,9 @@ TEST(JournalReplay, ATextLongerThanTheReaderTakesStopsTheJournalNotTheRun) {
     int status;
     const char* message;
   } cases[] = {
-      {kMaxTextBytes, 0, ""},
-      {kMaxTextBytes + 1, 1, "the journal stops after record"},
+      // A saved file's data is its byte of marks, then its content.
+      {kMaxTextBytes - 1, 0, ""},
+      {kMaxTextBytes, 1, "the journal stops after record"},
   };
   for (const auto& c : cases) {
     const Changes changes{.startTimer = true, .written = std::string(c.written, 'r')};
