@@ -341,10 +341,11 @@ TEST_F(Contract, ASurfaceSavedAsPngHoldsItsSizeAndNothingIsSavedWhereNoFolderIs)
   EXPECT_TRUE(inspect.savePng(*s, dir + "/frame.png"));
   EXPECT_FALSE(inspect.savePng(*s, dir + "/none/frame.png"));
 
-  const auto data = P().files().read(dir + "/frame.png", 1 << 20);
+  const auto loaded = P().files().load(dir + "/frame.png", 1 << 20);
   std::filesystem::remove_all(dir);
-  ASSERT_TRUE(data) << data.error();
-  const platform::Bytes& png = data.value();
+  ASSERT_TRUE(loaded) << loaded.error();
+  ASSERT_TRUE(loaded.value().has_value());
+  const platform::Bytes& png = loaded.value()->bytes;
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(std::string(png.begin(), png.begin() + 8), "\x89PNG\r\n\x1a\n");
   // The header's width and height, four bytes each, high byte first.
