@@ -335,8 +335,10 @@ TEST_F(QtPlatformTest, DialogIgnoresEscAndTheWindowSystemsCloseUntilTheGameHides
   EXPECT_EQ(closeRequests, 1);
   EXPECT_FALSE(dialog.visible());
 
-  // close() from the program raises the same request.
+  // close() from the program raises the same request, at the next pump.
   dialog.close();
+  EXPECT_EQ(closeRequests, 1);
+  P->pumpEvents();
   EXPECT_EQ(closeRequests, 2);
 }
 

@@ -143,7 +143,7 @@ void JControl::setVisible(bool visible) {
   changing("setVisible", [&] { inner_->setVisible(visible); });
 }
 void JControl::setText(const std::string& utf8) {
-  changing("setText", [&] { inner_->setText(utf8); });
+  editing("setText", [&] { inner_->setText(utf8); });
   hub_.textSet(*this, utf8);
 }
 void JControl::setToolTip(const std::string& utf8) {
@@ -168,7 +168,7 @@ void JControl::setPicture(platform::PictureRef picture) {
   changing("setPicture", [&] { inner_->setPicture(std::move(picture)); });
 }
 void JControl::setMaxLength(int length) {
-  changing("setMaxLength", [&] { inner_->setMaxLength(length); });
+  editing("setMaxLength", [&] { inner_->setMaxLength(length); });
 }
 void JControl::setCursorPosition(int position) {
   changing("setCursorPosition", [&] { inner_->setCursorPosition(position); });

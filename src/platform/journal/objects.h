@@ -49,6 +49,9 @@ class Hub {
     (void)control;
     (void)text;
   }
+  // The game's own call changed a text box's text: the box reports it at
+  // the next pump, whoever has the focus.
+  virtual void textChangedByGame(const JControl& control) { (void)control; }
 };
 
 // A frame for one changing call; done() ends it in the ordinary way.
@@ -124,6 +127,13 @@ class JControl final : public platform::Control {
     scope.done();
   }
   void received(Kind kind, std::int64_t a, std::string text, const std::function<void()>& deliver);
+  // A text box's own text changed by `change`, told to the hub.
+  template <typename F>
+  void editing(const char* what, F&& f) {
+    const std::string before = kind_ == platform::ControlKind::TextBox ? inner_->text() : std::string();
+    changing(what, std::forward<F>(f));
+    if (kind_ == platform::ControlKind::TextBox && inner_->text() != before) hub_.textChangedByGame(*this);
+  }
 
   Hub& hub_;
   platform::Control* inner_;

@@ -313,6 +313,8 @@ void Replayer::deliver(const Record& r) {
   if (!control) return departure("the game has no control " + *name, &r);
   if (auto why = unreachable(r, *control, *name)) return departure(*why, &r);
   if (r.kind == Kind::KeyDown) press()->controlHeard = true;
+  if (r.kind == Kind::TextChanged)
+    if (auto owed = owedChanges_.find(*name); owed != owedChanges_.end() && owed->second > 0) --owed->second;
   // A press focuses what a click focuses, on both platforms: the game asks
   // for the focus, and the keys that follow go there.
   if (r.kind == Kind::MouseDown && takesClickFocus(control->kind())) control->innerControl().setFocus();
@@ -345,6 +347,10 @@ std::optional<std::string> Replayer::unreachable(const Record& r, JControl& cont
   if (r.kind == Kind::KeyRepeat || r.kind == Kind::KeyUp)
     return name + " hears no repeat or release of a key, only its window does";
   if (text && !frames_.empty() && frames_.back().callOn == name) return std::nullopt;
+  if (r.kind == Kind::TextChanged) {
+    auto owed = owedChanges_.find(name);
+    if (owed != owedChanges_.end() && owed->second > 0) return std::nullopt;
+  }
   if (!mouse && !text && r.kind != Kind::KeyDown) return std::nullopt;
   if (!control.enabled()) return name + " is disabled";
   if (!control.visible()) return name + " is hidden";

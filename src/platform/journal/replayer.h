@@ -116,6 +116,7 @@ class Replayer final : public platform::Platform, private Hub {
   void timerMade(JTimer& timer) override;
   void timerGone(JTimer& timer) override;
   void textSet(const JControl& control, const std::string& text) override;
+  void textChangedByGame(const JControl& control) override { ++owedChanges_[control.qualifiedName()]; }
 
   // A key pressed in a frame: its window hears it first, then the control
   // that had the focus at the press, even when the window's handler has
@@ -201,6 +202,8 @@ class Replayer final : public platform::Platform, private Hub {
   std::uint64_t counter_ = 0;
   std::unordered_map<std::string, JWindow*> windows_;
   std::unordered_map<std::string, JTimer*> timers_;
+  // Text boxes whose text the game changed, by the changes not yet reported.
+  std::unordered_map<std::string, int> owedChanges_;
 
   PathKeys keys_;
   ReplayedFiles files_;

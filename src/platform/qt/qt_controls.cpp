@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -270,7 +271,7 @@ void QtControl::setText(const std::string& text) {
   } else if (auto* l = as<QLabel>(w); l && kind_ == ControlKind::Label) {
     l->setText(t);
   } else if (auto* e = as<QLineEdit>(w)) {
-    e->setText(t);
+    programEdit(*e, [&] { e->setText(t); });
   } else if (auto* a = as<QPlainTextEdit>(w)) {
     a->setPlainText(t);
   } else if (auto* g = as<QGroupBox>(w)) {
@@ -350,16 +351,44 @@ void QtControl::setPicture(platform::PictureRef picture) {
 }
 
 void QtControl::setMaxLength(int length) {
-  if (auto* e = as<QLineEdit>(widget_)) e->setMaxLength(length > 0 ? length : 32767);
+  if (auto* e = as<QLineEdit>(widget_))
+    programEdit(*e, [&] { e->setMaxLength(length > 0 ? length : 32767); });
   keepInputMethodOff();
 }
+
+namespace {
+
+FilterValidator* validatorOf(QLineEdit& edit) {
+  return dynamic_cast<FilterValidator*>(
+      edit.findChild<QValidator*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+}  // namespace
 
 void QtControl::setInputFilter(platform::InputFilter filter) {
   auto* e = as<QLineEdit>(widget_);
   if (e == nullptr) return;
-  auto* validator = dynamic_cast<FilterValidator*>(
-      e->findChild<QValidator*>(QString(), Qt::FindDirectChildrenOnly));
-  if (validator != nullptr) validator->filter = std::move(filter);
+  if (auto* validator = validatorOf(*e)) validator->filter = std::move(filter);
+}
+
+// The program's own change of a text box calls nothing of the game's inside
+// the call: the input filter is the player's (FilterValidator), and the
+// change is reported at the next pump, as the simulation does.
+void QtControl::programEdit(QLineEdit& edit, const std::function<void()>& change) {
+  const QString before = edit.text();
+  {
+    const QSignalBlocker quiet(&edit);
+    change();
+  }
+  if (edit.text() == before) return;
+  QMetaObject::invokeMethod(
+      hook_,
+      [hook = hook_] {
+        if (hook->control == nullptr) return;
+        QtControl& c = *hook->control;
+        if (auto fn = c.onTextChanged) callGame(c.host_, fn);
+      },
+      Qt::QueuedConnection);
 }
 
 void QtControl::setCursorPosition(int position) {

@@ -373,14 +373,22 @@ void QtWindow::showModal() {
   if (host.isClosing()) throw platform::Closing{};
 }
 
+// The request reaches the game at the next pump, as the window system's
+// does; without a handler the window hides, and the main window's close
+// ends the program.
 void QtWindow::close() {
-  if (onCloseRequest) {
-    auto fn = onCloseRequest;
-    fn();
-    return;
-  }
-  hide();
-  if (kind_ == WindowKind::Main) host_.requestQuit(0);
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (onCloseRequest) {
+          auto fn = onCloseRequest;
+          callGame(host_, fn);
+          return;
+        }
+        hide();
+        if (kind_ == WindowKind::Main) host_.requestQuit(0);
+      },
+      Qt::QueuedConnection);
 }
 
 void QtWindow::closeRequestedBySystem() {

@@ -69,11 +69,13 @@ struct Layer {
 };
 
 struct Entry {
-  enum Kind : std::uint8_t { Script, Tick, Activate, Terminate };
+  // Close and Changed: what the game's own close() and setText raise,
+  // reported at the next pump, never inside the call.
+  enum Kind : std::uint8_t { Script, Tick, Activate, Terminate, Close, Changed };
   std::int64_t time = 0;
   std::uint64_t seq = 0;
   Kind kind = Script;
-  std::uint64_t ref = 0;  // script index, timer generation, window id or signal
+  std::uint64_t ref = 0;  // script index, timer generation, window or control id, or signal
   std::shared_ptr<TimerCore> timer;
 };
 
@@ -195,6 +197,8 @@ struct SimPlatform::Impl {
   }
   void holdTimers(bool held);
   void deactivate();
+  void activated(std::uint64_t windowId);
+  void closedByProgram(std::uint64_t windowId);
 
   // ---- script items
   void serveScript(std::uint64_t index);

@@ -43,13 +43,17 @@ void SimPlatform::Impl::dispatch(const Entry& e) {
     case Entry::Tick:
       tick(e.timer);
       break;
-    case Entry::Activate: {
-      WindowImpl* w = window(e.ref);
-      if (w && w == active) call(w->onActivate);
+    case Entry::Activate:
+      activated(e.ref);
       break;
-    }
     case Entry::Terminate:
       terminate(static_cast<int>(e.ref));
+      break;
+    case Entry::Close:
+      closedByProgram(e.ref);
+      break;
+    case Entry::Changed:
+      if (ControlImpl* c = control(e.ref)) call(c->onTextChanged);
       break;
   }
 }

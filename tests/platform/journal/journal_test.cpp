@@ -105,7 +105,7 @@ struct Program {
     trace.push_back("screen " + std::to_string(s.w) + "x" + std::to_string(s.h));
     trace.push_back(std::string("x.dat ") + (p.files().exists(p.programFolder() + "x.dat") ? "is there" : "is not"));
     p.reseedFromClock();
-    box->setText("abc");  // the filter and the text change answer at once
+    box->setText("abc");  // its change comes at the pump, unfiltered (the filter is the player's)
     p.pumpEvents();
   }
 
@@ -196,15 +196,15 @@ class JournalReplay : public ::testing::TestWithParam<bool> {};
 TEST_P(JournalReplay, GivesTheProgramExactlyWhatItReceived) {
   const Recorded recorded = record(GetParam());
   const std::vector<std::string> expected = {
-      "screen 1280x1024", "x.dat is there", "filter abc at 3", "text ABC", "click"};
-  ASSERT_GE(recorded.trace.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(recorded.trace.begin(), recorded.trace.begin() + 5), expected);
+      "screen 1280x1024", "x.dat is there", "text abc", "click"};
+  ASSERT_GE(recorded.trace.size(), expected.size() + 1);
+  EXPECT_EQ(std::vector<std::string>(recorded.trace.begin(), recorded.trace.begin() + 4), expected);
   // The first tick came inside the click's pump; the dialog's OK in its modal loop.
   const auto at = [&](const std::string& s) {
     return std::find(recorded.trace.begin(), recorded.trace.end(), s) - recorded.trace.begin();
   };
   EXPECT_LT(at("click done"), at("ok"));
-  EXPECT_EQ(recorded.trace[5].rfind("tick", 0), 0u) << recorded.trace[5];
+  EXPECT_EQ(recorded.trace[4].rfind("tick", 0), 0u) << recorded.trace[4];
   EXPECT_LT(at("ok"), at("dialog closed"));
   EXPECT_LT(at("text ABCXY"), at("toggle on"));
 
