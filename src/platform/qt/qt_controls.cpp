@@ -170,17 +170,17 @@ void QtControl::hookUp(QWidget* w) {
 
   // The hook outlives this control for as long as the widget does.
   ControlHook* hook = hook_;
-  auto relay = [hook](std::function<void()> QtControl::*handler) {
-    return [hook, handler] {
+  auto relay = [hook](platform::Event::Kind kind) {
+    return [hook, kind] {
       if (hook->control == nullptr) return;
       QtControl& c = *hook->control;
-      if (auto fn = c.*handler) callGame(c.host_, fn);
+      deliver(c.host_, c, {.kind = kind});
     };
   };
   if (auto* button = as<QAbstractButton>(w))
-    QObject::connect(button, &QAbstractButton::clicked, hook, relay(&QtControl::onClick));
+    QObject::connect(button, &QAbstractButton::clicked, hook, relay(platform::Event::Kind::Click));
   if (auto* edit = as<QLineEdit>(w))
-    QObject::connect(edit, &QLineEdit::textChanged, hook, relay(&QtControl::onTextChanged));
+    QObject::connect(edit, &QLineEdit::textChanged, hook, relay(platform::Event::Kind::TextChanged));
 }
 
 QtControl::~QtControl() {
@@ -386,7 +386,7 @@ void QtControl::programEdit(QLineEdit& edit, const std::function<void()>& change
       [hook = hook_] {
         if (hook->control == nullptr) return;
         QtControl& c = *hook->control;
-        if (auto fn = c.onTextChanged) callGame(c.host_, fn);
+        deliver(c.host_, c, {.kind = platform::Event::Kind::TextChanged});
       },
       Qt::QueuedConnection);
 }
@@ -461,7 +461,7 @@ void QtControl::pressed(const QMouseEvent& mouse) {
   const auto button = toButton(mouse.button());
   if (!button || !widget_->isEnabled()) return;
   pressedButtons_ |= buttonBit(*button);
-  if (auto fn = onMouseDown) callGame(host_, [&] { fn(*button); });
+  deliver(host_, *this, {.kind = platform::Event::Kind::MouseDown, .button = *button});
 }
 
 void QtControl::released(QObject* watched, const QMouseEvent& mouse) {
@@ -473,11 +473,11 @@ void QtControl::released(QObject* watched, const QMouseEvent& mouse) {
     at = static_cast<QWidget*>(watched)->mapTo(widget_, at);
   const bool inside = widget_->rect().contains(at);
   const QPointer<QtControl> alive(this);
-  if (auto fn = onMouseUp) callGame(host_, [&] { fn(*button); });
+  deliver(host_, *this, {.kind = platform::Event::Kind::MouseUp, .button = *button});
   if (!alive) return;
   // Buttons report their clicks themselves (keyboard included).
   if (!isPushKind(kind_) && *button == platform::MouseButton::Left && inside)
-    if (auto fn = onClick) callGame(host_, fn);
+    deliver(host_, *this, {.kind = platform::Event::Kind::Click});
 }
 
 QtControl* controlOf(QWidget* widget) {

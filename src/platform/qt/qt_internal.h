@@ -10,6 +10,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/delivery.h"
 #include "platform/platform.h"
 
 class QKeyEvent;
@@ -62,6 +63,13 @@ void callGame(Host& host, F&& f) {
   } catch (...) {
     host.gameFailed("unknown exception");
   }
+}
+
+// Hands an event to the game through the platform's one delivery path;
+// false when its object has no handler.
+template <typename T>
+bool deliver(Host& host, T& target, const platform::Event& event) {
+  return platform::deliver(target, event, [&host](const std::function<void()>& fn) { callGame(host, fn); });
 }
 
 inline QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }

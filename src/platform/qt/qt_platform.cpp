@@ -515,9 +515,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     QWidget* focused = QWidget::find(lastFocus_->winId());
     const bool mainHadIt = lastFocus_ == main_->widget()->windowHandle() ||
                            (focused != nullptr && windowOf(focused->window()) == nullptr);
-    if (!mainHadIt || !main_->onDeactivate) return;
-    auto fn = main_->onDeactivate;
-    callGame(*this, fn);
+    if (mainHadIt) deliver(*this, *main_, {.kind = platform::Event::Kind::Deactivate});
   }
 
   // A half-written ranking would be worse than a late end: a save finishes first.

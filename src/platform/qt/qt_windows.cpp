@@ -380,11 +380,7 @@ void QtWindow::close() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        if (onCloseRequest) {
-          auto fn = onCloseRequest;
-          callGame(host_, fn);
-          return;
-        }
+        if (deliver(host_, *this, {.kind = platform::Event::Kind::CloseRequest})) return;
         hide();
         if (kind_ == WindowKind::Main) host_.requestQuit(0);
       },
@@ -392,22 +388,13 @@ void QtWindow::close() {
 }
 
 void QtWindow::closeRequestedBySystem() {
-  if (onCloseRequest) {
-    auto fn = onCloseRequest;
-    callGame(host_, fn);
-    return;
-  }
+  if (deliver(host_, *this, {.kind = platform::Event::Kind::CloseRequest})) return;
   // Closing the main window always ends the program; other windows stay
   // until the game itself hides them.
   if (kind_ == WindowKind::Main) host_.requestQuit(0);
 }
 
-void QtWindow::activated() {
-  if (onActivate) {
-    auto fn = onActivate;
-    callGame(host_, fn);
-  }
-}
+void QtWindow::activated() { deliver(host_, *this, {.kind = platform::Event::Kind::Activate}); }
 
 void QtWindow::hidden() {
   if (modalLoop_ != nullptr) modalLoop_->exit();

@@ -282,7 +282,7 @@ void ControlImpl::applyEdit(std::u32string text, int caret) {
   const bool changed = kept != text_;
   text_ = std::move(kept);
   caret_ = caret;
-  if (changed) impl_.call(onTextChanged);
+  if (changed) impl_.deliver(*this, {.kind = platform::Event::Kind::TextChanged});
 }
 
 void ControlImpl::insert(const std::u32string& piece) {

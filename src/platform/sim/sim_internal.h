@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/delivery.h"
 #include "platform/raster/shared.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_services.h"
@@ -151,13 +152,13 @@ struct SimPlatform::Impl {
   raster::UniformRandom rng;
   std::deque<double> queuedRandom;
 
-  // Calls a handler of the program, never once it is ending. Copies the
-  // handler first: it may destroy its own control or window.
-  template <typename... A>
-  void call(const std::function<void(A...)>& handler, A... args) {
-    if (closing || !handler) return;
-    auto copy = handler;
-    guarded([&] { copy(args...); });
+  // Hands an event to the game through the platform's one delivery path,
+  // never once the program is ending; false when its object has no handler.
+  template <typename T>
+  bool deliver(T& target, const platform::Event& event) {
+    return platform::deliver(target, event, [this](const std::function<void()>& handler) {
+      if (!closing) guarded(handler);
+    });
   }
 
   // ---- queue

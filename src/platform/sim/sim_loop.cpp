@@ -53,7 +53,7 @@ void SimPlatform::Impl::dispatch(const Entry& e) {
       closedByProgram(e.ref);
       break;
     case Entry::Changed:
-      if (ControlImpl* c = control(e.ref)) call(c->onTextChanged);
+      if (ControlImpl* c = control(e.ref)) deliver(*c, {.kind = platform::Event::Kind::TextChanged});
       break;
   }
 }
@@ -66,10 +66,8 @@ void SimPlatform::Impl::tick(const std::shared_ptr<TimerCore>& core) {
   if (next <= now) next = now + p;
   schedule(*core, core, next);
   if (core->inHandler) return;  // never inside its own handler
-  auto handler = core->owner->onTick;
-  if (!handler) return;
   core->inHandler = true;
-  guarded(handler);
+  deliver(*core->owner, {.kind = platform::Event::Kind::Tick});
   core->inHandler = false;
 }
 

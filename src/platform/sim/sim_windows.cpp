@@ -28,7 +28,7 @@ void SimPlatform::Impl::activate(WindowImpl* w) {
 void SimPlatform::Impl::activated(std::uint64_t windowId) {
   WindowImpl* w = window(windowId);
   if (!w || w != active) return;
-  call(w->onActivate);
+  deliver(*w, {.kind = platform::Event::Kind::Activate});
   w = window(windowId);  // the handler may have destroyed it
   if (!w || w != active || (w->focus && w->focus->shownAndEnabled())) return;
   w->focus = w->firstFocusable();
@@ -38,7 +38,7 @@ void SimPlatform::Impl::activated(std::uint64_t windowId) {
 void SimPlatform::Impl::closedByProgram(std::uint64_t windowId) {
   WindowImpl* w = window(windowId);
   if (!w) return;
-  if (w->onCloseRequest) return call(w->onCloseRequest);
+  if (deliver(*w, {.kind = platform::Event::Kind::CloseRequest})) return;
   w->hide();
   if (w->kind() == WindowKind::Main) endProgram(0);
 }
