@@ -21,7 +21,7 @@ using platform::Bytes;
 
 // Bumped whenever a reader of the previous version could misread a file of
 // this one, a new kind included: readers take their own version only.
-inline constexpr int kFormatVersion = 2;
+inline constexpr int kFormatVersion = 3;
 // First line: this and the format version; second line: "game " and the
 // version of the program that wrote it.
 inline constexpr std::string_view kMagic = "tomiro journal ";
@@ -148,8 +148,8 @@ const char* kindName(Kind kind);
 bool isDelivery(Kind kind);
 
 // One record. Deliveries name the frame they came in: 0 is the main event
-// loop, n > 0 the n-th frame the game opened (its waits, and every call that
-// changes a window or control, which may answer with a callback at once).
+// loop, n > 0 the n-th wait the game opened (pumpEvents, sleep, showModal,
+// messageBox); nothing the game sets calls back inside the call.
 struct Record {
   Kind kind = Kind::End;
   std::uint64_t frame = 0;

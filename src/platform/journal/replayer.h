@@ -106,9 +106,6 @@ class Replayer final : public platform::Platform, private Hub {
   bool watching() const override { return options_.watch; }
   void received(Record& record, const std::string& name,
                 const std::function<void()>& deliver) override;
-  void beginCall(const char* what, const std::string& name) override;
-  void endCall() override;
-  void abandonCall() override { frames_.pop_back(); }
   void showModal(JWindow& window) override;
   void quitProgram(int status) override { quit(status); }
   void windowMade(JWindow& window) override;
@@ -129,8 +126,6 @@ class Replayer final : public platform::Platform, private Hub {
   struct Frame {
     std::uint64_t id;
     std::string what;
-    // The game's call on this control (its own text set, answered at once), or empty.
-    std::string callOn = {};
     std::optional<Press> press = {};
   };
   class Opened;

@@ -246,7 +246,7 @@ TEST(JournalReplay, AProgramThatDoesSomethingElseDepartsAtTheRecordItMissed) {
   const Replayed other = replay(recorded.journal, {.startTimer = false}, "2.0");
   EXPECT_EQ(other.outcome.status, 1);
   EXPECT_NE(other.outcome.message.find(
-                "(Tick tm in frame 11): the timer tm is not running; the journal was written by "
+                "(Tick tm in frame 3): the timer tm is not running; the journal was written by "
                 "another build (game test), this is game 2.0"),
             std::string::npos)
       << other.outcome.message;
