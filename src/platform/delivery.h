@@ -30,18 +30,21 @@ struct Event {
   int key = 0;                             // KeyDown, KeyRepeat, KeyUp
 };
 
+// A handler with its argument bound; empty when there is no handler.
+template <typename A>
+std::function<void()> bound(const std::function<void(A)>& handler, A arg) {
+  if (!handler) return nullptr;
+  return [handler, arg] { handler(arg); };
+}
+
 // The game's handler of `event` on its object, bound to the event and
 // copied (a handler may destroy its own object); empty when there is none.
 inline std::function<void()> handlerFor(Window& window, const Event& event) {
   using K = Event::Kind;
-  const auto withKey = [&](const std::function<void(int)>& fn) -> std::function<void()> {
-    if (!fn) return nullptr;
-    return [fn, key = event.key] { fn(key); };
-  };
   switch (event.kind) {
-    case K::KeyDown: return withKey(window.onKeyDown);
-    case K::KeyRepeat: return withKey(window.onKeyRepeat);
-    case K::KeyUp: return withKey(window.onKeyUp);
+    case K::KeyDown: return bound(window.onKeyDown, event.key);
+    case K::KeyRepeat: return bound(window.onKeyRepeat, event.key);
+    case K::KeyUp: return bound(window.onKeyUp, event.key);
     case K::CloseRequest: return window.onCloseRequest;
     case K::Activate: return window.onActivate;
     case K::Deactivate: return window.onDeactivate;
@@ -51,19 +54,11 @@ inline std::function<void()> handlerFor(Window& window, const Event& event) {
 
 inline std::function<void()> handlerFor(Control& control, const Event& event) {
   using K = Event::Kind;
-  const auto withButton = [&](const std::function<void(MouseButton)>& fn) -> std::function<void()> {
-    if (!fn) return nullptr;
-    return [fn, button = event.button] { fn(button); };
-  };
   switch (event.kind) {
-    case K::MouseDown: return withButton(control.onMouseDown);
-    case K::MouseUp: return withButton(control.onMouseUp);
+    case K::MouseDown: return bound(control.onMouseDown, event.button);
+    case K::MouseUp: return bound(control.onMouseUp, event.button);
     case K::Click: return control.onClick;
-    case K::KeyDown: {
-      auto fn = control.onKeyDown;
-      if (!fn) return nullptr;
-      return [fn, key = event.key] { fn(key); };
-    }
+    case K::KeyDown: return bound(control.onKeyDown, event.key);
     case K::TextChanged: return control.onTextChanged;
     default: return nullptr;
   }

@@ -140,6 +140,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   // ------------------------------------------------------------ QtPlatform
   int run(const std::function<void()>& entry) override {
     try {
+      const GameRuns runs(*this);
       entry();
     } catch (const platform::Closing&) {
     } catch (const std::exception& e) {
@@ -215,6 +216,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
 
   void pumpEvents() override {
     if (closing_) throw platform::Closing{};
+    const GameRuns serving(*this, true);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (closing_) throw platform::Closing{};
     // A tick served above may have drawn; its paint was posted after the
@@ -292,6 +294,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   void messageBox(const std::string& text, const std::string& title,
                   platform::Icon icon) override {
     if (closing_) throw platform::Closing{};
+    const GameRuns serving(*this, true);
     QWidget* owner = nullptr;
     if (main_ != nullptr && main_->widget() != nullptr && main_->widget()->isVisible())
       owner = main_->widget();

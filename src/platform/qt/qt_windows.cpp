@@ -353,6 +353,7 @@ void QtWindow::showModal() {
   if (host.isClosing()) throw platform::Closing{};
   if (!top_) return;
   const QPointer<QtWindow> alive(this);
+  const GameRuns serving(host, true);
   if (auto* dialog = dynamic_cast<QDialog*>(top_.data())) {
     if (dialog->isVisible() && !dialog->isModal()) dialog->hide();
     QPointer<QDialog> guard(dialog);
