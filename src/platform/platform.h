@@ -1,7 +1,8 @@
 // The one door between the game and the machine: windows, controls, timers,
 // event pumping, drawing, message boxes, audio, resources, files, screen
 // metrics and random numbers. Game code includes only this header (never Qt);
-// the Qt implementation serves players, the simulation serves tests.
+// the Qt implementation serves players, the simulation serves tests. What
+// only tests read back lies in inspect.h, beyond the game's reach.
 #pragma once
 
 #include <cstdint>
@@ -122,8 +123,6 @@ class Surface {
   virtual void drawSurface(const Surface& source, int x, int y) = 0;
 
   virtual void setPen(int width, Rgb color) = 0;
-  virtual int penWidth() const = 0;
-  virtual Rgb penColor() const = 0;
   // Lines and points use the current pen width with the given colour.
   virtual void drawLine(int x1, int y1, int x2, int y2, Rgb color) = 0;
   virtual void drawPoint(int x, int y, Rgb color) = 0;
@@ -135,9 +134,6 @@ class Surface {
                         Rgb color) = 0;
 
   virtual Rgb pixel(int x, int y) const = 0;  // 0 outside the surface
-  // A snapshot of the image, for copying into a control or comparing in tests.
-  virtual PictureRef snapshot() const = 0;
-  virtual bool savePng(const std::string& path) const = 0;
 };
 
 // ---------------------------------------------------------------- controls
@@ -188,11 +184,8 @@ class Control {
   virtual void setText(const std::string& utf8) = 0;
   virtual std::string text() const = 0;
   virtual void setToolTip(const std::string& utf8) = 0;
-  virtual std::string toolTip() const = 0;
   virtual void setFont(const Font& font) = 0;
-  virtual Font font() const = 0;
   virtual void setBackground(Rgb color) = 0;
-  virtual std::optional<Rgb> background() const = 0;
   virtual void setForeground(Rgb color) = 0;
   // The focus of its window; a hidden or disabled control takes none. The
   // control with the focus wears a focus mark while the player is using the
@@ -262,7 +255,6 @@ class Window {
 
   // Outer geometry in screen pixels.
   virtual void setGeometry(Rect rect) = 0;
-  virtual Rect geometry() const = 0;
   virtual void centerOn(const Window* other) = 0;  // nullptr: the screen
   virtual void setBackground(Rgb color) = 0;
   virtual void setFont(const Font& font) = 0;
@@ -390,39 +382,32 @@ struct FileMarks {
   friend bool operator==(const FileMarks&, const FileMarks&) = default;
 };
 
-// A new file made whole before it is seen: its content, time and mark are
-// set while it is hidden, and commit() puts it at its path in one step, in
-// place of any file there. A save dropped before commit() leaves nothing.
-class FileSave {
- public:
-  virtual ~FileSave() = default;
-  // Adds to the content.
-  virtual Result<> write(const Bytes& data) = 0;
-  // Seconds since the epoch, as the system stamped the writes so far.
-  virtual Result<std::int64_t> modificationTime() = 0;
-  // To the whole second; a later write moves it on again.
-  virtual Result<> setModificationTime(std::int64_t seconds) = 0;
-  // The read-only mark alone.
-  virtual Result<> setReadOnly() = 0;
-  // The data reaches the disk, then the file its path. The save is over
-  // either way.
-  virtual Result<> commit() = 0;
+// A file as a whole: its content, its stamp (the modification time, seconds
+// since the epoch, compared to the second) and its marks.
+struct FileImage {
+  Bytes bytes;
+  std::int64_t stamp = 0;
+  FileMarks marks;
+  friend bool operator==(const FileImage&, const FileImage&) = default;
 };
 
+// Whole-file operations: a file is read in one call and written in one
+// call, and every failure is told (a file that cannot be looked at is never
+// taken for one that is not there).
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  virtual bool exists(const std::string& path) = 0;
-  virtual Result<FileMarks> marks(const std::string& path) = 0;
-  virtual Result<> clearMarks(const std::string& path) = 0;
-  virtual Result<> setReadOnly(const std::string& path) = 0;
-  // Fails when the file holds more than `limit` bytes.
-  virtual Result<Bytes> read(const std::string& path, std::size_t limit) = 0;
-  // Seconds since the epoch; stamps are compared to the second.
-  virtual Result<std::int64_t> modificationTime(const std::string& path) = 0;
-  // A new file for `path`. A file already there with the read-only mark is
-  // not replaced: the mark holds whoever asks.
-  virtual Result<std::unique_ptr<FileSave>> beginSave(const std::string& path) = 0;
+  // Nothing when no file is there; fails when it cannot be told, or when the
+  // file holds more than `limit` bytes.
+  virtual Result<std::optional<FileImage>> load(const std::string& path, std::size_t limit) = 0;
+  // Puts this file at `path` in one step, in place of any file there: its
+  // content, stamp and marks are made whole under the path's temporary name
+  // (`path` + ".new"), which reaches the disk before it is renamed. A save
+  // cut off leaves the old file, or a whole new one under that name at most.
+  virtual Result<> save(const std::string& path, const FileImage& image) = 0;
+  // Moves the file at `path` to `aside`, or to `aside` with "-2", "-3" …
+  // "-999" after it, the first name no file has; never replaces one.
+  virtual Result<> keepAside(const std::string& path, const std::string& aside) = 0;
   // Replaces `to` by `from` in one step (same folder).
   virtual Result<> replace(const std::string& from, const std::string& to) = 0;
   virtual Result<> remove(const std::string& path) = 0;

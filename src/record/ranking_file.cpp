@@ -1,6 +1,6 @@
 // The ranking file: where it lives, its format, the strict reader and the
-// writer that never leaves a torn file behind (the new file is completed
-// beside the old one and swapped in with one rename).
+// writer that never leaves a torn file behind (the platform saves a file
+// whole, in one step).
 #include "record/ranking_file.h"
 
 #include <cstdint>
@@ -64,18 +64,6 @@ NameDecoder decoderOf(Game& g) {
   return [&g](const Bytes& b) { return g.p.fromCodePage932(b); };
 }
 
-// A left-over of a save that never finished; the ranking file itself is
-// whole. One that cannot be removed is harmless: nothing reads it, and a save
-// that cannot take its name says why.
-void discardNewFile(Game& g) {
-  auto& fs = g.p.files();
-  const std::string path = rankingNewPath(g);
-  if (fs.exists(path)) {
-    (void)fs.clearMarks(path);
-    (void)fs.remove(path);
-  }
-}
-
 // The file routines go on past a failed step and report the last failure.
 class Failures {
  public:
@@ -92,32 +80,17 @@ class Failures {
   std::optional<std::string> last_;
 };
 
-// Makes the new file whole beside the ranking file: the rows, the file's own
-// time as the stamp line, that time set back after the stamp moved it on,
-// the read-only mark. Once a step fails the rest is skipped and the new file
-// never appears.
-bool saveNewFile(Game& g, const Ranking& ranking, Failures& failures) {
+// The file as one whole: the rows, this moment as the stamp line and as the
+// file's own time, the read-only mark.
+platform::FileImage rankingImage(Game& g, const Ranking& ranking) {
   auto& fs = g.p.files();
-  auto begun = fs.beginSave(rankingNewPath(g));
-  bool good = failures.passed(begun);
-  const std::unique_ptr<platform::FileSave> save = good ? std::move(begun).value() : nullptr;
-  if (good) good = failures.passed(save->write(formatRows(ranking, encoderOf(g))));
-  g.pump();
-  std::int64_t seconds = 0;
-  std::string stamp;
-  if (good) {
-    const auto time = save->modificationTime();
-    good = failures.passed(time);
-    if (good) seconds = time.value();
-  }
-  if (good) stamp = fs.formatTime(seconds);
-  g.pump();
-  if (good) good = failures.passed(save->write(formatStampLine(stamp)));
-  if (good) good = failures.passed(save->setModificationTime(seconds));
-  g.pump();
-  if (good) good = failures.passed(save->setReadOnly());
-  g.pump();
-  return good && failures.passed(save->commit());
+  platform::FileImage image;
+  image.stamp = fs.now();
+  image.bytes = formatRows(ranking, encoderOf(g));
+  const Bytes stamp = formatStampLine(fs.formatTime(image.stamp));
+  image.bytes.insert(image.bytes.end(), stamp.begin(), stamp.end());
+  image.marks.readOnly = true;
+  return image;
 }
 
 // The player's data folder may not be there yet, or may have been removed
@@ -129,18 +102,11 @@ bool haveFolder(Game& g, Failures& failures) {
   return false;
 }
 
-// Writes `ranking` as a complete, stamped, read-only file beside the ranking
-// file and swaps it in; what it wrote is then what the disk holds.
+// Writes `ranking` as a complete, stamped, read-only file in place of the
+// ranking file; what it wrote is then what the disk holds. A request to end
+// the program is served at the pump after the save, never inside it.
 void writeRanking(Game& g, const Ranking& ranking, Failures& failures) {
-  auto& fs = g.p.files();
-  discardNewFile(g);
-  // A half-made file must never take the ranking file's place. Nothing pumps
-  // between the commit and the swap: a request to end the program, which the
-  // platform holds while a save is open, is served at the pump after the swap.
-  const bool good = saveNewFile(g, ranking, failures) &&
-                    failures.passed(fs.replace(rankingNewPath(g), rankingPath(g)));
-  if (!good) discardNewFile(g);
-  if (good) {
+  if (failures.passed(g.p.files().save(rankingPath(g), rankingImage(g, ranking)))) {
     g.st.DISK_KG = ranking.kg;
     g.st.DISK_NAME = ranking.name;
   }
@@ -274,7 +240,7 @@ namespace {
 
 // What a read of a ranking file found, without a word to the player.
 struct Found {
-  enum class Kind { Genuine, Rejected, Unreadable } kind = Kind::Unreadable;
+  enum class Kind { Absent, Genuine, Rejected, Unreadable } kind = Kind::Unreadable;
   Ranking ranking;      // Genuine
   const char* warning = nullptr;  // Rejected: what the player is told
   std::string failure;  // Unreadable: the system's description
@@ -284,26 +250,19 @@ Found rejectedFor(const char* warning) { return {Found::Kind::Rejected, {}, warn
 Found unreadable(const std::string& failure) { return {Found::Kind::Unreadable, {}, nullptr, failure}; }
 
 // The tamper check: whole, read-only alone, stamped with its own time. A
-// failure of the system itself says nothing about the file.
+// failure of the system itself says nothing about the file, not even that
+// it is absent.
 Found readRanking(Game& g, const std::string& path) {
-  auto& fs = g.p.files();
-  const auto marks = fs.marks(path);
-  if (!marks) return unreadable(marks.error());
-  if (!(marks.value().readOnly && !marks.value().other)) return rejectedFor(kMsgFileInvalid);
-  // Reading needs no write permission, so the read-only mark stays on: a
-  // program ended right here leaves a file that still passes the next start.
-  const auto data = fs.read(path, kRankingReadLimit);
+  const auto loaded = g.p.files().load(path, kRankingReadLimit);
+  g.pump();
+  if (!loaded) return unreadable(loaded.error());
+  if (!loaded.value()) return {Found::Kind::Absent, {}, nullptr, {}};
+  const platform::FileImage& file = *loaded.value();
+  if (!(file.marks.readOnly && !file.marks.other)) return rejectedFor(kMsgFileInvalid);
   std::string stamp;
-  std::optional<Ranking> ranking;
-  if (data) ranking = parseFile(data.value(), decoderOf(g), encoderOf(g), stamp);
-  g.pump();
-  if (!data) return unreadable(data.error());
+  const std::optional<Ranking> ranking = parseFile(file.bytes, decoderOf(g), encoderOf(g), stamp);
   if (!ranking) return rejectedFor(kMsgFileReadError);
-  const auto seconds = fs.modificationTime(path);
-  const std::string current = seconds ? fs.formatTime(seconds.value()) : std::string();
-  g.pump();
-  if (!seconds) return unreadable(seconds.error());
-  if (current != stamp) return rejectedFor(kMsgFileInvalid);
+  if (g.p.files().formatTime(file.stamp) != stamp) return rejectedFor(kMsgFileInvalid);
   return {Found::Kind::Genuine, *ranking, nullptr, {}};
 }
 
@@ -311,24 +270,20 @@ Found readRanking(Game& g, const std::string& path) {
 // it cannot, and then it stays where it is, untouched.
 bool keepAside(Game& g, const std::string& path) {
   auto& fs = g.p.files();
-  const std::string base = path + kRejectedInfix + compactTime(fs.formatTime(fs.now()));
-  std::string aside = base;
-  for (int n = 2; fs.exists(aside); ++n) {
-    if (n > 999) return false;
-    aside = base + "-" + std::to_string(n);
-  }
-  return fs.replace(path, aside).ok();
+  return fs.keepAside(path, path + kRejectedInfix + compactTime(fs.formatTime(fs.now()))).ok();
 }
 
-// A save that completed its new file but died before the swap: that file is
-// the newest ranking when it passes the tamper check. Anything else there is
-// a left-over.
+// A save cut off after its file was whole, just before its rename: that file
+// is the newest ranking when it passes the tamper check. Anything else there
+// is a left-over, removed (harmless where it cannot be: the next save
+// replaces it); one that cannot be looked at is left for a later start.
 void settleNewFile(Game& g) {
   auto& fs = g.p.files();
   const std::string path = rankingNewPath(g);
-  if (!fs.exists(path)) return;
-  if (readRanking(g, path).kind == Found::Kind::Genuine && fs.replace(path, rankingPath(g))) return;
-  discardNewFile(g);
+  const Found found = readRanking(g, path);
+  if (found.kind == Found::Kind::Absent || found.kind == Found::Kind::Unreadable) return;
+  if (found.kind == Found::Kind::Genuine && fs.replace(path, rankingPath(g))) return;
+  (void)fs.remove(path);
 }
 
 void holdFound(GameState& st, const Ranking& ranking) {
@@ -346,6 +301,7 @@ Ranking rankingToSave(Game& g, Failures& failures) {
   const Found found = readRanking(g, path);
   // A file gone since the start is reported and written anew.
   if (found.kind == Found::Kind::Unreadable) failures.failed(found.failure);
+  if (found.kind == Found::Kind::Absent) failures.failed(kMsgFileGone);
   g.pump();
   const int pos = st.RANK_POS;
   if (found.kind != Found::Kind::Genuine || pos < 1 || pos > 5) return rankingOf(st);
@@ -361,18 +317,12 @@ Ranking rankingToSave(Game& g, Failures& failures) {
 
 void LOAD_SCORE(Game& g) {
   if (g.st.DATA_PATH.empty()) g.st.DATA_PATH = rankingFolder(g);
-  auto& fs = g.p.files();
   const std::string path = rankingPath(g);
   settleNewFile(g);
-  if (!fs.exists(path)) return INIT_SCORE(g);
   const Found found = readRanking(g, path);
   switch (found.kind) {
-    case Found::Kind::Genuine:
-      holdFound(g.st, found.ranking);
-      // The file passed as read-only: setting the mark again changes nothing.
-      (void)fs.setReadOnly(path);
-      g.pump();
-      return;
+    case Found::Kind::Absent: return INIT_SCORE(g);
+    case Found::Kind::Genuine: return holdFound(g.st, found.ranking);
     case Found::Kind::Unreadable:
       // Nothing is known about the file: it is left as it is for this run.
       g.st.RANK_FILE_KEPT = true;

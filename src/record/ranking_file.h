@@ -20,7 +20,9 @@ struct GameState;
 namespace tomiro::record {
 
 inline constexpr const char* kRankingFileName = "tomiro.dat";
-// A save writes this file completely, then swaps it in for the ranking file.
+// The ranking file's temporary name while the platform saves it: a whole
+// file left there by a save cut off before its rename is adopted at the next
+// start.
 inline constexpr const char* kRankingNewFileName = "tomiro.dat.new";
 // A genuine file is about 150 bytes; anything beyond this is not ours.
 inline constexpr std::size_t kRankingFileLimit = 4096;
@@ -39,6 +41,8 @@ inline constexpr const char* kWarningTitle = "警告！";
 inline constexpr const char* kMsgFileInvalid = "釣果保存ファイル不正！　　　　";
 inline constexpr const char* kMsgFileReadError = "ファイル読み込みエラー！　初期化します　　　　";
 inline constexpr const char* kMsgInitErrorPrefix = "エラー！＝";
+// A ranking file gone since the start, in the system's own words.
+inline constexpr const char* kMsgFileGone = "No such file or directory";
 // The name of a place never taken, and of a registered empty name.
 inline constexpr const char* kNameFree = "- - -";
 inline constexpr const char* kNameEmpty = "* * *";
@@ -89,7 +93,7 @@ Ranking rankingOf(const GameState& st);
 void holdRanking(GameState& st, const Ranking& ranking);
 
 // Start-up: settles DATA_PATH (unless done), adopts a whole new file a save
-// left before its swap, then fills RANK_KG and RANK_NAME from the file, or
+// left before its rename, then fills RANK_KG and RANK_NAME from the file, or
 // from a fresh file after the proper warning (the rejected file kept aside).
 // A file that cannot be read is reported and left alone for the run. Every
 // outcome leaves a valid ranking in memory.

@@ -81,7 +81,7 @@ class Photo : public Catches, public ::testing::WithParamInterface<PhotoCase> {
                                at.x, at.y, at.w, at.h, platform::RasterOp::And);
     surface->drawPictureScaled(*scene::loadPicture(p, "form3/imgGET_" + n, {130, 350}), at.x,
                                at.y, at.w, at.h, platform::RasterOp::Xor);
-    return surface->snapshot();
+    return h.sim.inspection().snapshot(*surface);
   }
 
   static int differing(const platform::Picture& a, const platform::Picture& b) {
@@ -99,7 +99,7 @@ TEST_P(Photo, BannerFirstThenTheBassWrigglesOverTheShadowedSize) {
   std::vector<std::int64_t> tickTimes;
   landBass(c.cm, c.r, 1700, [&] {
     platform::Surface& photo = *h.sim.control("Form3.picPHOTO")->surface();
-    atOpen = photo.snapshot();
+    atOpen = h.sim.inspection().snapshot(photo);
     platform::Timer* timer = h.sim.timer("Form3.Timer1");
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->interval(), 500);
@@ -107,7 +107,7 @@ TEST_P(Photo, BannerFirstThenTheBassWrigglesOverTheShadowedSize) {
     timer->onTick = [&, inner, surface = &photo] {
       inner();
       tickTimes.push_back(h.now());
-      frames.push_back(surface->snapshot());
+      frames.push_back(h.sim.inspection().snapshot(*surface));
     };
   });
   ASSERT_TRUE(runUntil([&] { return ready(); }));
@@ -148,7 +148,7 @@ TEST_F(Catches, SizeTextIsYellowWithADarkShadowBelowRight) {
     platform::Surface* photo = h.sim.control("Form3.picPHOTO")->surface();
     timer->onTick = [&, inner, photo] {
       inner();
-      frames.push_back(photo->snapshot());
+      frames.push_back(h.sim.inspection().snapshot(*photo));
     };
   });
   ASSERT_TRUE(runUntil([&] { return ready(); }));
@@ -170,8 +170,8 @@ TEST_F(Catches, WindowIsCentredOverTheMainWindowWithTheFocusOnOk) {
   platform::Rect form3, form1;
   bool okFocused = false;
   landBass(50, 0.0, 200, [&] {
-    form3 = h.sim.window("Form3")->geometry();
-    form1 = g.f1.form->geometry();
+    form3 = h.sim.inspection().geometry(*h.sim.window("Form3"));
+    form1 = h.sim.inspection().geometry(*g.f1.form);
     okFocused = h.sim.control("Form3.cmdOK")->hasFocus();
   });
   ASSERT_TRUE(runUntil([&] { return ready(); }));

@@ -97,13 +97,13 @@ TEST_P(SlackLine, WhiteCurveOnThePlayfieldOnlyWithTheLureOrTheBurstAtItsEnd) {
   }
 
   // The pen is the playfield's own again.
-  EXPECT_EQ(field.penWidth(), 2);
-  EXPECT_EQ(field.penColor(), platform::rgb(0, 0, 0));
+  EXPECT_EQ(h.sim.inspection().penWidth(field), 2);
+  EXPECT_EQ(h.sim.inspection().penColor(field), platform::rgb(0, 0, 0));
 
   // Nothing of it reached the stage: it holds just the angler with the rod up.
-  const platform::PictureRef stage = g.f1.picBACK->snapshot();
+  const platform::PictureRef stage = h.sim.inspection().snapshot(*g.f1.picBACK);
   core::composeFrame(g, 18);
-  const platform::PictureRef bare = g.f1.picBACK->snapshot();
+  const platform::PictureRef bare = h.sim.inspection().snapshot(*g.f1.picBACK);
   int differing = 0;
   for (int y = 0; y < 600; ++y)
     for (int x = 0; x < 800; ++x) differing += stage->pixel(x, y) != bare->pixel(x, y);

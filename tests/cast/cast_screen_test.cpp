@@ -92,7 +92,7 @@ class CastEndScreen : public ::testing::TestWithParam<EndCase> {};
 TEST_P(CastEndScreen, ShowsTheLiftedRodForAbout100Ms) {
   GameHarness h;
   readyToCast(h);
-  useBackground(h, makeBackground(h.game.p, [](int) { return -140; }));
+  useBackground(h, makeBackground(h.sim, [](int) { return -140; }));
   paintZones(h, {});
   h.st().CAST_NUM = 1;
   const std::int64_t landing = h.now() + 100;
@@ -124,7 +124,7 @@ TEST(CastScreen, TheStrikeStaysOnScreenThroughItsPause) {
   constexpr Rgb kStrikeYellow = rgb(255, 255, 0);
   GameHarness h;
   readyToCast(h);
-  useBackground(h, makeBackground(h.game.p, [](int) { return -140; }));
+  useBackground(h, makeBackground(h.sim, [](int) { return -140; }));
   paintZones(h, {{380, 0, 440, -40, core::bassClass(50).zoneColor}});
   h.st().CAST_NUM = 1;
   const std::int64_t landing = h.now() + 100;

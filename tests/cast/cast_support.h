@@ -92,7 +92,7 @@ inline ArcPoint arcPoint(int row, double t) {
 // A stage background of the classic shape with a bottom of our own: the bank
 // rises from the water line at x = 73 to y = 14 at the left edge, and the
 // first bottom pixel of column x lies at scene y = firstBottom(x) elsewhere.
-inline platform::PictureRef makeBackground(platform::Platform& p,
+inline platform::PictureRef makeBackground(sim::SimPlatform& p,
                                            const std::function<int(int x)>& firstBottom) {
   auto s = p.createSurface({800, 550});
   s->setBackgroundColor(kWater);
@@ -103,7 +103,7 @@ inline platform::PictureRef makeBackground(platform::Platform& p,
     const int row = 240 - top;
     if (row < 550) s->fillRect(x, row, 1, 550 - row, core::kBottom);
   }
-  return s->snapshot();
+  return p.inspection().snapshot(*s);
 }
 
 // Gives the stage that background and shows it with the standing angler.

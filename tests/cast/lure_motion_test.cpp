@@ -21,7 +21,7 @@ int flatBottom140(int) { return -140; }
 // A game in its first cast, on a background whose bottom lies at y = −140.
 void readyOnFlatBottom(GameHarness& h) {
   readyToCast(h);
-  useBackground(h, makeBackground(h.game.p, flatBottom140));
+  useBackground(h, makeBackground(h.sim, flatBottom140));
   paintZones(h, {});
   h.st().CAST_NUM = 1;
 }
@@ -141,7 +141,7 @@ TEST(Retrieve, BlockedByARiseOfTheBottomOnlyClimbs) {
   GameHarness h;
   readyToCast(h);
   // A step: the bottom lies at −100 left of x = 300 and at −200 from there on.
-  useBackground(h, makeBackground(h.game.p, [](int x) { return x < 300 ? -100 : -200; }));
+  useBackground(h, makeBackground(h.sim, [](int x) { return x < 300 ? -100 : -200; }));
   paintZones(h, {});
   h.st().SINK_SPEED = 5;
   const std::int64_t landing = h.now() + 100;

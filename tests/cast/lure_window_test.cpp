@@ -254,14 +254,15 @@ TEST_P(LureWindowLayout, PlacesEveryControlScaledByTheDensity) {
       EXPECT_EQ(control->text(), c.text) << c.control;
     }
     const GameState& s = h.st();
-    auto* frame = h.sim.control("Form2.Frame1");
-    EXPECT_EQ(frame->font().pointSize, s.FONT_12);
-    EXPECT_TRUE(frame->font().bold);
-    EXPECT_EQ(h.sim.control("Form2.Label1")->font().pointSize, s.FONT_9);
+    const platform::Inspection& inspect = h.sim.inspection();
+    const platform::Font frame = inspect.font(*h.sim.control("Form2.Frame1"));
+    EXPECT_EQ(frame.pointSize, s.FONT_12);
+    EXPECT_TRUE(frame.bold);
+    EXPECT_EQ(inspect.font(*h.sim.control("Form2.Label1")).pointSize, s.FONT_9);
     auto* ok = h.sim.control("Form2.cmdCLOSE");
-    EXPECT_EQ(ok->font().pointSize, s.FONT_10);
-    EXPECT_TRUE(ok->font().bold);
-    EXPECT_EQ(ok->background(), rgb(192, 192, 255));
+    EXPECT_EQ(inspect.font(*ok).pointSize, s.FONT_10);
+    EXPECT_TRUE(inspect.font(*ok).bold);
+    EXPECT_EQ(inspect.background(*ok), rgb(192, 192, 255));
   });
   h.sim.click(t + 200, "Form2.cmdCLOSE");
   h.sim.runUntil(t + 1000);
@@ -283,7 +284,7 @@ TEST(LureWindow, TheChoiceChangesTheNextCast) {
   ASSERT_EQ(h.st().LURE_NUM, 4);
   ASSERT_EQ(h.st().SINK_SPEED, 5);
   h.startCasting();
-  useBackground(h, makeBackground(h.game.p, [](int) { return -300; }));
+  useBackground(h, makeBackground(h.sim, [](int) { return -300; }));
 
   Swing swing = startSwing(h, h.now() + 100);
   swing.rightDown(swing.frameMiddle(11));

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -282,6 +283,75 @@ TEST_F(Contract, DrawingsOfATimerTickReachTheScreenInTheMainLoop) {
   t.start();
   driver().runFor(200);
   EXPECT_EQ(driver().onScreen(view, 20, 80), kBlue);
+}
+
+// ------------------------------------------------------------------ read back
+// What the game sets and never reads: the tests read it through the
+// inspection, alike on both platforms.
+
+TEST_F(Contract, AControlGivesBackTheToolTipFontAndFaceItWasGiven) {
+  Window& w = window("Form4");
+  platform::ControlStyle style;
+  style.background = kRed;
+  style.font = {platform::kFaceProportional, 14, true};
+  Control& button = w.add(ControlKind::Button, "cmdCLOSE", {10, 10, 80, 30}, style);
+  Control& label = w.add(ControlKind::Label, "lblGET", {10, 50, 80, 20});
+  const platform::Inspection& inspect = driver().inspection();
+  EXPECT_EQ(inspect.background(button), kRed);
+  EXPECT_EQ(inspect.font(button), style.font);
+  EXPECT_EQ(inspect.background(label), std::nullopt) << "a label given no face is transparent";
+  EXPECT_EQ(inspect.toolTip(label), "");
+
+  label.setToolTip("最大サイズ：  43 ㎝！");
+  label.setBackground(kBlue);
+  button.setFont({"", 9, false});
+  EXPECT_EQ(inspect.toolTip(label), "最大サイズ：  43 ㎝！");
+  EXPECT_EQ(inspect.background(label), kBlue);
+  EXPECT_EQ(inspect.font(button), (platform::Font{"", 9, false}));
+}
+
+TEST_F(Contract, AWindowGivesBackItsPlaceOnTheScreen) {
+  Window& w = window("Form2");
+  w.setGeometry({30, 40, 200, 150});
+  w.show();
+  driver().runFor(100);
+  EXPECT_EQ(driver().inspection().geometry(w), (platform::Rect{30, 40, 200, 150}));
+}
+
+TEST_F(Contract, ASurfaceGivesBackItsPenAndImagesThatLaterDrawingLeavesAlone) {
+  const platform::Inspection& inspect = driver().inspection();
+  auto s = P().createSurface({40, 30});
+  s->setPen(3, kBlue);
+  EXPECT_EQ(inspect.penWidth(*s), 3);
+  EXPECT_EQ(inspect.penColor(*s), kBlue);
+
+  s->fillRect(0, 0, 40, 30, kGreen);
+  const platform::PictureRef green = inspect.snapshot(*s);
+  s->fillRect(0, 0, 40, 30, kRed);
+  EXPECT_EQ(green->size(), (platform::Size{40, 30}));
+  EXPECT_EQ(green->pixel(39, 29), kGreen);
+  EXPECT_EQ(inspect.snapshot(*s)->pixel(39, 29), kRed);
+}
+
+TEST_F(Contract, ASurfaceSavedAsPngHoldsItsSizeAndNothingIsSavedWhereNoFolderIs) {
+  std::string dir = (std::filesystem::temp_directory_path() / "tomiro-contract-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  auto s = P().createSurface({300, 2});
+  s->fillRect(0, 0, 300, 2, kYellow);
+  const platform::Inspection& inspect = driver().inspection();
+  EXPECT_TRUE(inspect.savePng(*s, dir + "/frame.png"));
+  EXPECT_FALSE(inspect.savePng(*s, dir + "/none/frame.png"));
+
+  const auto loaded = P().files().load(dir + "/frame.png", 1 << 20);
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(loaded) << loaded.error();
+  ASSERT_TRUE(loaded.value().has_value());
+  const platform::Bytes& png = loaded.value()->bytes;
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(std::string(png.begin(), png.begin() + 8), "\x89PNG\r\n\x1a\n");
+  // The header's width and height, four bytes each, high byte first.
+  EXPECT_EQ(platform::Bytes(png.begin() + 16, png.begin() + 24),
+            (platform::Bytes{0, 0, 1, 44, 0, 0, 0, 2}));
 }
 
 // ------------------------------------------------------------------ modal loops
@@ -733,8 +803,8 @@ TEST_F(Keyboard, TheFocusMarkShowsFromAKeyPressUntilAMousePress) {
 }
 
 // ------------------------------------------------------------------ files
-// The ranking is saved as a new file made whole under another name and
-// swapped in: what it needs of a save and of replace().
+// The ranking is loaded and saved as whole files: what it needs of a load
+// and of a save.
 
 class Files : public Contract {
  protected:
@@ -755,88 +825,50 @@ class Files : public Contract {
     std::sort(out.begin(), out.end());
     return out;
   }
-  std::string contents(const std::string& name) {
-    const auto data = P().files().read(path(name), 1000);
-    return data ? std::string(data.value().begin(), data.value().end()) : "(" + data.error() + ")";
+  // The file's whole state as the platform loads it, or why not.
+  std::string loaded(const std::string& name) {
+    const auto got = P().files().load(path(name), 1000);
+    if (!got) return "(" + got.error() + ")";
+    if (!got.value()) return "(absent)";
+    const platform::FileImage& f = *got.value();
+    return std::string(f.bytes.begin(), f.bytes.end()) + " at " + std::to_string(f.stamp) +
+           (f.marks.readOnly ? " read-only" : " writable") + (f.marks.other ? " other" : "");
   }
-  // A file as an earlier save left it: read-only.
-  void oldFile(const std::string& name, const std::string& text) {
-    auto save = begin(name);
-    ASSERT_TRUE(save);
-    ASSERT_EQ(save->write(bytes(text)).error(), "");
-    ASSERT_EQ(save->setReadOnly().error(), "");
-    ASSERT_EQ(save->commit().error(), "");
+  static platform::FileImage image(const std::string& s, std::int64_t stamp) {
+    return {platform::Bytes(s.begin(), s.end()), stamp, {true, false}};
   }
-  std::unique_ptr<platform::FileSave> begin(const std::string& name) {
-    auto begun = P().files().beginSave(path(name));
-    if (!begun) ADD_FAILURE() << begun.error();
-    return begun ? std::move(begun).value() : nullptr;
-  }
-  static platform::Bytes bytes(const std::string& s) { return platform::Bytes(s.begin(), s.end()); }
 
  private:
   std::string dir_;
 };
 
-TEST_F(Files, ASaveIsSeenOnlyOnceCommittedWholeStampedAndReadOnly) {
-  oldFile("tomiro.dat", "old");
-  auto save = begin("tomiro.dat.new");
-  ASSERT_TRUE(save);
-  ASSERT_EQ(save->write(bytes("rows\r\n")).error(), "");
-  const auto stamped = save->modificationTime();
-  ASSERT_TRUE(stamped) << stamped.error();
-  ASSERT_EQ(save->write(bytes("\"stamp\"\r\n")).error(), "");
-  ASSERT_EQ(save->setModificationTime(stamped.value()).error(), "");
-  ASSERT_EQ(save->setReadOnly().error(), "");
-  EXPECT_FALSE(P().files().exists(path("tomiro.dat.new")));
-  ASSERT_EQ(save->commit().error(), "");
-  ASSERT_EQ(P().files().replace(path("tomiro.dat.new"), path("tomiro.dat")).error(), "");
-
-  EXPECT_EQ(contents("tomiro.dat"), "rows\r\n\"stamp\"\r\n");
-  const auto time = P().files().modificationTime(path("tomiro.dat"));
-  ASSERT_TRUE(time) << time.error();
-  EXPECT_EQ(time.value(), stamped.value());
-  const auto marks = P().files().marks(path("tomiro.dat"));
-  ASSERT_TRUE(marks) << marks.error();
-  EXPECT_TRUE(marks.value().readOnly);
-  EXPECT_FALSE(marks.value().other);
+TEST_F(Files, ASaveReplacesTheReadOnlyFileWholeStampedAndMarkedInOneStep) {
+  EXPECT_EQ(loaded("tomiro.dat"), "(absent)");
+  ASSERT_EQ(P().files().save(path("tomiro.dat"), image("old", 1600000000)).error(), "");
+  EXPECT_EQ(loaded("tomiro.dat"), "old at 1600000000 read-only");
+  ASSERT_EQ(P().files().save(path("tomiro.dat"), image("rows\r\n\"stamp\"\r\n", 1700000000)).error(), "");
+  EXPECT_EQ(loaded("tomiro.dat"), "rows\r\n\"stamp\"\r\n at 1700000000 read-only");
   EXPECT_EQ(names(), std::vector<std::string>{"tomiro.dat"});
 }
 
-TEST_F(Files, ASaveDroppedBeforeItsCommitLeavesNothingBehind) {
-  oldFile("tomiro.dat", "old");
-  for (const char* name : {"tomiro.dat.new", "other"}) {
-    auto save = begin(name);
-    ASSERT_TRUE(save);
-    ASSERT_EQ(save->write(bytes("half")).error(), "");
-    ASSERT_EQ(save->setReadOnly().error(), "");
-  }
-  EXPECT_EQ(contents("tomiro.dat"), "old");
-  EXPECT_EQ(names(), std::vector<std::string>{"tomiro.dat"});
+TEST_F(Files, AFileKeptAsideTakesTheFirstFreeName) {
+  ASSERT_EQ(P().files().save(path("a"), image("first", 1)).error(), "");
+  ASSERT_EQ(P().files().save(path("tomiro.dat"), image("second", 2)).error(), "");
+  ASSERT_EQ(P().files().keepAside(path("tomiro.dat"), path("a")).error(), "");
+  EXPECT_EQ(loaded("a"), "first at 1 read-only");
+  EXPECT_EQ(loaded("a-2"), "second at 2 read-only");
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "a-2"}));
 }
 
-// A request to end that comes while a save is open waits for it: the save
-// is committed and swapped in, and the first wait after it ends the program.
-[[noreturn]] void askedToEndDuringASave(const std::string& dir) {
-  const std::string path = dir + "/tomiro.dat.new";
+// A request to end that comes just before a save does not cut it: the save
+// completes, and the first wait after it ends the program.
+[[noreturn]] void askedToEndBeforeASave(const std::string& dir) {
+  const std::string path = dir + "/tomiro.dat";
   const int status = driver().runProgram([&] {
-    auto begun = P().files().beginSave(path);
-    if (!begun) std::_Exit(90);
-    auto save = std::move(begun).value();
-    const std::string rows = "rows\r\n";
-    if (!save->write(platform::Bytes(rows.begin(), rows.end()))) std::_Exit(91);
     driver().terminate(SIGTERM);
-    try {
-      for (int i = 0; i < 20; ++i) {
-        P().pumpEvents();
-        P().sleep(10);
-      }
-    } catch (const Closing&) {
-      std::_Exit(92);  // the save was cut
-    }
-    if (!save->commit()) std::_Exit(93);
-    save.reset();
-    if (!P().files().replace(path, dir + "/tomiro.dat")) std::_Exit(94);
+    const std::string rows = "rows\r\n";
+    if (!P().files().save(path, {platform::Bytes(rows.begin(), rows.end()), 1700000000, {true, false}}))
+      std::_Exit(93);
     try {
       for (int i = 0; i < 100; ++i) {
         P().pumpEvents();
@@ -847,24 +879,16 @@ TEST_F(Files, ASaveDroppedBeforeItsCommitLeavesNothingBehind) {
     }
     throw Closing{};
   });
-  const auto kept = P().files().read(dir + "/tomiro.dat", 100);
+  const auto kept = P().files().load(path, 100);
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
-  if (!kept || kept.value() != platform::Bytes{'r', 'o', 'w', 's', '\r', '\n'}) leave(96);
+  if (!kept || !kept.value() || kept.value()->bytes != platform::Bytes{'r', 'o', 'w', 's', '\r', '\n'})
+    leave(96);
   leave(status);
 }
 
-TEST_F(Files, ARequestToEndWaitsForTheOpenSaveToComplete) {
-  EXPECT_EXIT(askedToEndDuringASave(path("")), ::testing::ExitedWithCode(128 + SIGTERM), "");
-}
-
-TEST_F(Files, ASaveLeavesAFileWithTheReadOnlyMarkAlone) {
-  oldFile("tomiro.dat", "old");
-  const auto refused = P().files().beginSave(path("tomiro.dat"));
-  EXPECT_FALSE(refused);
-  EXPECT_EQ(refused.error(), "Permission denied");
-  EXPECT_EQ(contents("tomiro.dat"), "old");
-  EXPECT_EQ(names(), std::vector<std::string>{"tomiro.dat"});
+TEST_F(Files, ARequestToEndNeverCutsASave) {
+  EXPECT_EXIT(askedToEndBeforeASave(path("")), ::testing::ExitedWithCode(128 + SIGTERM), "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/inspect.h"
 #include "platform/platform.h"
 
 namespace tomiro::contract {
@@ -20,6 +21,8 @@ class Driver {
   // Called as each test begins (in a death test's child too).
   virtual void beginTest() {}
   virtual platform::Platform& platform() = 0;
+  // What only tests read back of the platform's objects.
+  virtual const platform::Inspection& inspection() = 0;
   // Milliseconds on the platform's clock (virtual on the simulation).
   virtual std::int64_t now() = 0;
   // The main event loop, serving everything that falls due, for `ms`.

@@ -88,6 +88,7 @@ class QtDriver final : public Driver {
   void destroy() { platform_.reset(); }
 
   platform::Platform& platform() override { return *platform_; }
+  const platform::Inspection& inspection() override { return platform_->inspection(); }
   std::int64_t now() override { return clock_.elapsed(); }
 
   void runFor(int ms) override {

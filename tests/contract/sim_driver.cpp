@@ -14,6 +14,7 @@ class SimDriver final : public Driver {
   // A fresh simulation for every test, as a test program gets.
   void beginTest() override { sim_ = std::make_unique<sim::SimPlatform>(sim::SimPlatform::Options{}); }
   platform::Platform& platform() override { return *sim_; }
+  const platform::Inspection& inspection() override { return sim_->inspection(); }
   std::int64_t now() override { return sim_->now(); }
   void runFor(int ms) override { sim_->runUntil(sim_->now() + ms); }
   void handle(const std::function<void()>& fn) override {

@@ -143,13 +143,13 @@ TEST_P(Builder, GivesEachControlItsKindParentStyleTextAndToolTip) {
     sim::SimControl& c = built(w.name);
     EXPECT_EQ(c.kind(), w.kind);
     EXPECT_EQ(c.parent() ? c.parent()->name() : "", w.parent);
-    EXPECT_EQ(c.font(), (Font{w.family, w.size, w.bold}));
-    EXPECT_EQ(c.background(), w.background);
+    EXPECT_EQ(h.sim.inspection().font(c), (Font{w.family, w.size, w.bold}));
+    EXPECT_EQ(h.sim.inspection().background(c), w.background);
     EXPECT_EQ(c.foreground(), w.foreground);
     EXPECT_EQ(c.align(), w.align);
     EXPECT_EQ(c.border(), w.border);
     EXPECT_EQ(c.text(), w.text);
-    EXPECT_EQ(c.toolTip(), w.toolTip);
+    EXPECT_EQ(h.sim.inspection().toolTip(c), w.toolTip);
   }
   EXPECT_EQ(built("Line1").kind(), ControlKind::Line);
   EXPECT_EQ(built("Line1").parent(), &built("Frame1"));
@@ -161,10 +161,11 @@ TEST_P(Builder, AppliesTheFontsAgainAtTheCurrentScaledSizes) {
   h.st().FONT_14 = 9;
   h.st().FONT_48 = 30;
   applyFonts(h.game, *window, kLayout);
-  EXPECT_EQ(built("Frame1").font(), (Font{platform::kFaceProportional, 9, true}));
-  EXPECT_EQ(built("Label1").font(), (Font{"", 6, false}));
-  EXPECT_EQ(built("cmdOK").font(), (Font{"", 30, false}));
-  EXPECT_EQ(built("Image1").font(), Font{}) << "a control that names no font keeps the default";
+  const auto font = [&](const char* name) { return h.sim.inspection().font(built(name)); };
+  EXPECT_EQ(font("Frame1"), (Font{platform::kFaceProportional, 9, true}));
+  EXPECT_EQ(font("Label1"), (Font{"", 6, false}));
+  EXPECT_EQ(font("cmdOK"), (Font{"", 30, false}));
+  EXPECT_EQ(font("Image1"), Font{}) << "a control that names no font keeps the default";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -386,7 +386,7 @@ TEST_F(QtPlatformTest, DialogsAreCentredOnTheirOwnerAndKeepTheirOuterSize) {
   Window& dialog = window(WindowKind::Dialog, {100, 60});
   dialog.setGeometry({0, 0, 120, 80});
   dialog.centerOn(&owner);
-  EXPECT_EQ(dialog.geometry(), (platform::Rect{240, 160, 120, 80}));
+  EXPECT_EQ(P->inspection().geometry(dialog), (platform::Rect{240, 160, 120, 80}));
 }
 
 // However large a window grows on a dense screen, and wherever its place
@@ -403,7 +403,7 @@ TEST_F(QtPlatformTest, DialogsStayWhollyOnTheScreen) {
                         Case{{right - 100, -10, 200, 100}, {right - 200, 0, 200, 100}},
                         Case{{100, 100, 200, 100}, {100, 100, 200, 100}}}) {
     dialog.setGeometry(c.wanted);
-    EXPECT_EQ(dialog.geometry(), c.got);
+    EXPECT_EQ(P->inspection().geometry(dialog), c.got);
   }
   // Centred on an owner in the screen's corner, a larger window would reach
   // past it.
@@ -411,7 +411,7 @@ TEST_F(QtPlatformTest, DialogsStayWhollyOnTheScreen) {
   owner.setGeometry({right - 400, bottom - 300, 400, 300});
   dialog.setGeometry({0, 0, 500, 400});
   dialog.centerOn(&owner);
-  EXPECT_EQ(dialog.geometry(), (platform::Rect{right - 500, bottom - 400, 500, 400}));
+  EXPECT_EQ(P->inspection().geometry(dialog), (platform::Rect{right - 500, bottom - 400, 500, 400}));
 }
 
 // ------------------------------------------------------------------ pictures

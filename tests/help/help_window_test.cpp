@@ -32,6 +32,7 @@ class HelpTest : public ::testing::Test {
   void SetUp() override { h.newGame(); }
   sim::SimControl& c(const std::string& name) { return *h.sim.control("Form6." + name); }
   help::HelpWindow& hw() { return *h.game.form6; }
+  const platform::Inspection& inspect() const { return h.sim.inspection(); }
 
   // Exactly `page`'s button is selected: yellow and disabled; the others are
   // blue and enabled; the page is shown from its first line.
@@ -39,7 +40,7 @@ class HelpTest : public ::testing::Test {
     for (int i = 1; i <= 5; ++i) {
       Control& b = c(kPageButtons[i - 1]);
       EXPECT_EQ(b.enabled(), i != page) << b.name();
-      EXPECT_EQ(b.background(), i == page ? kSelected : kPage) << b.name();
+      EXPECT_EQ(inspect().background(b), i == page ? kSelected : kPage) << b.name();
     }
     EXPECT_EQ(hw().page(), page);
     EXPECT_EQ(c("txtHELP").text(), hw().pageContent(page));
@@ -75,17 +76,17 @@ TEST_F(HelpTest, IsCreatedHiddenWithItsLayoutAndPageOneSelected) {
   for (const auto& b : buttons) {
     EXPECT_EQ(c(b.name).geometry(), b.rect) << b.name;
     EXPECT_EQ(c(b.name).text(), b.caption) << b.name;
-    EXPECT_EQ(c(b.name).font().pointSize, h.st().FONT_9) << b.name;
-    EXPECT_EQ(c(b.name).font().family, "") << b.name;
+    EXPECT_EQ(inspect().font(c(b.name)).pointSize, h.st().FONT_9) << b.name;
+    EXPECT_EQ(inspect().font(c(b.name)).family, "") << b.name;
     EXPECT_EQ(c(b.name).align(), platform::Align::Center) << b.name;
   }
-  EXPECT_EQ(c("cmdHIDE").background(), rgb(255, 128, 255));
+  EXPECT_EQ(inspect().background(c("cmdHIDE")), rgb(255, 128, 255));
   EXPECT_EQ(c("txtHELP").geometry(), (Rect{8, 40, 481, 393}));
   EXPECT_EQ(c("txtHELP").kind(), platform::ControlKind::TextArea);
-  EXPECT_EQ(c("txtHELP").background(), rgb(255, 255, 192));
+  EXPECT_EQ(inspect().background(c("txtHELP")), rgb(255, 255, 192));
   EXPECT_EQ(c("txtHELP").foreground(), rgb(0, 0, 255));
-  EXPECT_EQ(c("txtHELP").font().pointSize, h.st().FONT_12);
-  EXPECT_EQ(c("txtHELP").font().family, platform::kFaceProportional);
+  EXPECT_EQ(inspect().font(c("txtHELP")).pointSize, h.st().FONT_12);
+  EXPECT_EQ(inspect().font(c("txtHELP")).family, platform::kFaceProportional);
   expectSelected(1);
   EXPECT_EQ(c("txtHELP").scrollPosition(), 0);
 }

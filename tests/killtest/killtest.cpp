@@ -230,12 +230,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "round %d: the start left %s behind\n", round, fresh.c_str());
       ++failures;
     }
-    // QSaveFile's own temporary file, named only for the instant between
-    // its link and its rename (or for the whole save where the file system
-    // cannot make a file without a name): harmless, but nothing removes it.
+    // A save's only temporary name is the new file's, which the start takes
+    // or removes: nothing else may lie there.
     for (const auto& entry : std::filesystem::directory_iterator(folder))
       if (entry.path() != dat) {
+        std::fprintf(stderr, "round %d: %s left behind\n", round, entry.path().c_str());
         ++strays;
+        ++failures;
         std::filesystem::remove(entry.path());
       }
     last = next.gen.value_or(last);
@@ -245,7 +246,7 @@ int main(int argc, char** argv) {
   std::printf(
       "killtest, seed %llu: %d kills, %ld saves completed between them, %ld kills during a "
       "start, %ld left a new file not yet swapped in; the next start found the save under way %ld "
-      "times and the last completed one %ld times; %ld stray temporary files; %d failures; "
+      "times and the last completed one %ld times; %ld stray files; %d failures; "
       "%.1f s\n",
       static_cast<unsigned long long>(seed), rounds, saves, duringStart, leftOvers, foundNew,
       foundOld, strays, failures, seconds);

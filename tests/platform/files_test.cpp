@@ -1,5 +1,6 @@
-// Real files: permission bits as marks, new files made whole before they are
-// seen, whole-second stamps, replacing, and the simulation's injected failures.
+// Real files: whole-file loads and saves, permission bits as marks,
+// whole-second stamps, keeping aside, replacing, and the simulation's
+// injected failures.
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -71,105 +73,153 @@ class RealFilesTest : public ::testing::Test {
   raster::RealFileSystem files;
 };
 
-TEST_F(RealFilesTest, ASaveTakesTheSystemsTimeAndIsSetBackToTheWholeSecond) {
-  const std::string p = path("tomiro.dat");
-  auto begun = files.beginSave(p);
-  ASSERT_TRUE(begun) << begun.error();
-  auto save = std::move(begun).value();
-  ASSERT_EQ(save->write(bytes("rows")).error(), "");
-  const auto written = save->modificationTime();
-  ASSERT_TRUE(written) << written.error();
-  EXPECT_NEAR(static_cast<double>(written.value()), static_cast<double>(std::time(nullptr)), 60);
-  const std::int64_t stamp = 1700000000;  // 2023-11-14
-  ASSERT_EQ(save->setModificationTime(stamp).error(), "");
-  ASSERT_EQ(save->commit().error(), "");
-  EXPECT_EQ(statOf(p).st_mtim.tv_sec, stamp);
-  EXPECT_EQ(statOf(p).st_mtim.tv_nsec, 0);
+platform::FileImage image(const std::string& text, std::int64_t stamp = 1700000000,
+                          platform::FileMarks marks = {true, false}) {
+  return platform::FileImage{bytes(text), stamp, marks};
 }
 
-// A disk that fills up during a write: Qt answers the part it wrote as a
-// success and would commit the file cut short.
-TEST_F(RealFilesTest, ASaveThatCannotWriteEverythingFailsAndLeavesNothing) {
+TEST_F(RealFilesTest, ASaveIsWholeStampedAndMarkedAndLoadsBackAsItWasSaved) {
+  const std::string p = path("tomiro.dat");
+  struct Case {
+    platform::FileMarks marks;
+    unsigned mode;
+  };
+  const Case cases[] = {
+      {{true, false}, 0444}, {{false, false}, 0644}, {{true, true}, 0555}, {{false, true}, 0755}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const platform::FileImage saved = image("rows\r\n\"stamp\"\r\n", 1700000000 + c.mode, c.marks);
+    ASSERT_EQ(files.save(p, saved).error(), "");
+    EXPECT_EQ(contents(p), "rows\r\n\"stamp\"\r\n");
+    EXPECT_EQ(modeOf(p), c.mode);
+    EXPECT_EQ(statOf(p).st_mtim.tv_sec, 1700000000 + c.mode);
+    EXPECT_EQ(statOf(p).st_mtim.tv_nsec, 0);
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{"tomiro.dat"});
+    const auto loaded = files.load(p, 100);
+    ASSERT_TRUE(loaded) << loaded.error();
+    ASSERT_TRUE(loaded.value());
+    EXPECT_EQ(*loaded.value(), saved);
+  }
+}
+
+// A disk that fills up during the write: the old file stays, and nothing
+// else is left.
+TEST_F(RealFilesTest, ASaveThatCannotWriteEverythingFailsAndLeavesTheOldFile) {
+  ASSERT_EQ(files.save(path("tomiro.dat"), image("old")).error(), "");
   struct rlimit saved{};
   ::getrlimit(RLIMIT_FSIZE, &saved);
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   struct rlimit small = saved;
   small.rlim_cur = 10000;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string error;
-  {
-    auto begun = files.beginSave(path("tomiro.dat"));
-    if (begun) error = std::move(begun).value()->write(Bytes(100000, 'x')).error();
-    else error = "beginSave: " + begun.error();
-  }
+  const std::string error = files.save(path("tomiro.dat"), image(std::string(100000, 'x'))).error();
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(error, "File too large");
-  EXPECT_TRUE(namesIn(dir).empty());
+  EXPECT_EQ(contents(path("tomiro.dat")), "old");
+  EXPECT_EQ(namesIn(dir), std::set<std::string>{"tomiro.dat"});
 }
 
-// Qt's QSaveFile refuses to replace a file the player may not write, and the
-// ranking file is read-only: a player's save makes a new file under another
-// name and renames it over the ranking. Run as a player even under root.
-void saveAsAPlayer(const std::string& folder) {
+TEST_F(RealFilesTest, ASaveTakesTheTemporaryNameFromALeftOverOfACutSave) {
+  writeFile(path("tomiro.dat.new"), "half");
+  ::chmod(path("tomiro.dat.new").c_str(), 0444);
+  ASSERT_EQ(files.save(path("tomiro.dat"), image("new")).error(), "");
+  EXPECT_EQ(contents(path("tomiro.dat")), "new");
+  EXPECT_EQ(namesIn(dir), std::set<std::string>{"tomiro.dat"});
+}
+
+// Runs `body` in a child as a player, even under root (whom no permission
+// stops); exits with its status.
+[[noreturn]] void asAPlayer(const std::function<int()>& body) {
   if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
                            ::setresuid(65534, 65534, 65534) != 0)) {
     std::perror("becoming nobody");
     std::exit(2);
   }
-  raster::RealFileSystem files;
-  const std::string target = folder + "/tomiro.dat";
-  const std::string fresh = folder + "/tomiro.dat.new";
-  auto fail = [](const std::string& what, const std::string& why) {
-    std::fprintf(stderr, "%s: %s\n", what.c_str(), why.c_str());
-    std::exit(1);
-  };
-  auto begun = files.beginSave(fresh);
-  if (!begun) fail("beginSave", begun.error());
-  auto save = std::move(begun).value();
-  if (auto wrote = save->write(bytes("new")); !wrote) fail("write", wrote.error());
-  if (auto marked = save->setReadOnly(); !marked) fail("setReadOnly", marked.error());
-  if (auto committed = save->commit(); !committed) fail("commit", committed.error());
-  if (auto swapped = files.replace(fresh, target); !swapped) fail("replace", swapped.error());
-  if (contents(target) != "new" || modeOf(target) != 0444) fail("result", contents(target));
-  std::exit(0);
+  std::exit(body());
 }
 
-TEST_F(RealFilesTest, APlayerSavesANewFileAndSwapsItOverTheReadOnlyRanking) {
+// The ranking file is read-only: the player's save replaces it all the same,
+// as a rename needs no write permission on the file it replaces.
+TEST_F(RealFilesTest, APlayerSavesOverTheReadOnlyRanking) {
   // The child must work in this test's folder, not in one of its own.
   GTEST_FLAG_SET(death_test_style, "fast");
   writeFile(path("tomiro.dat"), "old");
   ::chmod(path("tomiro.dat").c_str(), 0444);
   ::chmod(dir.c_str(), 0777);
-  EXPECT_EXIT(saveAsAPlayer(dir), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(asAPlayer([&] {
+                raster::RealFileSystem player;
+                const auto saved = player.save(path("tomiro.dat"), image("new"));
+                if (!saved) std::fprintf(stderr, "save: %s\n", saved.error().c_str());
+                return saved ? 0 : 1;
+              }),
+              ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(contents(path("tomiro.dat")), "new");
+  EXPECT_EQ(modeOf(path("tomiro.dat")), 0444u);
+  EXPECT_EQ(namesIn(dir), std::set<std::string>{"tomiro.dat"});
 }
 
-TEST_F(RealFilesTest, ReadRefusesAFileLargerThanTheLimit) {
+// Only a file that is not there loads as absent: one the player may not
+// look at is a failure in the system's words, never taken for none.
+TEST_F(RealFilesTest, LoadAnswersAbsentOnlyWhenNothingIsThere) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  writeFile(path("plain"), "x");
+  ASSERT_TRUE(fs::create_directory(path("shut")));
+  writeFile(path("shut/tomiro.dat"), "x");
+  writeFile(path("unreadable"), "x");
+  ::chmod(path("unreadable").c_str(), 0);
+  ::chmod(path("shut").c_str(), 0600);  // no search permission
+  ::chmod(dir.c_str(), 0777);
+  struct Case {
+    std::string path;
+    std::string answer;  // "absent", or the failure
+  };
+  const std::vector<Case> cases = {
+      {path("missing"), "absent"},
+      {path("no/folder/file"), "absent"},
+      {path("plain/tomiro.dat"), "absent"},  // a file where the folder should be
+      {path("unreadable"), "Permission denied"},
+      {path("shut/tomiro.dat"), "Permission denied"},
+      {dir, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EXIT(asAPlayer([&] {
+                  raster::RealFileSystem player;
+                  const auto loaded = player.load(c.path, 100);
+                  const std::string answer =
+                      !loaded ? loaded.error() : loaded.value() ? "a file" : "absent";
+                  if (answer != c.answer) std::fprintf(stderr, "answered %s\n", answer.c_str());
+                  return answer == c.answer ? 0 : 1;
+                }),
+                ::testing::ExitedWithCode(0), "");
+  }
+  ::chmod(path("shut").c_str(), 0755);
+}
+
+TEST_F(RealFilesTest, LoadRefusesAFileLargerThanTheLimit) {
   const std::string p = path("big");
   writeFile(p, std::string(101, 'a'));
-  EXPECT_EQ(files.read(p, 100).error(), "File too large");
-  const auto whole = files.read(p, 101);
+  EXPECT_EQ(files.load(p, 100).error(), "File too large");
+  const auto whole = files.load(p, 101);
   ASSERT_TRUE(whole) << whole.error();
-  EXPECT_EQ(whole.value().size(), 101u);
+  ASSERT_TRUE(whole.value());
+  EXPECT_EQ(whole.value()->bytes.size(), 101u);
   writeFile(p, "");
-  const auto empty = files.read(p, 0);
+  const auto empty = files.load(p, 0);
   ASSERT_TRUE(empty) << empty.error();
-  EXPECT_TRUE(empty.value().empty());
+  ASSERT_TRUE(empty.value());
+  EXPECT_TRUE(empty.value()->bytes.empty());
 }
 
 TEST_F(RealFilesTest, FailuresAnswerTheSystemsDescription) {
   const std::string missing = path("missing");
   const std::string none = "No such file or directory";
-  EXPECT_EQ(files.read(missing, 10).error(), none);
-  EXPECT_EQ(files.marks(missing).error(), none);
-  EXPECT_EQ(files.clearMarks(missing).error(), none);
-  EXPECT_EQ(files.setReadOnly(missing).error(), none);
-  EXPECT_EQ(files.modificationTime(missing).error(), none);
   EXPECT_EQ(files.remove(missing).error(), none);
   EXPECT_EQ(files.replace(missing, path("other")).error(), none);
-  EXPECT_EQ(files.beginSave(path("no/folder/file")).error(), none);
-  EXPECT_EQ(files.read(dir, 10).error(), "Is a directory");
+  EXPECT_EQ(files.keepAside(missing, path("aside")).error(), none);
+  EXPECT_EQ(files.save(path("no/folder/file"), image("x")).error(), none);
+  EXPECT_TRUE(namesIn(dir).empty());
 }
 
 TEST_F(RealFilesTest, MarksAreThePermissionBits) {
@@ -192,14 +242,29 @@ TEST_F(RealFilesTest, MarksAreThePermissionBits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<unsigned>(c.perms));
     fs::permissions(p, c.perms);
-    const auto m = files.marks(p);
-    ASSERT_TRUE(m) << m.error();
-    EXPECT_EQ(m.value(), (platform::FileMarks{c.readOnly, c.other}));
+    const auto loaded = files.load(p, 10);
+    ASSERT_TRUE(loaded) << loaded.error();
+    ASSERT_TRUE(loaded.value());
+    EXPECT_EQ(loaded.value()->marks, (platform::FileMarks{c.readOnly, c.other}));
   }
-  ASSERT_EQ(files.setReadOnly(p).error(), "");
-  EXPECT_EQ(modeOf(p), 0444u);
-  ASSERT_EQ(files.clearMarks(p).error(), "");
-  EXPECT_EQ(modeOf(p), 0644u);
+}
+
+TEST_F(RealFilesTest, KeepAsideTakesTheFirstNameNoFileHasAndNeverReplacesOne) {
+  const std::string aside = path("tomiro.dat.rejected-20261214-030000");
+  writeFile(aside, "first");
+  writeFile(aside + "-2", "second");
+  writeFile(path("tomiro.dat"), "third");
+  ASSERT_EQ(files.keepAside(path("tomiro.dat"), aside).error(), "");
+  EXPECT_EQ(contents(aside), "first");
+  EXPECT_EQ(contents(aside + "-2"), "second");
+  EXPECT_EQ(contents(aside + "-3"), "third");
+  EXPECT_FALSE(fs::exists(path("tomiro.dat")));
+
+  for (int n = 4; n <= 999; ++n) writeFile(aside + "-" + std::to_string(n), "taken");
+  writeFile(path("tomiro.dat"), "last");
+  EXPECT_EQ(files.keepAside(path("tomiro.dat"), aside).error(), "File exists");
+  EXPECT_EQ(contents(path("tomiro.dat")), "last");
+  EXPECT_EQ(contents(aside + "-999"), "taken");
 }
 
 TEST_F(RealFilesTest, FormatTimeIsDateBlankTimeInUniversalTimeWhateverTheZone) {
@@ -227,15 +292,13 @@ TEST_F(RealFilesTest, ReplaceTakesThePlaceOfTheOldFileInOneStep) {
   const std::string target = path("tomiro.dat");
   const std::string temp = path("tomiro.dat.new");
   writeFile(target, "old");
-  ASSERT_EQ(files.setReadOnly(target).error(), "");
+  ::chmod(target.c_str(), 0444);
   writeFile(temp, "new");
   ASSERT_EQ(files.replace(temp, target).error(), "");
-  EXPECT_FALSE(files.exists(temp));
-  const auto got = files.read(target, 10);
-  ASSERT_TRUE(got) << got.error();
-  EXPECT_EQ(got.value(), bytes("new"));
+  EXPECT_EQ(namesIn(dir), std::set<std::string>{"tomiro.dat"});
+  EXPECT_EQ(contents(target), "new");
   ASSERT_EQ(files.remove(target).error(), "");
-  EXPECT_FALSE(files.exists(target));
+  EXPECT_TRUE(namesIn(dir).empty());
 }
 
 TEST_F(RealFilesTest, AFolderIsWritableOnlyWithAWriteBitWhoeverAsks) {
@@ -298,7 +361,9 @@ TEST_F(SimFilesTest, TheProgramFolderIsARealPrivateFolderEndingInASlash) {
   EXPECT_EQ(folder.back(), '/');
   EXPECT_TRUE(fs::is_directory(folder));
   writeFile(file, "x");
-  EXPECT_TRUE(sim.files().exists(file));
+  const auto loaded = sim.files().load(file, 10);
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_TRUE(loaded.value());
 }
 
 TEST_F(SimFilesTest, AGivenFolderIsUsedAndKept) {
@@ -345,26 +410,20 @@ TEST_F(SimFilesTest, TheDataFolderIsPrivateMadeOnlyByTheGameAndRemovedWithThePla
   fs::remove_all(given);
 }
 
-// A save of `text` to `file`, as far as it gets: the failure of its first
-// failing step, if any.
 std::string saveThrough(platform::FileSystem& files, const std::string& file,
                         const std::string& text) {
-  auto begun = files.beginSave(file);
-  if (!begun) return begun.error();
-  auto save = std::move(begun).value();
-  if (auto wrote = save->write(bytes(text)); !wrote) return wrote.error();
-  return save->commit().error();
+  return files.save(file, image(text)).error();
 }
 
 TEST_F(SimFilesTest, TheNthCallOfAnOperationFailsWithTheGivenDescription) {
   using Op = sim::SimPlatform::FileOp;
   auto& files = sim.files();
-  sim.failFileOperation(Op::Commit, 2, "No space left on device");
+  sim.failFileOperation(Op::Save, 2, "No space left on device");
   ASSERT_EQ(saveThrough(files, file, "first"), "");
   EXPECT_EQ(saveThrough(files, file, "second"), "No space left on device");
-  const auto got = files.read(file, 100);
-  ASSERT_TRUE(got) << got.error();
-  EXPECT_EQ(got.value(), bytes("first"));  // the failed call left the disk alone
+  const auto got = files.load(file, 100);
+  ASSERT_TRUE(got && got.value()) << got.error();
+  EXPECT_EQ(got.value()->bytes, bytes("first"));  // the failed call left the disk alone
   EXPECT_EQ(namesIn(sim.programFolder()), std::set<std::string>{"tomiro.dat"});
 
   using Call = std::pair<Op, std::string>;
@@ -374,28 +433,25 @@ TEST_F(SimFilesTest, TheNthCallOfAnOperationFailsWithTheGivenDescription) {
     calls.emplace_back(c.op, c.error);
   }
   const std::vector<Call> expected = {
-      {Op::BeginSave, ""}, {Op::Write, ""}, {Op::Commit, ""},
-      {Op::BeginSave, ""}, {Op::Write, ""}, {Op::Commit, "No space left on device"},
-      {Op::Read, ""}};
+      {Op::Save, ""}, {Op::Save, "No space left on device"}, {Op::Load, ""}};
   EXPECT_EQ(calls, expected);
 }
 
 TEST_F(SimFilesTest, FaultsCountFromWhenTheyAreSetAndOnlyTheirOperation) {
   using Op = sim::SimPlatform::FileOp;
   auto& files = sim.files();
-  writeFile(file, "x");
-  ASSERT_EQ(files.clearMarks(file).error(), "");
-  sim.failFileOperation(Op::Write, 1, "Input/output error");
-  sim.failFileOperation(Op::SetReadOnly, 1, "Operation not permitted");
-  sim.failFileOperation(Op::Exists, 1, "ignored");
-  EXPECT_EQ(files.clearMarks(file).error(), "");
+  ASSERT_EQ(saveThrough(files, file, "x"), "");
+  sim.failFileOperation(Op::Save, 1, "Input/output error");
+  sim.failFileOperation(Op::Remove, 1, "Operation not permitted");
+  sim.failFileOperation(Op::Load, 1, "Stale file handle");
+  EXPECT_EQ(files.keepAside(file, file + ".aside").error(), "");
+  EXPECT_EQ(files.replace(file + ".aside", file).error(), "");
   EXPECT_EQ(saveThrough(files, file, "y"), "Input/output error");
-  EXPECT_EQ(files.setReadOnly(file).error(), "Operation not permitted");
-  const auto m = files.marks(file);
-  ASSERT_TRUE(m) << m.error();
-  EXPECT_FALSE(m.value().readOnly);
-  EXPECT_FALSE(files.exists(file));  // a failing exists() answers false
-  EXPECT_TRUE(files.exists(file));
+  EXPECT_EQ(files.remove(file).error(), "Operation not permitted");
+  EXPECT_EQ(files.load(file, 10).error(), "Stale file handle");  // a failure, never "absent"
+  const auto loaded = files.load(file, 10);
+  ASSERT_TRUE(loaded && loaded.value()) << loaded.error();
+  EXPECT_EQ(loaded.value()->bytes, bytes("x"));
   EXPECT_EQ(saveThrough(files, file, "z"), "");
   EXPECT_EQ(contents(file), "z");
 }

@@ -265,8 +265,8 @@ TEST_F(SimLoopTest, ControlsAndWindowsKeepTheirProperties) {
   auto dlg = dialog("Form2");
   dlg->setGeometry({0, 0, 322, 184});
   dlg->centerOn(main.get());
-  EXPECT_EQ(dlg->geometry(), (platform::Rect{351, 292, 322, 184}));
-  EXPECT_EQ(main->geometry(), (platform::Rect{0, 0, 1024, 768}));
+  EXPECT_EQ(sim.inspection().geometry(*dlg), (platform::Rect{351, 292, 322, 184}));
+  EXPECT_EQ(sim.inspection().geometry(*main), (platform::Rect{0, 0, 1024, 768}));
 
   platform::ControlStyle style;
   style.background = platform::rgb(255, 0, 0);
@@ -282,8 +282,8 @@ TEST_F(SimLoopTest, ControlsAndWindowsKeepTheirProperties) {
   EXPECT_EQ(sc->qualifiedName(), "Form2.chkCOMENT");
   EXPECT_EQ(c.geometry(), (platform::Rect{5, 6, 297, 33}));
   EXPECT_EQ(c.text(), "新規ゲーム？");
-  EXPECT_EQ(c.toolTip(), "tip");
-  EXPECT_EQ(c.font(), (platform::Font{platform::kFaceProportional, 20, true}));
+  EXPECT_EQ(sim.inspection().toolTip(c), "tip");
+  EXPECT_EQ(sim.inspection().font(c), (platform::Font{platform::kFaceProportional, 20, true}));
   EXPECT_EQ(sc->foreground(), platform::rgb(255, 255, 0));
   EXPECT_EQ(sc->align(), platform::Align::Center);
   EXPECT_EQ(&sc->window(), dlg.get());

@@ -34,8 +34,7 @@ void expectFreshRanking(const GameState& s) {
 void expectGenuineFile(const std::string& folder, const std::string& rows) {
   const std::string path = datPath(folder);
   EXPECT_EQ(testing::readBytes(path), testing::expectedFile(rows, path));
-  // Set back to the stamped second after the stamp was appended, so that the
-  // test at the next start holds even when the append crossed a second.
+  // The stamped second exactly, so that the test at the next start holds.
   EXPECT_EQ(testing::mtimeNanos(path), 0);
   EXPECT_EQ(testing::modeOf(path) & 0333, 0u) << std::oct << testing::modeOf(path);
   EXPECT_FALSE(testing::fileExists(testing::newPath(folder)));
@@ -70,6 +69,44 @@ TEST(RankingFile, TwoStartsInARowShowNoMessageAndKeepTheFile) {
     EXPECT_EQ(testing::readBytes(datPath(dir.path())), before);
     EXPECT_EQ(testing::modeOf(datPath(dir.path())) & 0333, 0u);
   }
+}
+
+// A file exactly as the build before whole-file saves wrote it (its bytes,
+// time and mode as that build's ranking maker left them): it loads
+// unchanged, and this build writes the same ranking at the same second byte
+// for byte, with the same time and mode, which is all that build's loader
+// looks at.
+TEST(RankingFile, AFileOfTheEarlierBuildLoadsUnchangedAndThisBuildWritesItTheSameWay) {
+  using testing::row;
+  const std::string earlier = row(432, "ACE") + row(123, "B") + row(0, "- - -") + row(0, "- - -") +
+                              row(0, "- - -") + "\"2026/12/14 02:55:25\"\r\n";
+  const std::int64_t written = 1797216925;
+  {
+    TempDir dir;
+    testing::writeBytes(datPath(dir.path()), earlier);
+    testing::setMtime(datPath(dir.path()), written);
+    ::chmod(datPath(dir.path()).c_str(), 0444);
+    BootedGame b(dir.path());
+    EXPECT_TRUE(testing::fileMessages(b.h.sim).empty());
+    EXPECT_EQ(b.h.st().RANK_KG[1], 432);
+    EXPECT_EQ(b.h.st().RANK_NAME[1], "ACE");
+    EXPECT_EQ(b.h.st().RANK_KG[2], 123);
+    EXPECT_EQ(b.h.st().RANK_NAME[2], "B");
+    EXPECT_EQ(testing::readBytes(datPath(dir.path())), earlier);
+    EXPECT_EQ(testing::mtimeOf(datPath(dir.path())), written);
+  }
+  TempDir dir;
+  testing::seedRankingFile(dir.path(), row(432, "ACE") + row(0, "- - -") + row(0, "- - -") +
+                                           row(0, "- - -") + row(0, "- - -"));
+  SimPlatform::Options o;
+  o.wallClock = written;
+  BootedGame b(dir.path(), o);
+  testing::registerAfter(b.h, 123, "b", [] {});
+  EXPECT_TRUE(testing::fileMessages(b.h.sim).empty());
+  EXPECT_EQ(testing::readBytes(datPath(dir.path())), earlier);
+  EXPECT_EQ(testing::mtimeOf(datPath(dir.path())), written);
+  EXPECT_EQ(testing::mtimeNanos(datPath(dir.path())), 0);
+  EXPECT_EQ(testing::modeOf(datPath(dir.path())), 0444u);
 }
 
 TEST(RankingFile, AFreshStartTwiceInARowShowsNoMessage) {
@@ -149,7 +186,7 @@ TEST(RankingFile, AFreshFileThatCannotBeWrittenIsReportedAndTheGameRunsOn) {
   SimPlatform::Options o;
   o.folder = dir.path();
   testing::GameHarness h(o);
-  h.sim.failFileOperation(FileOp::Write, 1, "Permission denied");
+  h.sim.failFileOperation(FileOp::Save, 1, "Permission denied");
   h.boot();
   ASSERT_EQ(testing::fileMessages(h.sim).size(), 1u);
   EXPECT_EQ(testing::fileMessages(h.sim)[0].text, "エラー！＝Permission denied");
@@ -172,19 +209,10 @@ TEST(RankingSave, ASaveThatFailsAtAnyStepKeepsTheOldRankingWhole) {
     FileOp op;
     int nth;
   };
-  // The first three only read the old file again before the write.
+  // The first only reads the old file again before the save.
   const std::vector<Step> steps = {
-      {"checking the old file", FileOp::Marks, 1},
-      {"reading the old file again", FileOp::Read, 1},
-      {"reading the old file's time", FileOp::ModificationTime, 1},
-      {"beginning the new file", FileOp::BeginSave, 1},
-      {"writing the rows", FileOp::Write, 1},
-      {"reading the new time", FileOp::ModificationTime, 2},
-      {"writing the stamp", FileOp::Write, 2},
-      {"setting the time back", FileOp::SetModificationTime, 1},
-      {"marking it read-only", FileOp::SetReadOnly, 1},
-      {"completing the new file", FileOp::Commit, 1},
-      {"swapping it in", FileOp::Replace, 1},
+      {"reading the old file again", FileOp::Load, 1},
+      {"saving the new file", FileOp::Save, 1},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
@@ -204,8 +232,7 @@ TEST(RankingSave, ASaveThatFailsAtAnyStepKeepsTheOldRankingWhole) {
       EXPECT_EQ(h.sim.control("Form4.lblNAME1")->text(), "NEW");
       EXPECT_EQ(h.prompt(), "新規ゲーム？");
     }
-    if (step.op == FileOp::Marks || step.op == FileOp::Read ||
-        (step.nth == 1 && step.op == FileOp::ModificationTime)) {
+    if (step.op == FileOp::Load) {
       // Only the check failed: the new ranking was still written whole.
       BootedGame next(dir.path());
       EXPECT_TRUE(testing::fileMessages(next.h.sim).empty());
@@ -221,22 +248,18 @@ TEST(RankingSave, ASaveThatFailsAtAnyStepKeepsTheOldRankingWhole) {
   }
 }
 
-TEST(RankingSave, ANewFileLeftWholeByASaveKilledBeforeTheSwapIsAdoptedAtTheNextStart) {
-  // The kill: the new file was whole, the swap never came and nothing
-  // cleaned up after it. It holds the newest ranking.
+TEST(RankingSave, ANewFileLeftWholeByASaveKilledBeforeItsRenameIsAdoptedAtTheNextStart) {
+  // The kill: the new file was whole under its temporary name, the rename
+  // never came. It holds the newest ranking.
   TempDir dir;
   testing::seedRankingFile(dir.path(), kPlayedRows);
   {
-    BootedGame b(dir.path());
-    auto& h = b.h;
-    registerAfter(h, 500, "new", [&] {
-      h.sim.failFileOperation(FileOp::Replace, 1, "Killed");
-      h.sim.failFileOperation(FileOp::ClearMarks, 1, "Killed");
-      h.sim.failFileOperation(FileOp::Remove, 1, "Killed");
-    });
+    TempDir made;
+    testing::seedRankingFile(made.path(), kPlayedRows);
+    BootedGame b(made.path());
+    registerAfter(b.h, 500, "new", [] {});
+    ASSERT_EQ(::rename(datPath(made.path()).c_str(), testing::newPath(dir.path()).c_str()), 0);
   }
-  ASSERT_TRUE(testing::fileExists(testing::newPath(dir.path())));
-  EXPECT_EQ(testing::modeOf(testing::newPath(dir.path())) & 0333, 0u);
   BootedGame next(dir.path());
   EXPECT_TRUE(testing::fileMessages(next.h.sim).empty());
   EXPECT_EQ(next.h.st().RANK_NAME[1], "NEW");

@@ -154,7 +154,7 @@ TEST(RankingReset, AFileThatCannotBePutAsideStaysAndThisRunLeavesItAlone) {
     SimPlatform::Options o;
     o.folder = dir.path();
     testing::GameHarness h(o);
-    h.sim.failFileOperation(FileOp::Replace, 1, "Operation not permitted");
+    h.sim.failFileOperation(FileOp::KeepAside, 1, "Operation not permitted");
     h.boot();
     const auto m = testing::fileMessages(h.sim);
     ASSERT_EQ(m.size(), 1u);
@@ -183,12 +183,12 @@ TEST(RankingRead, AFileThatCannotBeReadIsReportedOnceAndLeftAloneForTheRun) {
     FileOp op;
     std::string description;
   };
+  // Not even whether it is there can be told: never taken for a missing
+  // file, which would be written over.
   const std::vector<Failing> cases = {
-      {"its marks cannot be read: gone between two calls", FileOp::Marks,
-       "No such file or directory"},
-      {"permission refused", FileOp::Read, "Permission denied"},
-      {"an I/O error", FileOp::Read, "Input/output error"},
-      {"its time cannot be read", FileOp::ModificationTime, "Stale file handle"},
+      {"permission refused", FileOp::Load, "Permission denied"},
+      {"an I/O error", FileOp::Load, "Input/output error"},
+      {"a handle gone stale", FileOp::Load, "Stale file handle"},
   };
   for (const Failing& c : cases) {
     SCOPED_TRACE(c.what);
@@ -200,7 +200,8 @@ TEST(RankingRead, AFileThatCannotBeReadIsReportedOnceAndLeftAloneForTheRun) {
       SimPlatform::Options o;
       o.folder = dir.path();
       testing::GameHarness h(o);
-      h.sim.failFileOperation(c.op, 1, c.description);
+      // The first load looks for a new file a cut save left; the second is the ranking's.
+      h.sim.failFileOperation(c.op, 2, c.description);
       h.boot();
       const auto m = testing::fileMessages(h.sim);
       ASSERT_EQ(m.size(), 1u);
@@ -214,9 +215,7 @@ TEST(RankingRead, AFileThatCannotBeReadIsReportedOnceAndLeftAloneForTheRun) {
       EXPECT_EQ(testing::fileMessages(h.sim).size(), 1u);
       EXPECT_EQ(h.sim.control("Form4.lblNAME1")->text(), "DD");
       for (const auto& call : h.sim.fileCalls())
-        EXPECT_TRUE(call.op != FileOp::BeginSave && call.op != FileOp::Replace &&
-                    call.op != FileOp::ClearMarks)
-            << call.path;
+        EXPECT_TRUE(call.op == FileOp::Load) << call.path;
     }
     EXPECT_EQ(testing::readBytes(datPath(dir.path())), before);
     EXPECT_EQ(testing::mtimeOf(datPath(dir.path())), time);

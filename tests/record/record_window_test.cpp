@@ -26,6 +26,7 @@ class RecordTest : public ::testing::Test {
   void SetUp() override { h.boot(); }
   Control& c(const std::string& name) { return *h.sim.control("Form4." + name); }
   record::RecordWindow& rw() { return *h.game.form4; }
+  const platform::Inspection& inspect() const { return h.sim.inspection(); }
   std::string log() { return c("lblMSG").text(); }
 
   GameHarness h;
@@ -61,11 +62,11 @@ TEST_F(RecordTest, IsCreatedHiddenWithItsLayoutFontsAndRanking) {
   };
   for (const auto& p : places) {
     EXPECT_EQ(c(p.name).geometry(), p.rect) << p.name;
-    EXPECT_EQ(c(p.name).font().pointSize, p.font) << p.name;
-    EXPECT_EQ(c(p.name).font().bold, p.bold) << p.name;
+    EXPECT_EQ(inspect().font(c(p.name)).pointSize, p.font) << p.name;
+    EXPECT_EQ(inspect().font(c(p.name)).bold, p.bold) << p.name;
   }
-  EXPECT_EQ(c("lblMSG").font().family, "");  // the window's own face
-  EXPECT_EQ(c("lblLOGO").font().family, platform::kFaceProportional);
+  EXPECT_EQ(inspect().font(c("lblMSG")).family, "");  // the window's own face
+  EXPECT_EQ(inspect().font(c("lblLOGO")).family, platform::kFaceProportional);
   EXPECT_EQ(h.sim.control("Form4.lblKG1")->parent(), h.sim.control("Form4.Frame1"));
   EXPECT_TRUE(h.sim.control("Form4.lblMSG")->border());
   EXPECT_EQ(h.sim.control("Form4.lblKG2")->align(), platform::Align::Right);
@@ -82,7 +83,7 @@ TEST_F(RecordTest, IsCreatedHiddenWithItsLayoutFontsAndRanking) {
   EXPECT_EQ(log(), "");
   EXPECT_FALSE(c("txtNAME").visible());
   EXPECT_FALSE(c("cmdREGIST").visible());
-  EXPECT_EQ(c("txtNAME").toolTip(), "アルファベット５文字以内");
+  EXPECT_EQ(inspect().toolTip(c("txtNAME")), "アルファベット５文字以内");
   EXPECT_EQ(h.sim.control("Form4.txtNAME")->maxLength(), 5);
   for (int i = 1; i <= 5; ++i) {
     const std::string n = std::to_string(i);
@@ -112,8 +113,8 @@ TEST(RecordLayout, ScalesWithTheDisplayDensity) {
   EXPECT_EQ(w->clientSize(), (platform::Size{649, 389}));
   EXPECT_EQ(h.sim.control("Form4.lblMSG")->geometry(), (Rect{20, 20, 171, 351}));
   EXPECT_EQ(h.sim.control("Form4.lblNAME4")->geometry(), (Rect{180, 160, 91, 31}));
-  EXPECT_EQ(h.sim.control("Form4.lblLOGO")->font().pointSize, 17);
-  EXPECT_EQ(h.sim.control("Form4.lblNUM1")->font().pointSize, 11);
+  EXPECT_EQ(h.sim.inspection().font(*h.sim.control("Form4.lblLOGO")).pointSize, 17);
+  EXPECT_EQ(h.sim.inspection().font(*h.sim.control("Form4.lblNUM1")).pointSize, 11);
 }
 
 TEST_F(RecordTest, FromTheBarItsCloseButtonHasTheFocusAndEnterOrEscClosesIt) {
@@ -149,18 +150,18 @@ TEST_F(RecordTest, LogsALandedBassAndKeepsTheTotalAndTheLargest) {
   EXPECT_EQ(h.st().TOTAL_KG, 43);
   EXPECT_EQ(c("lblGET").text(), "4．3 Kg");
   EXPECT_EQ(h.st().MAX_CM, 43);
-  EXPECT_EQ(c("lblGET").toolTip(), "最大サイズ：  43 ㎝！");
+  EXPECT_EQ(inspect().toolTip(c("lblGET")), "最大サイズ：  43 ㎝！");
 
   h.st().CAST_NUM = 12;
   c("lblGET").setToolTip("unchanged");
   rw().SET_GET_MSG(43);  // the same length changes nothing
-  EXPECT_EQ(c("lblGET").toolTip(), "unchanged");
+  EXPECT_EQ(inspect().toolTip(c("lblGET")), "unchanged");
   rw().SET_GET_MSG(39);
   EXPECT_EQ(h.st().TOTAL_KG, 125);
   EXPECT_EQ(c("lblGET").text(), "12．5 Kg");
   EXPECT_EQ(h.st().MAX_CM, 43);
   rw().SET_GET_MSG(56);
-  EXPECT_EQ(c("lblGET").toolTip(), "最大サイズ：  56 ㎝！");
+  EXPECT_EQ(inspect().toolTip(c("lblGET")), "最大サイズ：  56 ㎝！");
   EXPECT_EQ(log(), "_7． GET !   43 Cm\r\n12． GET !   43 Cm\r\n12． GET !   39 Cm\r\n12． GET !   56 Cm\r\n");
 }
 
@@ -215,7 +216,7 @@ TEST_F(RecordTest, NewGameResetEmptiesTheLogButKeepsTheRanking) {
   EXPECT_EQ(log(), "");
   EXPECT_EQ(c("lblLOGO").text(), "釣果");
   EXPECT_EQ(c("lblGET").text(), "0．0 Kg");
-  EXPECT_EQ(c("lblGET").toolTip(), "");
+  EXPECT_EQ(inspect().toolTip(c("lblGET")), "");
   EXPECT_EQ(c("txtNAME").text(), "");
   EXPECT_EQ(c("lblNAME2").text(), "XYZ");
 }

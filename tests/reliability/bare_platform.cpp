@@ -18,7 +18,6 @@ using platform::Failure;
 using platform::Result;
 
 Failure missing() { return {std::strerror(ENOENT)}; }
-Failure denied() { return {std::strerror(EACCES)}; }
 
 class SilentAudio : public platform::Audio {
  public:
@@ -31,79 +30,26 @@ class SilentAudio : public platform::Audio {
 
 }  // namespace
 
-namespace {
-
-class MemorySave final : public platform::FileSave {
- public:
-  MemorySave(MemoryFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
-  Result<> write(const Bytes& data) override {
-    draft_.mtime = written_ ? fs_.clock + 1 : fs_.clock;
-    written_ = true;
-    draft_.data.insert(draft_.data.end(), data.begin(), data.end());
-    return {};
-  }
-  Result<std::int64_t> modificationTime() override { return draft_.mtime; }
-  Result<> setModificationTime(std::int64_t seconds) override {
-    draft_.mtime = seconds;
-    return {};
-  }
-  Result<> setReadOnly() override {
-    draft_.marks = {true, false};
-    return {};
-  }
-  Result<> commit() override {
-    fs_.files[path_] = draft_;
-    return {};
-  }
-
- private:
-  MemoryFileSystem& fs_;
-  std::string path_;
-  MemoryFileSystem::File draft_{{}, {}, 0};
-  bool written_ = false;
-};
-
-}  // namespace
-
-bool MemoryFileSystem::exists(const std::string& path) { return files.count(path) != 0; }
-
-Result<platform::FileMarks> MemoryFileSystem::marks(const std::string& path) {
+Result<std::optional<platform::FileImage>> MemoryFileSystem::load(const std::string& path,
+                                                                  std::size_t limit) {
   auto it = files.find(path);
-  if (it == files.end()) return missing();
-  return it->second.marks;
-}
-
-Result<> MemoryFileSystem::clearMarks(const std::string& path) {
-  auto it = files.find(path);
-  if (it == files.end()) return missing();
-  it->second.marks = {};
-  return {};
-}
-
-Result<> MemoryFileSystem::setReadOnly(const std::string& path) {
-  auto it = files.find(path);
-  if (it == files.end()) return missing();
-  it->second.marks = {true, false};
-  return {};
-}
-
-Result<Bytes> MemoryFileSystem::read(const std::string& path, std::size_t limit) {
-  auto it = files.find(path);
-  if (it == files.end()) return missing();
+  if (it == files.end()) return std::optional<platform::FileImage>();
   if (it->second.data.size() > limit) return Failure{std::strerror(EFBIG)};
-  return it->second.data;
+  return std::optional<platform::FileImage>(
+      platform::FileImage{it->second.data, it->second.mtime, it->second.marks});
 }
 
-Result<std::int64_t> MemoryFileSystem::modificationTime(const std::string& path) {
-  auto it = files.find(path);
-  if (it == files.end()) return missing();
-  return it->second.mtime;
+Result<> MemoryFileSystem::save(const std::string& path, const platform::FileImage& image) {
+  files[path] = {image.bytes, image.marks, image.stamp};
+  return {};
 }
 
-Result<std::unique_ptr<platform::FileSave>> MemoryFileSystem::beginSave(const std::string& path) {
-  auto it = files.find(path);
-  if (it != files.end() && it->second.marks.readOnly) return denied();
-  return std::unique_ptr<platform::FileSave>(std::make_unique<MemorySave>(*this, path));
+Result<> MemoryFileSystem::keepAside(const std::string& path, const std::string& aside) {
+  for (int n = 1; n <= 999; ++n) {
+    const std::string to = n == 1 ? aside : aside + "-" + std::to_string(n);
+    if (files.count(to) == 0) return replace(path, to);
+  }
+  return Failure{std::strerror(EEXIST)};
 }
 
 Result<> MemoryFileSystem::replace(const std::string& from, const std::string& to) {

@@ -23,18 +23,12 @@ class MemoryFileSystem : public platform::FileSystem {
     std::int64_t mtime = 0;
   };
   std::map<std::string, File> files;
-  std::int64_t clock = 1700000000;  // what a write stamps
+  std::int64_t clock = 1700000000;  // what now() answers
 
-  bool exists(const std::string& path) override;
-  platform::Result<platform::FileMarks> marks(const std::string& path) override;
-  platform::Result<> clearMarks(const std::string& path) override;
-  platform::Result<> setReadOnly(const std::string& path) override;
-  platform::Result<platform::Bytes> read(const std::string& path, std::size_t limit) override;
-  platform::Result<std::int64_t> modificationTime(const std::string& path) override;
-  // The first write stamps the clock, later ones the next second: the writer
-  // must set the time back.
-  platform::Result<std::unique_ptr<platform::FileSave>> beginSave(
-      const std::string& path) override;
+  platform::Result<std::optional<platform::FileImage>> load(const std::string& path,
+                                                            std::size_t limit) override;
+  platform::Result<> save(const std::string& path, const platform::FileImage& image) override;
+  platform::Result<> keepAside(const std::string& path, const std::string& aside) override;
   platform::Result<> replace(const std::string& from, const std::string& to) override;
   platform::Result<> remove(const std::string& path) override;
   // "YYYY/MM/DD hh:mm:ss" in universal time, as the real one writes it.

@@ -38,10 +38,7 @@ const std::string kInvalid = "釣果保存ファイル不正！　　　　";
 const std::string kReadError = "ファイル読み込みエラー！　初期化します　　　　";
 
 const char* opName(FileOp op) {
-  static const char* names[] = {"Exists",    "Marks", "ClearMarks",          "SetReadOnly",
-                                "Read",      "ModificationTime", "BeginSave", "Write",
-                                "SetModificationTime", "Commit", "Replace",   "Remove",
-                                "MakeFolder"};
+  static const char* names[] = {"Load", "Save", "KeepAside", "Replace", "Remove", "MakeFolder"};
   static_assert(std::size(names) == static_cast<std::size_t>(FileOp::MakeFolder) + 1);
   return names[static_cast<int>(op)];
 }
@@ -274,45 +271,36 @@ Expected startFault(const Scenario& s, const SimPlatform::FileCall& call, bool o
   const Expected unchanged = baseline(s);
   // Making the data folder before the lock: the writer makes it again.
   if (call.op == FileOp::MakeFolder && nth == 1) return unchanged;
-  if (s.adopts && onNew && call.op == FileOp::Exists)  // not seen: the next start adopts it
-    return {{}, kPlayed, Disk::Old, false, {}, kSaved};
-  if (s.adopts && onNew)  // not whole after all: discarded
+  // A new file that cannot be looked at is left for the next start, which
+  // adopts it when it is whole.
+  if (s.adopts && onNew && call.op == FileOp::Load) return {{}, kPlayed, Disk::Old, false, {}, kSaved};
+  if (s.adopts && onNew)  // it cannot take the ranking's place: discarded
     return {{}, kPlayed, Disk::Old, false, {}, kPlayed};
-  const bool settling = call.op == FileOp::Exists || call.op == FileOp::Marks ||
-                        call.op == FileOp::ClearMarks || call.op == FileOp::Remove;
-  if (onNew && settling) return unchanged;  // a left-over seen late or not at all
+  if (onNew) return unchanged;  // a left-over seen late, or not removed until the next start
   if (isAside(call.path)) {
-    if (call.op == FileOp::Exists) return unchanged;  // no earlier one to spare
     // It cannot go aside: it stays, and this run leaves it alone.
     return {s.messages, kFresh, Disk::Old, false, s.messages, kFresh};
   }
-  if (onNew || call.op == FileOp::Replace || call.op == FileOp::MakeFolder) {
+  if (call.op == FileOp::Save || call.op == FileOp::MakeFolder) {
     // The writer of the fresh file: the damaged one went aside before.
     Expected e{s.messages, kFresh, s.rejected ? Disk::Gone : Disk::Old, s.rejected, {}, kFresh};
     e.messages.push_back(bare("エラー！＝" + description));
     return e;
   }
-  switch (call.op) {
-    case FileOp::Exists: return {{}, kFresh, Disk::Whole, false, {}, kFresh};  // seen as none
-    case FileOp::Marks:
-    case FileOp::Read:
-    case FileOp::ModificationTime:
-      // Not the content: told, and left alone for the run (after adopting
-      // the new file, which is the ranking now).
-      if (s.adopts) return {{bare(description)}, kFresh, Disk::Whole, false, {}, kSaved, kSaved};
-      return {{bare(description)}, kFresh, Disk::Old, false, s.messages, s.ranking};
-    default: return unchanged;  // setting the mark again, cleaning up a left-over
+  if (call.op == FileOp::Load) {
+    // Not even whether it is there: told, and left alone for the run (after
+    // adopting the new file, which is the ranking now).
+    if (s.adopts) return {{bare(description)}, kFresh, Disk::Whole, false, {}, kSaved, kSaved};
+    return {{bare(description)}, kFresh, Disk::Old, false, s.messages, s.ranking};
   }
+  return unchanged;
 }
 
 Expected expectedFor(const Scenario& s, const SimPlatform::FileCall& call,
                      const std::string& folder, int nth, const std::string& description) {
   const bool onNew = call.path.rfind(newPath(folder), 0) == 0;
   if (s.phase == Phase::Start) return startFault(s, call, onNew, nth, description);
-  const Expected unchanged = baseline(s);
-  if (call.op == FileOp::ClearMarks || call.op == FileOp::Remove || call.op == FileOp::Exists)
-    return unchanged;
-  if (onNew || call.op == FileOp::Replace || call.op == FileOp::MakeFolder) {
+  if (call.op == FileOp::Save || call.op == FileOp::MakeFolder) {
     // The writer: the old file stays, the intended ranking stays in memory.
     Expected e{s.messages, s.ranking, Expected::Disk::Old, false, {}, kPlayed};
     e.messages.push_back(bare(description));
@@ -409,7 +397,7 @@ void everyOperationFailingInTurn(const std::string& program) {
       checkDisk(e, dir.path(), program, oldBytes);
     }
   }
-  EXPECT_GE(runs, 40);
+  EXPECT_GE(runs, 20);
 }
 
 TEST(FileFaults, EveryOperationOfStartingAndSavingFailingInTurn) { everyOperationFailingInTurn({}); }

@@ -175,6 +175,9 @@ class Player {
     if (!c) throw std::runtime_error("no control " + name);
     return *c;
   }
+  std::string toolTip(const std::string& name) const {
+    return sim_.inspection().toolTip(control(name));
+  }
 
   // The colour of the line where it crosses the line column, or 0.
   Rgb lineColour() const {
@@ -713,7 +716,7 @@ WholeGameResult playWholeGame(const std::string& folder, std::uint64_t seed, Inp
     for (const char* c : {"Form1.chkCOMENT", "Form1.lblNUM", "Form1.lblGET", "Form1.cmdSERCH",
                           "Form4.lblLOGO", "Form4.lblGET"})
       state.push_back(std::string(c) + "=" + player.caption(c));
-    state.push_back("Form4.lblGET.toolTip=" + player.control("Form4.lblGET").toolTip());
+    state.push_back("Form4.lblGET.toolTip=" + player.toolTip("Form4.lblGET"));
     for (int i = 1; i <= 5; ++i) {
       const std::string n = std::to_string(i);
       state.push_back("Form4.lblKG" + n + "=" + player.caption("Form4.lblKG" + n));

@@ -137,8 +137,8 @@ TEST(Startup, FontSizesFollowTheDisplayDensity) {
     const std::array<int, 10> got = {s.FONT_9,  s.FONT_10, s.FONT_12, s.FONT_14, s.FONT_16,
                                      s.FONT_18, s.FONT_20, s.FONT_22, s.FONT_36, s.FONT_48};
     EXPECT_EQ(got, c.sizes) << "at " << c.dpi << " dpi";
-    EXPECT_EQ(h.game.f1.chkCOMENT->font().pointSize, c.sizes[6]);
-    EXPECT_EQ(h.game.f1.cmdEXIT->font().pointSize, c.sizes[0]);
+    EXPECT_EQ(h.sim.inspection().font(*h.game.f1.chkCOMENT).pointSize, c.sizes[6]);
+    EXPECT_EQ(h.sim.inspection().font(*h.game.f1.cmdEXIT).pointSize, c.sizes[0]);
   }
 }
 

@@ -90,11 +90,12 @@ class WindowTables : public ::testing::TestWithParam<Density> {
       want.y += it->second.y;
     }
     EXPECT_EQ(got->geometry(), want);
-    EXPECT_EQ(got->font(), core::fontOf(h.st(), c.font, c.face, c.bold));
+    const platform::Inspection& inspect = h.sim.inspection();
+    EXPECT_EQ(inspect.font(*got), core::fontOf(h.st(), c.font, c.face, c.bold));
     if (c.kind == ControlKind::Line) {
       EXPECT_EQ(got->lineColor(), c.foreground);
     } else {
-      EXPECT_EQ(got->background(), c.background);
+      EXPECT_EQ(inspect.background(*got), c.background);
       EXPECT_EQ(got->foreground(), c.foreground);
     }
     EXPECT_EQ(got->align(), c.align);
@@ -103,7 +104,7 @@ class WindowTables : public ::testing::TestWithParam<Density> {
       EXPECT_EQ(got->text(), c.text);
     }
     if (c.toolTip) {
-      EXPECT_EQ(got->toolTip(), c.toolTip);
+      EXPECT_EQ(inspect.toolTip(*got), c.toolTip);
     }
   }
 

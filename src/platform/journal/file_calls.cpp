@@ -3,52 +3,113 @@
 
 namespace tomiro::journal {
 
+using platform::Failure;
+using platform::FileImage;
+using platform::Result;
+
 namespace {
 
-std::string text(const platform::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-platform::Bytes bytes(const std::string& text) { return platform::Bytes(text.begin(), text.end()); }
+constexpr const char* kStopped = "the replay has stopped";
 
 std::string baseName(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool handsIn(FileOp op) { return op == FileOp::SetModificationTime || op == FileOp::FormatTime; }
-bool writes(FileOp op) { return op == FileOp::Write; }
+// How an answer of each type goes into the fields its call left free, comes
+// back out, and what a stopped replay answers.
+template <typename T>
+struct FileAnswer;
 
-constexpr const char* kStopped = "the replay has stopped";
+template <>
+struct FileAnswer<Result<>> {
+  static void put(Record& r, const Result<>& a) { r.error = a.error(); }
+  static Result<> get(const Record& r) {
+    if (r.error.empty()) return {};
+    return Failure{r.error};
+  }
+  static Result<> stopped() { return Failure{kStopped}; }
+};
 
-platform::Failure failure(const std::string& message) { return platform::Failure{message}; }
+// Absent: no error and no data (an image always has its byte of marks).
+template <>
+struct FileAnswer<Result<std::optional<FileImage>>> {
+  using Type = Result<std::optional<FileImage>>;
+  static void put(Record& r, const Type& a) {
+    r.error = a.error();
+    if (!a || !a.value()) return;
+    r.b = a.value()->stamp;
+    r.data = imageData(*a.value());
+  }
+  static Type get(const Record& r) {
+    if (!r.error.empty()) return Failure{r.error};
+    if (r.data.empty()) return std::optional<FileImage>();
+    FileImage image;
+    const auto marks = static_cast<unsigned char>(r.data[0]);
+    image.marks = {(marks & 1) != 0, (marks & 2) != 0};
+    image.bytes.assign(r.data.begin() + 1, r.data.end());
+    image.stamp = r.b;
+    return std::optional<FileImage>(std::move(image));
+  }
+  static Type stopped() { return Failure{kStopped}; }
+};
 
-platform::Result<> outcomeOf(const std::string& error) {
-  if (error.empty()) return {};
-  return failure(error);
+template <>
+struct FileAnswer<bool> {
+  static void put(Record& r, bool a) { r.b = a ? 1 : 0; }
+  static bool get(const Record& r) { return r.b != 0; }
+  static bool stopped() { return false; }
+};
+
+template <>
+struct FileAnswer<std::int64_t> {
+  static void put(Record& r, std::int64_t a) { r.b = a; }
+  static std::int64_t get(const Record& r) { return r.b; }
+  static std::int64_t stopped() { return 0; }
+};
+
+template <>
+struct FileAnswer<std::string> {
+  static void put(Record& r, const std::string& a) { r.data = a; }
+  static std::string get(const Record& r) { return r.data; }
+  static std::string stopped() { return {}; }
+};
+
+// A call as the journal keeps it: the fields it hands in.
+Record fileCall(FileOp op, std::string text, std::int64_t b = 0, std::string data = {}) {
+  Record r;
+  r.kind = Kind::File;
+  r.a = static_cast<std::int64_t>(op);
+  r.text = std::move(text);
+  r.b = b;
+  r.data = std::move(data);
+  return r;
 }
 
 }  // namespace
 
+const FileOpInfo* fileOp(std::int64_t op) {
+  for (const FileOpInfo& info : kFileOps)
+    if (static_cast<std::int64_t>(info.op) == op) return &info;
+  return nullptr;
+}
+
 const char* fileOpName(std::int64_t op) {
-  switch (static_cast<FileOp>(op)) {
-    case FileOp::Exists: return "exists";
-    case FileOp::Marks: return "marks";
-    case FileOp::ClearMarks: return "clearMarks";
-    case FileOp::SetReadOnly: return "setReadOnly";
-    case FileOp::Write: return "write";
-    case FileOp::Read: return "read";
-    case FileOp::ModificationTime: return "modificationTime";
-    case FileOp::SetModificationTime: return "setModificationTime";
-    case FileOp::Replace: return "replace";
-    case FileOp::Remove: return "remove";
-    case FileOp::FormatTime: return "formatTime";
-    case FileOp::FolderWritable: return "folderWritable";
-    case FileOp::MakeFolder: return "makeFolder";
-    case FileOp::BeginSave: return "beginSave";
-    case FileOp::SaveModificationTime: return "modificationTime of a save";
-    case FileOp::SaveSetReadOnly: return "setReadOnly of a save";
-    case FileOp::Commit: return "commit";
-    case FileOp::Now: return "now";
-  }
-  return "an unknown file operation";
+  const FileOpInfo* info = fileOp(op);
+  return info ? info->name : "an unknown file operation";
+}
+
+std::string imageData(const FileImage& image) {
+  std::string data(1, static_cast<char>((image.marks.readOnly ? 1 : 0) | (image.marks.other ? 2 : 0)));
+  data.append(image.bytes.begin(), image.bytes.end());
+  return data;
+}
+
+std::optional<std::string> fileContent(const Record& r) {
+  if (r.kind != Kind::File || !r.error.empty() || r.data.empty()) return std::nullopt;
+  if (r.a != static_cast<std::int64_t>(FileOp::Load) && r.a != static_cast<std::int64_t>(FileOp::Save))
+    return std::nullopt;
+  return r.data.substr(1);
 }
 
 std::string PathKeys::key(const std::string& path) const {
@@ -62,296 +123,112 @@ std::string PathKeys::key(const std::string& path) const {
 }
 
 bool sameFileCall(const Record& asked, const Record& journaled) {
-  if (journaled.kind != Kind::File || asked.a != journaled.a || asked.text != journaled.text)
-    return false;
-  const auto op = static_cast<FileOp>(asked.a);
-  if (handsIn(op) && asked.b != journaled.b) return false;
-  if (writes(op) && asked.data != journaled.data) return false;
+  const FileOpInfo* info = fileOp(asked.a);
+  if (journaled.kind != Kind::File || asked.a != journaled.a || info == nullptr) return false;
+  if ((info->in & kText) && asked.text != journaled.text) return false;
+  if ((info->in & kB) && asked.b != journaled.b) return false;
+  if ((info->in & kData) && asked.data != journaled.data) return false;
   return true;
 }
 
 std::string describeFileCall(const Record& r) {
-  std::string s = std::string(fileOpName(r.a)) + " " + r.text;
-  if (static_cast<FileOp>(r.a) == FileOp::FormatTime) s = "formatTime " + std::to_string(r.b);
+  const FileOpInfo* info = fileOp(r.a);
+  std::string s = fileOpName(r.a);
+  if (info == nullptr) return s;
+  if (info->in & kText) s.append(" ").append(r.text);
+  if (info->in & kB) s.append(" ").append(std::to_string(r.b));
+  if (info->in & kData) s.append(" (").append(std::to_string(r.data.size())).append(" bytes)");
   return s;
 }
 
 // ---------------------------------------------------------------- recording
 
-namespace {
-
-// A save's calls, each written down with the key of the save's path.
-class RecordingSave final : public platform::FileSave {
- public:
-  RecordingSave(RecordingFiles& files, std::unique_ptr<platform::FileSave> inner, std::string path)
-      : files_(files), inner_(std::move(inner)), path_(std::move(path)) {}
-
-  platform::Result<> write(const platform::Bytes& data) override {
-    platform::Result<> r = inner_->write(data);
-    files_.done(FileOp::Write, path_, r.error(), 0, text(data));
-    return r;
-  }
-  platform::Result<std::int64_t> modificationTime() override {
-    platform::Result<std::int64_t> r = inner_->modificationTime();
-    files_.done(FileOp::SaveModificationTime, path_, r.error(), r ? r.value() : 0);
-    return r;
-  }
-  platform::Result<> setModificationTime(std::int64_t seconds) override {
-    platform::Result<> r = inner_->setModificationTime(seconds);
-    files_.done(FileOp::SetModificationTime, path_, r.error(), seconds);
-    return r;
-  }
-  platform::Result<> setReadOnly() override {
-    platform::Result<> r = inner_->setReadOnly();
-    files_.done(FileOp::SaveSetReadOnly, path_, r.error());
-    return r;
-  }
-  platform::Result<> commit() override {
-    platform::Result<> r = inner_->commit();
-    files_.done(FileOp::Commit, path_, r.error());
-    return r;
-  }
-
- private:
-  RecordingFiles& files_;
-  std::unique_ptr<platform::FileSave> inner_;
-  std::string path_;
-};
-
-}  // namespace
-
-void RecordingFiles::done(FileOp op, const std::string& path, const std::string& error,
-                          std::int64_t b, std::string data) {
-  Record r;
-  r.kind = Kind::File;
-  r.a = static_cast<std::int64_t>(op);
-  r.text = keys_.key(path);
-  r.b = b;
-  r.data = std::move(data);
-  r.error = error;
-  write_(r, path);
-}
-
-bool RecordingFiles::exists(const std::string& path) {
-  const bool there = inner_.exists(path);
-  done(FileOp::Exists, path, {}, there ? 1 : 0);
-  return there;
-}
-
-platform::Result<platform::FileMarks> RecordingFiles::marks(const std::string& path) {
-  platform::Result<platform::FileMarks> r = inner_.marks(path);
-  const platform::FileMarks m = r ? r.value() : platform::FileMarks{};
-  done(FileOp::Marks, path, r.error(), (m.readOnly ? 1 : 0) | (m.other ? 2 : 0));
-  return r;
-}
-
-platform::Result<> RecordingFiles::clearMarks(const std::string& path) {
-  platform::Result<> r = inner_.clearMarks(path);
-  done(FileOp::ClearMarks, path, r.error());
-  return r;
-}
-
-platform::Result<> RecordingFiles::setReadOnly(const std::string& path) {
-  platform::Result<> r = inner_.setReadOnly(path);
-  done(FileOp::SetReadOnly, path, r.error());
-  return r;
-}
-
-platform::Result<platform::Bytes> RecordingFiles::read(const std::string& path, std::size_t limit) {
-  platform::Result<platform::Bytes> r = inner_.read(path, limit);
-  done(FileOp::Read, path, r.error(), 0, r ? text(r.value()) : std::string());
-  return r;
-}
-
-platform::Result<std::int64_t> RecordingFiles::modificationTime(const std::string& path) {
-  platform::Result<std::int64_t> r = inner_.modificationTime(path);
-  done(FileOp::ModificationTime, path, r.error(), r ? r.value() : 0);
-  return r;
-}
-
-platform::Result<std::unique_ptr<platform::FileSave>> RecordingFiles::beginSave(
-    const std::string& path) {
-  platform::Result<std::unique_ptr<platform::FileSave>> r = inner_.beginSave(path);
-  done(FileOp::BeginSave, path, r.error());
-  if (!r) return r;
-  return std::unique_ptr<platform::FileSave>(
-      std::make_unique<RecordingSave>(*this, std::move(r).value(), path));
-}
-
-platform::Result<> RecordingFiles::replace(const std::string& from, const std::string& to) {
-  platform::Result<> result = inner_.replace(from, to);
-  Record r;
-  r.kind = Kind::File;
-  r.a = static_cast<std::int64_t>(FileOp::Replace);
-  r.text = keys_.key(from) + "\n" + keys_.key(to);
-  r.error = result.error();
-  write_(r, to);
-  return result;
-}
-
-platform::Result<> RecordingFiles::remove(const std::string& path) {
-  platform::Result<> r = inner_.remove(path);
-  done(FileOp::Remove, path, r.error());
-  return r;
-}
-
-std::string RecordingFiles::formatTime(std::int64_t seconds) {
-  std::string answer = inner_.formatTime(seconds);
-  Record r;
-  r.kind = Kind::File;
-  r.a = static_cast<std::int64_t>(FileOp::FormatTime);
-  r.b = seconds;
-  r.data = answer;
-  write_(r, {});
+template <typename T>
+T RecordingFiles::journaled(Record call, const std::string& path, T answer) {
+  FileAnswer<T>::put(call, answer);
+  write_(call, path);
   return answer;
 }
 
-std::int64_t RecordingFiles::now() {
-  const std::int64_t seconds = inner_.now();
-  Record r;
-  r.kind = Kind::File;
-  r.a = static_cast<std::int64_t>(FileOp::Now);
-  r.b = seconds;
-  write_(r, {});
-  return seconds;
+Result<std::optional<FileImage>> RecordingFiles::load(const std::string& path, std::size_t limit) {
+  return journaled(fileCall(FileOp::Load, keys_.key(path)), path, inner_.load(path, limit));
 }
+
+Result<> RecordingFiles::save(const std::string& path, const FileImage& image) {
+  return journaled(fileCall(FileOp::Save, keys_.key(path), image.stamp, imageData(image)), path,
+                   inner_.save(path, image));
+}
+
+Result<> RecordingFiles::keepAside(const std::string& path, const std::string& aside) {
+  return journaled(fileCall(FileOp::KeepAside, keys_.key(path) + "\n" + keys_.key(aside)), path,
+                   inner_.keepAside(path, aside));
+}
+
+Result<> RecordingFiles::replace(const std::string& from, const std::string& to) {
+  return journaled(fileCall(FileOp::Replace, keys_.key(from) + "\n" + keys_.key(to)), to,
+                   inner_.replace(from, to));
+}
+
+Result<> RecordingFiles::remove(const std::string& path) {
+  return journaled(fileCall(FileOp::Remove, keys_.key(path)), path, inner_.remove(path));
+}
+
+std::string RecordingFiles::formatTime(std::int64_t seconds) {
+  return journaled(fileCall(FileOp::FormatTime, {}, seconds), {}, inner_.formatTime(seconds));
+}
+
+std::int64_t RecordingFiles::now() { return journaled(fileCall(FileOp::Now, {}), {}, inner_.now()); }
 
 bool RecordingFiles::folderWritable(const std::string& path) {
-  const bool writable = inner_.folderWritable(path);
-  done(FileOp::FolderWritable, path, {}, writable ? 1 : 0);
-  return writable;
+  return journaled(fileCall(FileOp::FolderWritable, keys_.key(path)), path,
+                   inner_.folderWritable(path));
 }
 
-platform::Result<> RecordingFiles::makeFolder(const std::string& path) {
-  platform::Result<> r = inner_.makeFolder(path);
-  done(FileOp::MakeFolder, path, r.error());
-  return r;
+Result<> RecordingFiles::makeFolder(const std::string& path) {
+  return journaled(fileCall(FileOp::MakeFolder, keys_.key(path)), path, inner_.makeFolder(path));
 }
 
 // ---------------------------------------------------------------- replaying
 
-namespace {
-
-// A save answered from the journal.
-class ReplayedSave final : public platform::FileSave {
- public:
-  ReplayedSave(ReplayedFiles& files, std::string path) : files_(files), path_(std::move(path)) {}
-
-  platform::Result<> write(const platform::Bytes& data) override {
-    return files_.outcome(FileOp::Write, path_, 0, text(data));
-  }
-  platform::Result<std::int64_t> modificationTime() override {
-    const auto r = files_.ask(FileOp::SaveModificationTime, path_);
-    if (!r) return failure(kStopped);
-    if (!r->error.empty()) return failure(r->error);
-    return r->b;
-  }
-  platform::Result<> setModificationTime(std::int64_t seconds) override {
-    return files_.outcome(FileOp::SetModificationTime, path_, seconds);
-  }
-  platform::Result<> setReadOnly() override {
-    return files_.outcome(FileOp::SaveSetReadOnly, path_);
-  }
-  platform::Result<> commit() override { return files_.outcome(FileOp::Commit, path_); }
-
- private:
-  ReplayedFiles& files_;
-  std::string path_;
-};
-
-}  // namespace
-
-std::optional<Record> ReplayedFiles::ask(FileOp op, const std::string& path, std::int64_t b,
-                                         std::string data) {
-  Record asked;
-  asked.kind = Kind::File;
-  asked.a = static_cast<std::int64_t>(op);
-  asked.text = op == FileOp::FormatTime || op == FileOp::Now ? std::string() : keys_.key(path);
-  asked.b = b;
-  asked.data = std::move(data);
-  return answer_(asked);
+template <typename T>
+T ReplayedFiles::answered(const Record& call) {
+  const std::optional<Record> r = answer_(call);
+  return r ? FileAnswer<T>::get(*r) : FileAnswer<T>::stopped();
 }
 
-// A stopped replay fails every call.
-platform::Result<> ReplayedFiles::outcome(FileOp op, const std::string& path, std::int64_t b,
-                                          std::string data) {
-  const auto r = ask(op, path, b, std::move(data));
-  return outcomeOf(r ? r->error : std::string(kStopped));
-}
-
-bool ReplayedFiles::exists(const std::string& path) {
-  const auto r = ask(FileOp::Exists, path);
-  return r && r->b != 0;
-}
-
-platform::Result<platform::FileMarks> ReplayedFiles::marks(const std::string& path) {
-  const auto r = ask(FileOp::Marks, path);
-  if (!r) return failure(kStopped);
-  if (!r->error.empty()) return failure(r->error);
-  return platform::FileMarks{(r->b & 1) != 0, (r->b & 2) != 0};
-}
-
-platform::Result<> ReplayedFiles::clearMarks(const std::string& path) {
-  return outcome(FileOp::ClearMarks, path);
-}
-
-platform::Result<> ReplayedFiles::setReadOnly(const std::string& path) {
-  return outcome(FileOp::SetReadOnly, path);
-}
-
-platform::Result<platform::Bytes> ReplayedFiles::read(const std::string& path, std::size_t limit) {
+Result<std::optional<FileImage>> ReplayedFiles::load(const std::string& path, std::size_t limit) {
   (void)limit;
-  const auto r = ask(FileOp::Read, path);
-  if (!r) return failure(kStopped);
-  if (!r->error.empty()) return failure(r->error);
-  return bytes(r->data);
+  return answered<Result<std::optional<FileImage>>>(fileCall(FileOp::Load, keys_.key(path)));
 }
 
-platform::Result<std::int64_t> ReplayedFiles::modificationTime(const std::string& path) {
-  const auto r = ask(FileOp::ModificationTime, path);
-  if (!r) return failure(kStopped);
-  if (!r->error.empty()) return failure(r->error);
-  return r->b;
+Result<> ReplayedFiles::save(const std::string& path, const FileImage& image) {
+  return answered<Result<>>(fileCall(FileOp::Save, keys_.key(path), image.stamp, imageData(image)));
 }
 
-platform::Result<std::unique_ptr<platform::FileSave>> ReplayedFiles::beginSave(
-    const std::string& path) {
-  const auto r = ask(FileOp::BeginSave, path);
-  if (!r) return failure(kStopped);
-  if (!r->error.empty()) return failure(r->error);
-  return std::unique_ptr<platform::FileSave>(std::make_unique<ReplayedSave>(*this, path));
+Result<> ReplayedFiles::keepAside(const std::string& path, const std::string& aside) {
+  return answered<Result<>>(fileCall(FileOp::KeepAside, keys_.key(path) + "\n" + keys_.key(aside)));
 }
 
-platform::Result<> ReplayedFiles::replace(const std::string& from, const std::string& to) {
-  Record asked;
-  asked.kind = Kind::File;
-  asked.a = static_cast<std::int64_t>(FileOp::Replace);
-  asked.text = keys_.key(from) + "\n" + keys_.key(to);
-  const auto r = answer_(asked);
-  return outcomeOf(r ? r->error : std::string(kStopped));
+Result<> ReplayedFiles::replace(const std::string& from, const std::string& to) {
+  return answered<Result<>>(fileCall(FileOp::Replace, keys_.key(from) + "\n" + keys_.key(to)));
 }
 
-platform::Result<> ReplayedFiles::remove(const std::string& path) {
-  return outcome(FileOp::Remove, path);
+Result<> ReplayedFiles::remove(const std::string& path) {
+  return answered<Result<>>(fileCall(FileOp::Remove, keys_.key(path)));
 }
 
 std::string ReplayedFiles::formatTime(std::int64_t seconds) {
-  const auto r = ask(FileOp::FormatTime, {}, seconds);
-  return r ? r->data : std::string();
+  return answered<std::string>(fileCall(FileOp::FormatTime, {}, seconds));
 }
 
-std::int64_t ReplayedFiles::now() {
-  const auto r = ask(FileOp::Now, {});
-  return r ? r->b : 0;
-}
+std::int64_t ReplayedFiles::now() { return answered<std::int64_t>(fileCall(FileOp::Now, {})); }
 
 bool ReplayedFiles::folderWritable(const std::string& path) {
-  const auto r = ask(FileOp::FolderWritable, path);
-  return r && r->b != 0;
+  return answered<bool>(fileCall(FileOp::FolderWritable, keys_.key(path)));
 }
 
-platform::Result<> ReplayedFiles::makeFolder(const std::string& path) {
-  return outcome(FileOp::MakeFolder, path);
+Result<> ReplayedFiles::makeFolder(const std::string& path) {
+  return answered<Result<>>(fileCall(FileOp::MakeFolder, keys_.key(path)));
 }
 
 }  // namespace tomiro::journal

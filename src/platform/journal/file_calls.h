@@ -1,7 +1,9 @@
-// The file system as the journal sees it: each call the game makes, with its
-// answer, is one File record (a: the operation, text: the path's key, b: a
-// number in or out, data: the bytes in or out, error: the failure). This is
-// the one place that knows the FileSystem interface.
+// The file system as the journal sees it: each whole-file operation the game
+// makes, with its answer, is one File record (a: the operation, text: the
+// path's key, b, data: what went in or came out, error: the failure). This is
+// the one place that knows the FileSystem interface: an operation is a row
+// of kFileOps (what its call hands in, compared on replay) and a method on
+// each side, whose answer goes into the record by its type (FileAnswer).
 #pragma once
 
 #include <cstdint>
@@ -14,28 +16,50 @@
 
 namespace tomiro::journal {
 
+// Codes 1–19 were the single calls of format 2; none is reused.
 enum class FileOp : std::int64_t {
-  Exists = 1,           // b: 1 when it exists
-  Marks = 2,            // b: 1 read-only, 2 other mark
-  ClearMarks = 3,
-  SetReadOnly = 4,
-  Write = 5,            // a save's write; data: what was written
-  // 6 is retired.
-  Read = 7,             // data: what was read
-  ModificationTime = 8, // b: seconds
-  SetModificationTime = 9,  // a save's stamp; b: seconds
-  Replace = 10,         // text: both keys, a line apart
-  Remove = 11,
-  FormatTime = 12,      // b: seconds asked; data: the answer
-  FolderWritable = 13,  // b: 1 when writable
-  MakeFolder = 14,
-  BeginSave = 15,       // a new file for the path; the save's calls follow with its key
-  SaveModificationTime = 16,  // b: seconds
-  SaveSetReadOnly = 17,
-  Commit = 18,
-  Now = 19,             // b: seconds
+  Load = 20,            // b: the stamp; data: the image; nothing when absent
+  Save = 21,            // b: the stamp, data: the image (both handed in)
+  KeepAside = 22,       // text: both keys, a line apart
+  Replace = 23,         // text: both keys, a line apart
+  Remove = 24,
+  MakeFolder = 25,
+  FolderWritable = 26,  // b: 1 when writable
+  Now = 27,             // b: seconds
+  FormatTime = 28,      // b: seconds asked; data: the answer
 };
+
+// What a call hands in, from the fields of kinds (format.h): the replay
+// takes a record for a call only when these agree; every other field is the
+// answer.
+struct FileOpInfo {
+  FileOp op;
+  const char* name;
+  std::uint8_t in;
+};
+
+inline constexpr FileOpInfo kFileOps[] = {
+    {FileOp::Load, "load", kText},
+    {FileOp::Save, "save", kText | kB | kData},
+    {FileOp::KeepAside, "keepAside", kText},
+    {FileOp::Replace, "replace", kText},
+    {FileOp::Remove, "remove", kText},
+    {FileOp::MakeFolder, "makeFolder", kText},
+    {FileOp::FolderWritable, "folderWritable", kText},
+    {FileOp::Now, "now", 0},
+    {FileOp::FormatTime, "formatTime", kB},
+};
+
+// The row of an operation's code; nullptr for a code no operation has.
+const FileOpInfo* fileOp(std::int64_t op);
 const char* fileOpName(std::int64_t op);
+
+// A file's image in a record's data: a byte of marks (1 read-only, 2 other),
+// then the content.
+std::string imageData(const platform::FileImage& image);
+// The content of a record that saw the whole file (a load that found it, a
+// save); nothing for any other.
+std::optional<std::string> fileContent(const Record& record);
 
 // Paths as the journal keeps them, so that it holds no path outside its
 // folder: "P:" or "D:" and the rest below the program's or the player's
@@ -51,8 +75,8 @@ class PathKeys {
   std::string data_;
 };
 
-// A call that was asked and its journaled answer agree on the operation,
-// the path and whatever the game handed in.
+// A call that was asked and its journaled answer agree on the operation and
+// on whatever the game handed in.
 bool sameFileCall(const Record& asked, const Record& journaled);
 std::string describeFileCall(const Record& record);
 
@@ -64,13 +88,10 @@ class RecordingFiles final : public platform::FileSystem {
   RecordingFiles(platform::FileSystem& inner, const PathKeys& keys, Write write)
       : inner_(inner), keys_(keys), write_(std::move(write)) {}
 
-  bool exists(const std::string& path) override;
-  platform::Result<platform::FileMarks> marks(const std::string& path) override;
-  platform::Result<> clearMarks(const std::string& path) override;
-  platform::Result<> setReadOnly(const std::string& path) override;
-  platform::Result<platform::Bytes> read(const std::string& path, std::size_t limit) override;
-  platform::Result<std::int64_t> modificationTime(const std::string& path) override;
-  platform::Result<std::unique_ptr<platform::FileSave>> beginSave(const std::string& path) override;
+  platform::Result<std::optional<platform::FileImage>> load(const std::string& path,
+                                                            std::size_t limit) override;
+  platform::Result<> save(const std::string& path, const platform::FileImage& image) override;
+  platform::Result<> keepAside(const std::string& path, const std::string& aside) override;
   platform::Result<> replace(const std::string& from, const std::string& to) override;
   platform::Result<> remove(const std::string& path) override;
   std::string formatTime(std::int64_t seconds) override;
@@ -78,11 +99,10 @@ class RecordingFiles final : public platform::FileSystem {
   bool folderWritable(const std::string& path) override;
   platform::Result<> makeFolder(const std::string& path) override;
 
-  // One call's record, written down.
-  void done(FileOp op, const std::string& path, const std::string& error, std::int64_t b = 0,
-            std::string data = {});
-
  private:
+  template <typename T>
+  T journaled(Record call, const std::string& path, T answer);
+
   platform::FileSystem& inner_;
   const PathKeys& keys_;
   Write write_;
@@ -96,13 +116,10 @@ class ReplayedFiles final : public platform::FileSystem {
   using Answer = std::function<std::optional<Record>(const Record& asked)>;
   ReplayedFiles(const PathKeys& keys, Answer answer) : keys_(keys), answer_(std::move(answer)) {}
 
-  bool exists(const std::string& path) override;
-  platform::Result<platform::FileMarks> marks(const std::string& path) override;
-  platform::Result<> clearMarks(const std::string& path) override;
-  platform::Result<> setReadOnly(const std::string& path) override;
-  platform::Result<platform::Bytes> read(const std::string& path, std::size_t limit) override;
-  platform::Result<std::int64_t> modificationTime(const std::string& path) override;
-  platform::Result<std::unique_ptr<platform::FileSave>> beginSave(const std::string& path) override;
+  platform::Result<std::optional<platform::FileImage>> load(const std::string& path,
+                                                            std::size_t limit) override;
+  platform::Result<> save(const std::string& path, const platform::FileImage& image) override;
+  platform::Result<> keepAside(const std::string& path, const std::string& aside) override;
   platform::Result<> replace(const std::string& from, const std::string& to) override;
   platform::Result<> remove(const std::string& path) override;
   std::string formatTime(std::int64_t seconds) override;
@@ -110,14 +127,11 @@ class ReplayedFiles final : public platform::FileSystem {
   bool folderWritable(const std::string& path) override;
   platform::Result<> makeFolder(const std::string& path) override;
 
-  // The journal's record for this call; nothing once the replay has stopped.
-  std::optional<Record> ask(FileOp op, const std::string& path, std::int64_t b = 0,
-                            std::string data = {});
-  // A call whose only answer is its success or failure.
-  platform::Result<> outcome(FileOp op, const std::string& path, std::int64_t b = 0,
-                             std::string data = {});
-
  private:
+  // The journal's answer to this call; a stopped replay's when it has none.
+  template <typename T>
+  T answered(const Record& call);
+
   const PathKeys& keys_;
   Answer answer_;
 };

@@ -161,13 +161,12 @@ std::vector<std::string> placesHeld(std::string_view journal, const KeepPolicy& 
   if (decoder.readHeader() != Decoder::Header::Ok) return {};
   std::vector<std::string> before, added;
   while (auto r = decoder.next()) {
-    if (r->kind != Kind::File || !r->error.empty()) continue;
-    const auto op = static_cast<FileOp>(r->a);
-    if (op != FileOp::Read && op != FileOp::Write) continue;
+    const std::optional<std::string> content = fileContent(*r);
+    if (!content) continue;
     const std::string name = r->text.substr(std::min(r->text.find_last_of(":/") + 1, r->text.size()));
     if (name.compare(0, keep.rankingName.size(), keep.rankingName) != 0) continue;
-    std::vector<std::string> now = lines(r->data);
-    if (op == FileOp::Write)
+    std::vector<std::string> now = lines(*content);
+    if (r->a == static_cast<std::int64_t>(FileOp::Save))
       for (std::string& line : without(now, before)) added.push_back(std::move(line));
     before = std::move(now);
   }

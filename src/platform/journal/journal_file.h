@@ -28,8 +28,8 @@ struct KeepPolicy {
 };
 
 // The lines a run put into the ranking file and the file still holds: each
-// write of it (or of a file named after it, swapped in later) against what
-// the run had read or written before. For the pruning, and its tests.
+// save of it (or of a file named after it, swapped in later) against what
+// the run had loaded or saved before. For the pruning, and its tests.
 std::vector<std::string> placesHeld(std::string_view journal, const KeepPolicy& keep,
                                     std::string_view rankingFile);
 

@@ -71,11 +71,8 @@ class JControl final : public platform::Control {
   void setText(const std::string& utf8) override;
   std::string text() const override { return inner_->text(); }
   void setToolTip(const std::string& utf8) override;
-  std::string toolTip() const override { return inner_->toolTip(); }
   void setFont(const platform::Font& font) override;
-  platform::Font font() const override { return inner_->font(); }
   void setBackground(platform::Rgb color) override;
-  std::optional<platform::Rgb> background() const override { return inner_->background(); }
   void setForeground(platform::Rgb color) override;
   void setFocus() override;
   bool hasFocus() const override { return inner_->hasFocus(); }
@@ -131,7 +128,6 @@ class JWindow final : public platform::Window {
                          const platform::ControlStyle& style, platform::Control* parent) override;
   platform::Control* find(const std::string& name) override { return control(name); }
   void setGeometry(platform::Rect rect) override;
-  platform::Rect geometry() const override { return inner_->geometry(); }
   void centerOn(const platform::Window* other) override;
   void setBackground(platform::Rgb color) override;
   void setFont(const platform::Font& font) override;

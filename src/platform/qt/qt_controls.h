@@ -50,11 +50,11 @@ class QtControl final : public QObject, public platform::Control {
   void setText(const std::string& utf8) override;
   std::string text() const override;
   void setToolTip(const std::string& utf8) override;
-  std::string toolTip() const override;
+  std::string toolTip() const;
   void setFont(const platform::Font& font) override;
-  platform::Font font() const override { return font_; }
+  platform::Font font() const { return font_; }
   void setBackground(platform::Rgb color) override;
-  std::optional<platform::Rgb> background() const override { return background_; }
+  std::optional<platform::Rgb> background() const { return background_; }
   void setForeground(platform::Rgb color) override;
   void setFocus() override;
   bool hasFocus() const override;

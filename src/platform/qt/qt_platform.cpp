@@ -128,7 +128,6 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     finishPrefetch();
     requests_.reset();
     signals_.reset();
-    files_.onSavesOver(nullptr);
     if (app_) app_->removeEventFilter(filter_.get());
     // No game code can run any more: sounds may pump events as they go.
     audio_.reset();
@@ -160,11 +159,6 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     requests_ = std::make_unique<QSocketNotifier>(signals_->socket(), QSocketNotifier::Read);
     QObject::connect(requests_.get(), &QSocketNotifier::activated, app_.get(), [this] {
       if (const int signal = signals_->take()) endBySignal(signal);
-    });
-    // A request held for a save is served at the next pass of whichever
-    // event loop runs: the game pumps right after its saves.
-    files_.onSavesOver([this] {
-      if (held_ != 0) QTimer::singleShot(0, app_.get(), [this] { endBySignal(held_); });
     });
   }
 
@@ -521,14 +515,9 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     if (mainHadIt) deliver(*this, *main_, {.kind = platform::Event::Kind::Deactivate});
   }
 
-  // A half-written ranking would be worse than a late end: a save finishes first.
+  // A save is one call of the game's, never cut by a request served here.
   void endBySignal(int signal) {
     if (signal == 0 || closing_) return;
-    if (files_.savesOpen() > 0) {
-      held_ = signal;
-      return;
-    }
-    held_ = 0;
     endingSignal_ = signal;
     quit(128 + signal);
   }
@@ -661,7 +650,6 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   KeyRouter keys_{*this};
   std::unique_ptr<TerminationSignals> signals_;
   std::unique_ptr<QSocketNotifier> requests_;
-  int held_ = 0;
   int endingSignal_ = 0;
 };
 

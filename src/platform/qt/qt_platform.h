@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/inspect.h"
 #include "platform/platform.h"
 
 namespace tomiro::qtp {
@@ -24,6 +25,9 @@ class QtPlatform : public platform::Platform {
   virtual void endOnSignals() = 0;
   // The signal that ended the program that way; 0 otherwise.
   virtual int endingSignal() const = 0;
+  // What the game never reads back of this platform's controls, windows and
+  // surfaces (tool tips, fonts, face colours, window places, pens, images).
+  const platform::Inspection& inspection() const;
 };
 
 }  // namespace tomiro::qtp

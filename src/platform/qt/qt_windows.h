@@ -34,7 +34,7 @@ class QtWindow final : public QObject, public platform::Window {
                          const platform::ControlStyle& style, platform::Control* parent) override;
   platform::Control* find(const std::string& name) override;
   void setGeometry(platform::Rect rect) override;
-  platform::Rect geometry() const override;
+  platform::Rect geometry() const;
   void centerOn(const platform::Window* other) override;
   void setBackground(platform::Rgb color) override;
   void setFont(const platform::Font& font) override;

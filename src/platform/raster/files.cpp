@@ -1,5 +1,5 @@
-// Real files on POSIX: permissions as marks, whole-second stamps, new files
-// made whole by QSaveFile.
+// Real files on POSIX: permissions as marks, whole-second stamps, a file
+// saved whole under its temporary name and renamed over the old one.
 #include "platform/raster/files.h"
 
 #include <fcntl.h>
@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
-
-#include <QDateTime>
-#include <QSaveFile>
+#include <optional>
+#include <string>
 
 namespace tomiro::raster {
 
@@ -43,10 +43,10 @@ class Fd {
   int fd_;
 };
 
-int openRetrying(const char* path, int flags) {
+int openRetrying(const char* path, int flags, mode_t mode = 0600) {
   int fd;
   do {
-    fd = ::open(path, flags | O_CLOEXEC);
+    fd = ::open(path, flags | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -58,101 +58,28 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Unbuffered, so that every write is in the file before its time is read or
-// set: a write held back until commit() would stamp the file anew.
-class QtFileSave final : public platform::FileSave {
- public:
-  QtFileSave(const std::string& path, std::shared_ptr<OpenSaves> saves)
-      : file_(QString::fromStdString(path)), saves_(std::move(saves)) {
-    ++saves_->count;
-  }
-  ~QtFileSave() override {
-    if (--saves_->count == 0 && saves_->over) saves_->over();
-  }
-  QtFileSave(const QtFileSave&) = delete;
-  QtFileSave& operator=(const QtFileSave&) = delete;
+constexpr const char* kTemporarySuffix = ".new";
 
-  Result<> open() {
-    if (file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return {};
-    return qtError();
+Result<> writeAll(int fd, const platform::Bytes& data) {
+  const std::uint8_t* at = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, at, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return lastError();
+    if (n == 0) return failure(EIO);  // no progress and no reason: never loop on it
+    at += n;
+    left -= static_cast<std::size_t>(n);
   }
-  Result<> write(const platform::Bytes& data) override {
-    const char* at = reinterpret_cast<const char*>(data.data());
-    qint64 left = static_cast<qint64>(data.size());
-    // A short write is no error to Qt; the next attempt tells why it stopped.
-    while (left > 0) {
-      const qint64 n = file_.write(at, left);
-      if (n <= 0) return qtError();
-      at += n;
-      left -= n;
-    }
-    return {};
-  }
-  Result<std::int64_t> modificationTime() override {
-    const QDateTime t = file_.fileTime(QFileDevice::FileModificationTime);
-    if (!t.isValid()) return qtError();
-    return static_cast<std::int64_t>(t.toSecsSinceEpoch());
-  }
-  Result<> setModificationTime(std::int64_t seconds) override {
-    const QDateTime t = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-    if (file_.setFileTime(t, QFileDevice::FileModificationTime)) return {};
-    return qtError();
-  }
-  Result<> setReadOnly() override {
-    if (file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup |
-                             QFileDevice::ReadOther))
-      return {};
-    return qtError();
-  }
-  Result<> commit() override {
-    if (file_.commit()) return {};
-    return qtError();
-  }
-
- private:
-  Failure qtError() const { return Failure{file_.errorString().toStdString()}; }
-
-  QSaveFile file_;
-  std::shared_ptr<OpenSaves> saves_;
-};
-
-}  // namespace
-
-bool RealFileSystem::exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+  return {};
 }
 
-Result<platform::FileMarks> RealFileSystem::marks(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return lastError();
-  platform::FileMarks out;
-  out.readOnly = (st.st_mode & kWriteBits) == 0;
-  out.other = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
-  return out;
-}
-
-Result<> RealFileSystem::clearMarks(const std::string& path) {
-  return outcome(::chmod(path.c_str(), 0644));
-}
-
-Result<> RealFileSystem::setReadOnly(const std::string& path) {
-  return outcome(::chmod(path.c_str(), 0444));
-}
-
-Result<platform::Bytes> RealFileSystem::read(const std::string& path, std::size_t limit) {
-  Fd fd(openRetrying(path.c_str(), O_RDONLY));
-  if (!fd.ok()) return lastError();
-  struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return lastError();
-  if (S_ISDIR(st.st_mode)) return failure(EISDIR);
-  const auto size = static_cast<std::size_t>(st.st_size);
-  if (size > limit) return failure(EFBIG);
-  // One byte more than expected tells a file that grew meanwhile.
+// Up to `limit` bytes, and one more to tell a file that grew meanwhile.
+Result<platform::Bytes> readAll(int fd, std::size_t size, std::size_t limit) {
   platform::Bytes data(size + 1);
   std::size_t got = 0;
   while (got < data.size()) {
-    const ssize_t n = ::read(fd.get(), data.data() + got, data.size() - got);
+    const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       return lastError();
@@ -166,30 +93,85 @@ Result<platform::Bytes> RealFileSystem::read(const std::string& path, std::size_
   return data;
 }
 
-Result<std::int64_t> RealFileSystem::modificationTime(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return lastError();
-  return static_cast<std::int64_t>(st.st_mtim.tv_sec);
+mode_t modeOf(const platform::FileMarks& marks) {
+  mode_t mode = marks.readOnly ? 0444 : 0644;
+  if (marks.other) mode |= 0111;
+  return mode;
 }
 
-Result<std::unique_ptr<platform::FileSave>> RealFileSystem::beginSave(const std::string& path) {
-  // QSaveFile refuses a file the player may not write in words of its own,
-  // and lets root through: here the mark holds for everyone, in the system's
-  // words.
+// The content, then the marks and the stamp last, so that no later change
+// moves the stamp on; then the data reaches the disk.
+Result<> fill(int fd, const platform::FileImage& image, bool sync) {
+  if (Result<> written = writeAll(fd, image.bytes); !written) return written;
+  if (::fchmod(fd, modeOf(image.marks)) != 0) return lastError();
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(image.stamp), 0}};
+  if (::futimens(fd, times) != 0) return lastError();
+  if (sync && ::fsync(fd) != 0) return lastError();
+  return {};
+}
+
+}  // namespace
+
+Result<std::optional<platform::FileImage>> RealFileSystem::load(const std::string& path,
+                                                                std::size_t limit) {
+  Fd fd(openRetrying(path.c_str(), O_RDONLY));
+  // Only the system's word that no such file can be there is "absent": a
+  // missing name, or a file where a folder of the path should be.
+  if (!fd.ok() && (errno == ENOENT || errno == ENOTDIR)) return std::optional<platform::FileImage>();
+  if (!fd.ok()) return lastError();
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0) {
-    if ((st.st_mode & kWriteBits) == 0) return failure(EACCES);
-    if (::access(path.c_str(), W_OK) != 0) return lastError();
+  if (::fstat(fd.get(), &st) != 0) return lastError();
+  if (S_ISDIR(st.st_mode)) return failure(EISDIR);
+  const auto size = static_cast<std::size_t>(st.st_size);
+  if (size > limit) return failure(EFBIG);
+  Result<platform::Bytes> data = readAll(fd.get(), size, limit);
+  if (!data) return Failure{data.error()};
+  platform::FileImage image;
+  image.bytes = std::move(data).value();
+  image.stamp = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  image.marks.readOnly = (st.st_mode & kWriteBits) == 0;
+  image.marks.other = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+  return std::optional<platform::FileImage>(std::move(image));
+}
+
+Result<> RealFileSystem::save(const std::string& path, const platform::FileImage& image) {
+  const std::string temporary = path + kTemporarySuffix;
+  // A left-over of a save cut off: the start took it if it was whole.
+  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return lastError();
+  Result<> made;
+  {
+    Fd fd(openRetrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL));
+    if (!fd.ok()) return lastError();
+    made = fill(fd.get(), image, sync_);
   }
-  auto save = std::make_unique<QtFileSave>(path, saves_);
-  if (Result<> opened = save->open(); !opened) return Failure{opened.error()};
-  return std::unique_ptr<platform::FileSave>(std::move(save));
+  if (made) made = replace(temporary, path);
+  if (!made) ::unlink(temporary.c_str());
+  return made;
+}
+
+Result<> RealFileSystem::keepAside(const std::string& path, const std::string& aside) {
+  for (int n = 1; n <= 999; ++n) {
+    const std::string to = n == 1 ? aside : aside + "-" + std::to_string(n);
+    int status = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    // Some file systems have no such rename: a second name, then the first one gone.
+    if (status != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      status = ::link(path.c_str(), to.c_str());
+      if (status == 0 && ::unlink(path.c_str()) != 0) return lastError();
+    }
+    if (status == 0) return syncFolderOf(to);
+    if (errno != EEXIST) return lastError();
+  }
+  return failure(EEXIST);
 }
 
 Result<> RealFileSystem::replace(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return lastError();
+  return syncFolderOf(to);
+}
+
+Result<> RealFileSystem::syncFolderOf(const std::string& path) {
   if (!sync_) return {};
-  Fd dir(openRetrying(folderOf(to).c_str(), O_RDONLY | O_DIRECTORY));
+  Fd dir(openRetrying(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY));
   if (!dir.ok()) return lastError();
   // Some file systems cannot sync a folder; the rename itself has happened.
   if (::fsync(dir.get()) != 0 && errno != EINVAL && errno != EROFS) return lastError();

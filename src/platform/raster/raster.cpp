@@ -31,15 +31,25 @@ platform::Rgb RasterPicture::pixel(int x, int y) const {
   return image_.pixel(x, y) & 0xffffffu;
 }
 
-QImage imageOf(const platform::Picture& picture) {
-  if (auto* raster = dynamic_cast<const RasterPicture*>(&picture)) return raster->image();
-  const platform::Size s = picture.size();
+namespace {
+
+// A picture or surface of another kind, read a pixel at a time.
+template <typename Source>
+QImage readPixels(const Source& source) {
+  const platform::Size s = source.size();
   QImage image(s.w, s.h, QImage::Format_RGB32);
   for (int y = 0; y < s.h; ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < s.w; ++x) line[x] = kOpaque | picture.pixel(x, y);
+    for (int x = 0; x < s.w; ++x) line[x] = kOpaque | source.pixel(x, y);
   }
   return image;
+}
+
+}  // namespace
+
+QImage imageOf(const platform::Picture& picture) {
+  if (auto* raster = dynamic_cast<const RasterPicture*>(&picture)) return raster->image();
+  return readPixels(picture);
 }
 
 platform::PictureRef loadPicture(const std::string& name) {
@@ -193,7 +203,7 @@ void RasterSurface::drawSurface(const platform::Surface& source, int x, int y) {
     blit(asRgb32(raster->image_), x, y, platform::RasterOp::Copy);
     return;
   }
-  blit(imageOf(*source.snapshot()), x, y, platform::RasterOp::Copy);
+  blit(readPixels(source), x, y, platform::RasterOp::Copy);
 }
 
 void RasterSurface::setPen(int width, platform::Rgb color) {
@@ -292,6 +302,22 @@ platform::PictureRef RasterSurface::snapshot() const {
 
 bool RasterSurface::savePng(const std::string& path) const {
   return image_.save(QString::fromStdString(path), "PNG");
+}
+
+int SurfaceInspection::penWidth(const platform::Surface& surface) const {
+  return inspected<RasterSurface>(surface).penWidth();
+}
+
+platform::Rgb SurfaceInspection::penColor(const platform::Surface& surface) const {
+  return inspected<RasterSurface>(surface).penColor();
+}
+
+platform::PictureRef SurfaceInspection::snapshot(const platform::Surface& surface) const {
+  return inspected<RasterSurface>(surface).snapshot();
+}
+
+bool SurfaceInspection::savePng(const platform::Surface& surface, const std::string& path) const {
+  return inspected<RasterSurface>(surface).savePng(path);
 }
 
 }  // namespace tomiro::raster

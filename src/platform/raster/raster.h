@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/inspect.h"
 #include "platform/platform.h"
 
 namespace tomiro::raster {
@@ -47,8 +49,8 @@ class RasterSurface final : public platform::Surface {
                          platform::RasterOp op) override;
   void drawSurface(const platform::Surface& source, int x, int y) override;
   void setPen(int width, platform::Rgb color) override;
-  int penWidth() const override { return penWidth_; }
-  platform::Rgb penColor() const override { return penColor_; }
+  int penWidth() const { return penWidth_; }
+  platform::Rgb penColor() const { return penColor_; }
   void drawLine(int x1, int y1, int x2, int y2, platform::Rgb color) override;
   void drawPoint(int x, int y, platform::Rgb color) override;
   void fillRect(int x, int y, int w, int h, platform::Rgb color) override;
@@ -57,8 +59,8 @@ class RasterSurface final : public platform::Surface {
   void drawText(int x, int y, const std::string& utf8, const platform::Font& font,
                 platform::Rgb color) override;
   platform::Rgb pixel(int x, int y) const override;
-  platform::PictureRef snapshot() const override;
-  bool savePng(const std::string& path) const override;
+  platform::PictureRef snapshot() const;
+  bool savePng(const std::string& path) const;
 
   const QImage& image() const { return image_; }
   // Called after every change, so that a view can schedule a repaint.
@@ -84,5 +86,25 @@ class RasterSurface final : public platform::Surface {
 
 // Qt font for a game font: the requested face, point size and weight.
 QFont toQFont(const platform::Font& font);
+
+// An object handed to an inspection as the platform's own type, or
+// std::invalid_argument: a journal's wrapper, or another platform's object.
+template <typename Own, typename Object>
+const Own& inspected(const Object& object) {
+  if (auto* own = dynamic_cast<const Own*>(&object)) return *own;
+  throw std::invalid_argument(
+      "inspected an object this platform did not make (a journal's wrapper: ask about the one "
+      "it wraps)");
+}
+
+// The half of an inspection both platforms share: every surface they make
+// is a RasterSurface.
+class SurfaceInspection : public platform::Inspection {
+ public:
+  int penWidth(const platform::Surface& surface) const override;
+  platform::Rgb penColor(const platform::Surface& surface) const override;
+  platform::PictureRef snapshot(const platform::Surface& surface) const override;
+  bool savePng(const platform::Surface& surface, const std::string& path) const override;
+};
 
 }  // namespace tomiro::raster

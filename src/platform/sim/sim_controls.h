@@ -42,11 +42,11 @@ class ControlImpl final : public SimControl {
   void setText(const std::string& utf8) override;
   std::string text() const override { return text_; }
   void setToolTip(const std::string& utf8) override { toolTip_ = utf8; }
-  std::string toolTip() const override { return toolTip_; }
+  std::string toolTip() const { return toolTip_; }
   void setFont(const Font& font) override { font_ = font; }
-  Font font() const override { return font_; }
+  Font font() const { return font_; }
   void setBackground(Rgb color) override { background_ = color; }
-  std::optional<Rgb> background() const override { return background_; }
+  std::optional<Rgb> background() const { return background_; }
   void setForeground(Rgb color) override { foreground_ = color; }
   std::optional<Rgb> foreground() const override { return foreground_; }
   Align align() const override { return align_; }

@@ -210,18 +210,11 @@ struct SimPlatform::Impl {
     closing = true;
     exitStatus = status;
   }
-  // The system asks the program to end: as quit(128 + signal), once no save
-  // is open; a request held for a save is served at the next pass of an
-  // event loop after the save is dropped.
-  int heldSignal = 0;
+  // The system asks the program to end: as quit(128 + signal). A save is
+  // one call, so a request never comes in the middle of one.
   int endingSignal = 0;
   void terminate(int signal) {
     if (closing || signal == 0) return;
-    if (files.savesOpen() > 0) {
-      heldSignal = signal;
-      return;
-    }
-    heldSignal = 0;
     endingSignal = signal;
     endProgram(128 + signal);
   }

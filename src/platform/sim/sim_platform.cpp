@@ -48,13 +48,9 @@ SimPlatform::Impl::Impl(Options o) : opts(std::move(o)), rng(opts.seed) {
   if (!dataFolder.empty() && dataFolder.back() != '/') dataFolder += '/';
   settings = opts.settings;
   settingsDamaged = opts.settingsDamaged;
-  files.onSavesOver([this] {
-    if (heldSignal != 0) push(now, Entry::Terminate, static_cast<std::uint64_t>(heldSignal));
-  });
 }
 
 SimPlatform::Impl::~Impl() {
-  files.onSavesOver(nullptr);
   std::error_code ignored;
   if (!ownFolder.empty()) std::filesystem::remove_all(ownFolder, ignored);
   if (!ownDataRoot.empty()) std::filesystem::remove_all(ownDataRoot, ignored);
@@ -115,6 +111,31 @@ SimWindow* SimPlatform::window(const std::string& name) const {
 
 SimControl* SimPlatform::control(const std::string& qualifiedName) const {
   return impl_->resolve(qualifiedName);
+}
+
+namespace {
+
+class SimInspection final : public raster::SurfaceInspection {
+ public:
+  std::string toolTip(const platform::Control& control) const override {
+    return raster::inspected<ControlImpl>(control).toolTip();
+  }
+  platform::Font font(const platform::Control& control) const override {
+    return raster::inspected<ControlImpl>(control).font();
+  }
+  std::optional<platform::Rgb> background(const platform::Control& control) const override {
+    return raster::inspected<ControlImpl>(control).background();
+  }
+  platform::Rect geometry(const platform::Window& window) const override {
+    return raster::inspected<WindowImpl>(window).geometry();
+  }
+};
+
+}  // namespace
+
+const platform::Inspection& SimPlatform::inspection() const {
+  static const SimInspection inspection;
+  return inspection;
 }
 
 platform::Timer* SimPlatform::timer(const std::string& name) const {

@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/inspect.h"
 #include "platform/platform.h"
 
 namespace tomiro::sim {
@@ -265,6 +266,9 @@ class SimPlatform : public platform::Platform {
 
   SimWindow* window(const std::string& name) const;
   SimControl* control(const std::string& qualifiedName) const;
+  // What the game never reads back of the simulation's controls, windows and
+  // surfaces: tool tips, fonts, face colours, window places, pens, images.
+  const platform::Inspection& inspection() const;
   platform::Timer* timer(const std::string& name) const;
   // The window that gets key presses: a window takes it when shown (unless a
   // modal window blocks it) or shown modally; when a window or message box
@@ -283,20 +287,12 @@ class SimPlatform : public platform::Platform {
   void queueRandom(const std::vector<double>& values);
 
   // ------------------------------------------------------------ files
-  // The steps of a save (FileSystem::beginSave) count as their own kind
-  // (BeginSave, Write, SetModificationTime, Commit) or as the same step on
-  // a file (ModificationTime, SetReadOnly); they log the path being saved.
+  // Each whole-file operation of FileSystem (now, formatTime and
+  // folderWritable only answer, and never fail).
   enum class FileOp {
-    Exists,  // a failing exists() answers false
-    Marks,
-    ClearMarks,
-    SetReadOnly,
-    Read,
-    ModificationTime,
-    BeginSave,
-    Write,
-    SetModificationTime,
-    Commit,
+    Load,
+    Save,
+    KeepAside,
     Replace,
     Remove,
     MakeFolder,
@@ -310,8 +306,8 @@ class SimPlatform : public platform::Platform {
     std::string error;  // empty: it succeeded
     std::int64_t time = 0;
   };
-  // Every file operation the program made, in order (but formatTime and
-  // folderWritable, which only answer).
+  // Every file operation the program made, in order (but now, formatTime
+  // and folderWritable, which only answer).
   const std::vector<FileCall>& fileCalls() const;
 
   // ------------------------------------------------------------ Platform

@@ -73,48 +73,6 @@ void SimAudio::release() {
   ++releases;
 }
 
-namespace {
-
-// A save on the real files whose every step can be made to fail; a step that
-// fails is not made, and a save never committed leaves nothing.
-class SimFileSave final : public platform::FileSave {
- public:
-  using Op = SimPlatform::FileOp;
-  SimFileSave(SimFiles& files, std::string path, std::unique_ptr<platform::FileSave> real)
-      : files_(files), path_(std::move(path)), real_(std::move(real)) {}
-
-  platform::Result<> write(const Bytes& data) override {
-    return files_.run(Op::Write, path_, [&] { return real_->write(data); });
-  }
-  platform::Result<std::int64_t> modificationTime() override {
-    return files_.run(Op::ModificationTime, path_, [&] { return real_->modificationTime(); });
-  }
-  platform::Result<> setModificationTime(std::int64_t seconds) override {
-    return files_.run(Op::SetModificationTime, path_,
-                      [&] { return real_->setModificationTime(seconds); });
-  }
-  platform::Result<> setReadOnly() override {
-    return files_.run(Op::SetReadOnly, path_, [&] { return real_->setReadOnly(); });
-  }
-  platform::Result<> commit() override {
-    return files_.run(Op::Commit, path_, [&] { return real_->commit(); });
-  }
-
- private:
-  SimFiles& files_;
-  std::string path_;
-  std::unique_ptr<platform::FileSave> real_;
-};
-
-}  // namespace
-
-platform::Result<std::unique_ptr<platform::FileSave>> SimFiles::beginSave(const std::string& path) {
-  auto begun = run(Op::BeginSave, path, [&] { return real_.beginSave(path); });
-  if (!begun) return begun;
-  return std::unique_ptr<platform::FileSave>(
-      std::make_unique<SimFileSave>(*this, path, std::move(begun).value()));
-}
-
 std::int64_t SimFiles::now() {
   if (impl_.opts.wallClock) return *impl_.opts.wallClock;
   return real_.now();

@@ -45,28 +45,16 @@ class SimFiles final : public platform::FileSystem {
   using Result = platform::Result<T>;
   explicit SimFiles(SimPlatform::Impl& impl) : impl_(impl) {}
 
-  bool exists(const std::string& path) override {
-    const std::string e = fault(Op::Exists);
-    const bool result = e.empty() && real_.exists(path);
-    log(Op::Exists, path, e);
-    return result;
+  Result<std::optional<platform::FileImage>> load(const std::string& path,
+                                                  std::size_t limit) override {
+    return run(Op::Load, path, [&] { return real_.load(path, limit); });
   }
-  Result<platform::FileMarks> marks(const std::string& path) override {
-    return run(Op::Marks, path, [&] { return real_.marks(path); });
+  Result<> save(const std::string& path, const platform::FileImage& image) override {
+    return run(Op::Save, path, [&] { return real_.save(path, image); });
   }
-  Result<> clearMarks(const std::string& path) override {
-    return run(Op::ClearMarks, path, [&] { return real_.clearMarks(path); });
+  Result<> keepAside(const std::string& path, const std::string& aside) override {
+    return run(Op::KeepAside, path + " -> " + aside, [&] { return real_.keepAside(path, aside); });
   }
-  Result<> setReadOnly(const std::string& path) override {
-    return run(Op::SetReadOnly, path, [&] { return real_.setReadOnly(path); });
-  }
-  Result<Bytes> read(const std::string& path, std::size_t limit) override {
-    return run(Op::Read, path, [&] { return real_.read(path, limit); });
-  }
-  Result<std::int64_t> modificationTime(const std::string& path) override {
-    return run(Op::ModificationTime, path, [&] { return real_.modificationTime(path); });
-  }
-  Result<std::unique_ptr<platform::FileSave>> beginSave(const std::string& path) override;
   Result<> replace(const std::string& from, const std::string& to) override {
     return run(Op::Replace, from + " -> " + to, [&] { return real_.replace(from, to); });
   }
@@ -99,8 +87,6 @@ class SimFiles final : public platform::FileSystem {
   };
   std::vector<Fault> faults;
   std::vector<SimPlatform::FileCall> calls;
-  int savesOpen() const { return real_.savesOpen(); }
-  void onSavesOver(std::function<void()> fn) { real_.onSavesOver(std::move(fn)); }
 
  private:
   // Counts the call against every waiting fault of its kind.
@@ -121,7 +107,7 @@ class SimFiles final : public platform::FileSystem {
   void log(Op op, const std::string& path, const std::string& error);
 
   SimPlatform::Impl& impl_;
-  // No crash can happen here: the folder is not synced after a rename.
+  // No crash can happen here: nothing is synced.
   raster::RealFileSystem real_{false};
 };
 

@@ -71,9 +71,10 @@ class WindowImpl final : public SimWindow {
   }
 
   void setGeometry(Rect rect) override { geometry_ = rect; }
-  Rect geometry() const override { return geometry_; }
+  Rect geometry() const { return geometry_; }
   void centerOn(const platform::Window* other) override {
-    const Rect r = other ? other->geometry() : Rect{0, 0, impl_.opts.screen.w, impl_.opts.screen.h};
+    const Rect r = other ? raster::inspected<WindowImpl>(*other).geometry()
+                         : Rect{0, 0, impl_.opts.screen.w, impl_.opts.screen.h};
     geometry_.x = r.x + (r.w - geometry_.w) / 2;
     geometry_.y = r.y + (r.h - geometry_.h) / 2;
   }

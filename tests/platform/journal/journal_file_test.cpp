@@ -39,12 +39,15 @@ std::string rows(const std::vector<std::string>& lines) {
   return s;
 }
 
-Record fileCall(FileOp op, const std::string& key, const std::string& data, std::string error = {}) {
+// A load or save of a read-only file with this content, as the recorder
+// writes it down (an empty content with no marks byte: a load that found
+// nothing).
+Record fileCall(FileOp op, const std::string& key, const std::string& content, std::string error = {}) {
   Record r;
   r.kind = Kind::File;
   r.a = static_cast<std::int64_t>(op);
   r.text = key;
-  r.data = data;
+  r.data = content.empty() ? std::string() : "\x01" + content;
   r.error = std::move(error);
   return r;
 }
@@ -72,32 +75,38 @@ TEST(JournalPruning, ARunHoldsTheRowsItWroteThatTheRankingStillHolds) {
     std::vector<std::string> held;
   } cases[] = {
       {"a registered total still ranked",
-       {fileCall(FileOp::Read, "P:tomiro.dat", rows(kBefore)),
-        fileCall(FileOp::Write, "P:tomiro.dat.new", rows(after))},
+       {fileCall(FileOp::Load, "P:tomiro.dat", rows(kBefore)),
+        fileCall(FileOp::Save, "P:tomiro.dat", rows(after))},
        after,
        {added}},
       {"a registered total pushed out since",
-       {fileCall(FileOp::Read, "D:tomiro.dat", rows(kBefore)),
-        fileCall(FileOp::Write, "D:tomiro.dat.new", rows(after))},
+       {fileCall(FileOp::Load, "D:tomiro.dat", rows(kBefore)),
+        fileCall(FileOp::Save, "D:tomiro.dat", rows(after))},
        pushedOut,
        {}},
       {"a fresh file holds no place",
-       {fileCall(FileOp::Write, "P:tomiro.dat.new", rows({kFresh, kFresh, kFresh, kFresh, kFresh}))},
+       {fileCall(FileOp::Load, "P:tomiro.dat", ""),
+        fileCall(FileOp::Save, "P:tomiro.dat", rows({kFresh, kFresh, kFresh, kFresh, kFresh}))},
        {kFresh, kFresh, kFresh, kFresh, kFresh},
        {}},
       {"a write that failed",
-       {fileCall(FileOp::Read, "P:tomiro.dat", rows(kBefore)),
-        fileCall(FileOp::Write, "P:tomiro.dat.new", rows(after), "No space left on device")},
+       {fileCall(FileOp::Load, "P:tomiro.dat", rows(kBefore)),
+        fileCall(FileOp::Save, "P:tomiro.dat", rows(after), "No space left on device")},
        after,
        {}},
+      {"a new file a cut save left, adopted, then a save",
+       {fileCall(FileOp::Load, "P:tomiro.dat.new", rows(kBefore)),
+        fileCall(FileOp::Save, "P:tomiro.dat", rows(after))},
+       after,
+       {added}},
       {"another file's lines",
-       {fileCall(FileOp::Write, "P:other.dat", rows(after))},
+       {fileCall(FileOp::Save, "P:other.dat", rows(after))},
        after,
        {}},
       {"two games, the first pushed out by the second run's own",
-       {fileCall(FileOp::Read, "P:tomiro.dat", rows({kFresh, kFresh, kFresh, kFresh, kFresh})),
-        fileCall(FileOp::Write, "P:tomiro.dat.new", rows({"50,\"ONE\"", kFresh, kFresh, kFresh, kFresh})),
-        fileCall(FileOp::Write, "P:tomiro.dat.new",
+       {fileCall(FileOp::Load, "P:tomiro.dat", rows({kFresh, kFresh, kFresh, kFresh, kFresh})),
+        fileCall(FileOp::Save, "P:tomiro.dat", rows({"50,\"ONE\"", kFresh, kFresh, kFresh, kFresh})),
+        fileCall(FileOp::Save, "P:tomiro.dat",
                  rows({"300,\"X\"", "200,\"Y\"", "150,\"Z\"", "120,\"W\"", "60,\"TWO\""}))},
        {"300,\"X\"", "200,\"Y\"", "150,\"Z\"", "120,\"W\"", "60,\"TWO\""},
        {"300,\"X\"", "200,\"Y\"", "150,\"Z\"", "120,\"W\"", "60,\"TWO\""}},
@@ -114,8 +123,8 @@ TEST(JournalPruning, KeepsTheNewestRunsAndThoseHoldingAPlace) {
   const std::string place = "95,\"NEW\"";
   std::ofstream(dir.path() + "/tomiro.dat", std::ios::binary)
       << rows({"100,\"AAA\"", place, "90,\"BBB\"", kFresh, kFresh, "\"2026/12/13 10:00:00\""});
-  const std::string ranked = journalOf({fileCall(FileOp::Read, "P:tomiro.dat", rows(kBefore)),
-                                        fileCall(FileOp::Write, "P:tomiro.dat.new",
+  const std::string ranked = journalOf({fileCall(FileOp::Load, "P:tomiro.dat", rows(kBefore)),
+                                        fileCall(FileOp::Save, "P:tomiro.dat",
                                                  rows({"100,\"AAA\"", place, "90,\"BBB\"", kFresh, kFresh}))});
   std::vector<std::string> names;
   for (int i = 10; i < 40; ++i) {
@@ -374,7 +383,7 @@ TEST(JournalLimits, TheLargestRecordsComeBackWholeUpToTheLargestJournal) {
   const std::string folder = dir.path() + "/journal";
   Record big;
   big.kind = Kind::File;
-  big.a = static_cast<std::int64_t>(FileOp::Write);
+  big.a = static_cast<std::int64_t>(FileOp::Save);
   big.b = -1;
   big.text = std::string(kMaxTextBytes, 't');
   big.data = std::string(kMaxTextBytes, '\xff');

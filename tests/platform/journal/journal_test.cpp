@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,8 @@ struct Program {
     main->show();
     const platform::Size s = p.screenSize();
     trace.push_back("screen " + std::to_string(s.w) + "x" + std::to_string(s.h));
-    trace.push_back(std::string("x.dat ") + (p.files().exists(p.programFolder() + "x.dat") ? "is there" : "is not"));
+    const auto x = p.files().load(p.programFolder() + "x.dat", 100);
+    trace.push_back(std::string("x.dat ") + (x && x.value() ? "is there" : "is not"));
     p.reseedFromClock();
     box->setText("abc");  // its change comes at the pump, unfiltered (the filter is the player's)
     p.pumpEvents();
@@ -111,11 +113,8 @@ struct Program {
 
   // Traced only when whole: a replay cut before it fails it silently.
   void save(const std::string& path) {
-    auto begun = p.files().beginSave(path);
-    if (!begun) return;
-    std::unique_ptr<platform::FileSave> f = std::move(begun).value();
-    if (f->write({changes.written.begin(), changes.written.end()}) && f->commit())
-      trace.push_back("saved");
+    const platform::FileImage image{{changes.written.begin(), changes.written.end()}, 1700000000, {true, false}};
+    if (p.files().save(path, image)) trace.push_back("saved");
   }
 
   platform::Platform& p;
@@ -224,10 +223,10 @@ TEST(JournalReplay, AProgramThatDoesSomethingElseDepartsAtTheRecordItMissed) {
     const char* version = "";  // this program's, when compared
   } cases[] = {
       {{.startTimer = false, .written = "rows"}, "(Tick tm in frame"},
-      {{.startTimer = true, .written = "other rows"}, "the game asks for write P:y.dat"},
+      {{.startTimer = true, .written = "other rows"}, "the game asks for save P:y.dat 1700000000"},
       {{.startTimer = true, .written = "rows", .lock = "other.lock"},
        "the game asks for the lock P:other.lock instead of P:x.lock"},
-      {{.startTimer = true, .written = "other rows"}, "the game asks for write P:y.dat", "test"},
+      {{.startTimer = true, .written = "other rows"}, "the game asks for save P:y.dat 1700000000", "test"},
       // Keys and typing only where the focus is, as on both platforms.
       {{.focusAway = true}, "(KeyDown W.t (key 88) in the main event loop): W.t did not have the focus when the key was pressed"},
       {{.hideToggle = true}, "(KeyDown W.g (key 90) in the main event loop): W.g is hidden"},
@@ -273,8 +272,9 @@ TEST(JournalReplay, AJournalCutShortOrDamagedReplaysUpToTheCut) {
       // The end of the run without its check is no end.
       {recorded.journal.substr(0, starts.back()), "cut short after record", true},
       {recorded.journal.substr(0, starts[starts.size() - 2]), "cut short after record", true},
-      {recorded.journal.substr(0, starts[starts.size() - 5]), "cut short after record", true},
-      {recorded.journal.substr(0, starts[starts.size() - 5] + 1), "damaged at record", false},
+      // Before the save (the clock's answer before it was journaled whole).
+      {recorded.journal.substr(0, starts[starts.size() - 3]), "cut short after record", true},
+      {recorded.journal.substr(0, starts[starts.size() - 3] + 1), "damaged at record", false},
       {flipped, "checksum", false},
   };
   for (const auto& c : cases) {
@@ -303,8 +303,9 @@ TEST(JournalReplay, ATextLongerThanTheReaderTakesStopsTheJournalNotTheRun) {
     int status;
     const char* message;
   } cases[] = {
-      {kMaxTextBytes, 0, ""},
-      {kMaxTextBytes + 1, 1, "the journal stops after record"},
+      // A saved file's data is its byte of marks, then its content.
+      {kMaxTextBytes - 1, 0, ""},
+      {kMaxTextBytes, 1, "the journal stops after record"},
   };
   for (const auto& c : cases) {
     const Changes changes{.startTimer = true, .written = std::string(c.written, 'r')};
@@ -348,6 +349,20 @@ TEST(JournalRecording, AHandlerThatFailsIsNoted) {
   sim.click(100, "W.b");
   EXPECT_THROW(sim.runUntil(200), std::runtime_error);
   EXPECT_TRUE(recorder.sawError());
+}
+
+// A test reads back what the game set through the object a journal wraps;
+// the wrapper is not the simulation's own, and the inspection says so.
+TEST(JournalRecording, TheInspectionAnswersForTheWrappedControlNeverForTheWrapper) {
+  sim::SimPlatform sim(testing::suiteOptions());
+  Recorder recorder(sim, {});
+  auto window = recorder.createWindow(design("W", WindowKind::Main), nullptr);
+  auto& label = window->add(ControlKind::Label, "l", {0, 0, 50, 20});
+  label.setToolTip("tip");
+  EXPECT_THROW(sim.inspection().toolTip(label), std::invalid_argument);
+  EXPECT_THROW(sim.inspection().geometry(*window), std::invalid_argument);
+  EXPECT_EQ(sim.inspection().toolTip(*sim.control("W.l")), "tip");
+  EXPECT_EQ(sim.inspection().geometry(*sim.window("W")), (platform::Rect{0, 0, 1024, 768}));
 }
 
 }  // namespace
