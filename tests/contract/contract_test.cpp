@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -409,6 +410,75 @@ TEST_F(Contract, AWindowDestroyedInsideItsOwnModalLoopEndsTheLoop) {
   EXPECT_EQ(dialog, nullptr);
 }
 
+// ------------------------------------------------------------------ the game's own changes
+// Nothing the game sets calls back into it inside the call: what a change
+// raises (a text box's change, a close request, an activation) comes at the
+// next pump, as input does, so that every handler runs inside a wait.
+
+TEST_F(Contract, WhatTheGamesOwnCallsRaiseReachesItAtTheNextPump) {
+  Window& w = window("Form4");
+  Control& box = w.add(ControlKind::TextBox, "txtNAME", {10, 10, 120, 26});
+  std::vector<std::string> events;
+  box.setInputFilter([&](const std::string& text, int&) {
+    events.push_back("filter " + text);
+    return text;
+  });
+  box.onTextChanged = [&] { events.push_back("changed " + box.text()); };
+  w.onCloseRequest = [&] { events.push_back("close"); };
+  w.onActivate = [&] { events.push_back("activate"); };
+  bool inside = false;
+  driver().handle([&] {
+    w.show();
+    box.setText("tomiro");
+    box.setMaxLength(4);
+    box.setText("tomi");  // already so: no change
+    w.close();
+    inside = events.empty();
+    EXPECT_EQ(box.text(), "tomi") << "the program's text is set at once, unfiltered";
+  });
+  EXPECT_TRUE(inside) << "called back inside a call of the game's";
+  driver().runFor(300);
+  std::sort(events.begin(), events.end());
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"activate", "changed tomi", "changed tomi", "close"}));
+  EXPECT_TRUE(w.visible()) << "a handled close request leaves the window to the game";
+  // The box, focused on activation, loses the focus: no edit of the player's.
+  ASSERT_TRUE(box.hasFocus());
+  events.clear();
+  driver().handle([&] { w.hide(); });
+  driver().runFor(100);
+  EXPECT_EQ(events, std::vector<std::string>{});
+}
+
+// The toolkit's rule, which the keyboard player relies on: a window that
+// becomes active with no control focused, once its handler has run, gives
+// the focus to the first control that takes it, in the order they were added.
+TEST_F(Contract, AWindowActivatedWithoutAFocusGivesItToItsFirstControlThatTakesIt) {
+  const struct {
+    const char* name;
+    bool handlerFocusesLast;
+    const char* focused;
+  } cases[] = {
+      {"Form2", false, "txtNAME"},
+      {"Form4", true, "cmdLAST"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window& w = window(c.name);
+    w.add(ControlKind::Label, "lblMSG", {10, 10, 80, 20});
+    w.add(ControlKind::Button, "cmdHIDDEN", {10, 40, 80, 20}).setVisible(false);
+    w.add(ControlKind::Button, "cmdOFF", {10, 70, 80, 20}).setEnabled(false);
+    w.add(ControlKind::TextBox, "txtNAME", {100, 10, 80, 20});
+    Control& last = w.add(ControlKind::Button, "cmdLAST", {100, 40, 80, 20});
+    if (c.handlerFocusesLast) w.onActivate = [&last] { last.setFocus(); };
+    w.show();
+    driver().runFor(300);
+    EXPECT_TRUE(w.find(c.focused)->hasFocus());
+    w.hide();
+    driver().runFor(100);
+  }
+}
+
 // ------------------------------------------------------------------ closing and ending
 
 TEST_F(Contract, TheWindowSystemsCloseRequestGoesToTheWindowsHandler) {
@@ -690,6 +760,12 @@ TEST_F(Keyboard, AReleaseGoesOnlyToTheWindowOfItsPressWhileItStillHearsKeys) {
 TEST_F(Keyboard, ATextBoxWithTheFocusEditsWhileItsWindowHearsEveryKey) {
   Window& w = window("Form4");
   Control& box = w.add(ControlKind::TextBox, "txtNAME", {10, 10, 120, 26});
+  // The player's edits go through the game's filter.
+  box.setInputFilter([](const std::string& text, int&) {
+    std::string upper = text;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return upper;
+  });
   hear(w, "Form4");
   w.show();
   driver().runFor(300);
@@ -697,7 +773,7 @@ TEST_F(Keyboard, ATextBoxWithTheFocusEditsWhileItsWindowHearsEveryKey) {
   driver().runFor(50);
   for (int k : std::vector<int>{'A', 'B', platform::kKeyLeft, 'C', platform::kKeyEnter, platform::kKeyTab})
     stroke(k);
-  EXPECT_EQ(box.text(), "acb");
+  EXPECT_EQ(box.text(), "ACB");
   EXPECT_EQ(box.cursorPosition(), 2);
   EXPECT_TRUE(box.hasFocus());
   std::vector<std::string> expected;

@@ -335,9 +335,36 @@ TEST_F(QtPlatformTest, DialogIgnoresEscAndTheWindowSystemsCloseUntilTheGameHides
   EXPECT_EQ(closeRequests, 1);
   EXPECT_FALSE(dialog.visible());
 
-  // close() from the program raises the same request.
+  // close() from the program raises the same request, at the next pump.
   dialog.close();
+  EXPECT_EQ(closeRequests, 1);
+  P->pumpEvents();
   EXPECT_EQ(closeRequests, 2);
+}
+
+// Qt may serve events inside a call of the game's (a window shown on a busy
+// X server waits there for its first paint): nothing reaches the game
+// inside the call, only at its next wait.
+TEST_F(QtPlatformTest, WhatQtServesInsideACallOfTheGamesWaitsForItsNextWait) {
+  Window& dialog = window(WindowKind::Dialog);
+  int requests = 0;
+  dialog.onCloseRequest = [&] { ++requests; };
+  auto t = P->createTimer("tmrGET", 10);
+  int inside = -1;
+  t->onTick = [&] {
+    t->stop();
+    dialog.close();
+    QCoreApplication::processEvents();  // as show() may, inside the handler
+    inside = requests;
+  };
+  t->start();
+  for (int i = 0; i < 200 && inside < 0; ++i) {
+    P->pumpEvents();
+    P->sleep(5);
+  }
+  ASSERT_EQ(inside, 0) << "the close request reached the game inside its own handler";
+  P->pumpEvents();
+  EXPECT_EQ(requests, 1);
 }
 
 TEST_F(QtPlatformTest, WindowDestroyedInsideItsOwnModalLoopEndsTheLoop) {

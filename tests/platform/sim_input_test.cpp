@@ -413,19 +413,24 @@ TEST_F(SimTextBoxTest, BackspaceAndCaretKeysEdit) {
   EXPECT_EQ(box->text(), "bcz");
 }
 
-TEST_F(SimTextBoxTest, SetTextCutsToTheLimitFiltersAndPutsTheCaretAtTheEnd) {
+TEST_F(SimTextBoxTest, SetTextCutsToTheLimitAndReportsTheChangeAtTheNextPump) {
   box->setText("abcdefg");
   EXPECT_EQ(box->text(), "abcde");
   EXPECT_EQ(box->cursorPosition(), 5);
+  EXPECT_TRUE(changes.empty()) << "nothing called back inside the game's call";
+  sim.pumpEvents();
   EXPECT_EQ(changes, (std::vector<std::string>{"abcde"}));
   box->setText("abcde");  // unchanged: no event
+  sim.pumpEvents();
   EXPECT_EQ(changes.size(), 1u);
-  upperCaseFilter();  // a line edit validates what the program sets too
+  upperCaseFilter();  // the filter is the player's: what the program sets stays
   box->setText("xy");
-  EXPECT_EQ(box->text(), "XY");
+  EXPECT_EQ(box->text(), "xy");
   EXPECT_EQ(box->cursorPosition(), 2);
   box->setMaxLength(1);
-  EXPECT_EQ(box->text(), "X");
+  EXPECT_EQ(box->text(), "x");
+  sim.pumpEvents();
+  EXPECT_EQ(changes, (std::vector<std::string>{"abcde", "x", "x"}));
   box->setMaxLength(0);  // no limit
   EXPECT_EQ(sim.control("Main.txtNAME")->maxLength(), 32767);
 }

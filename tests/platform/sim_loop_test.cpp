@@ -230,13 +230,20 @@ TEST_F(SimLoopTest, CloseRequestsGoToTheHandlerElseOnlyTheMainWindowCloses) {
   EXPECT_EQ(requests, 1);
   EXPECT_TRUE(dlg->visible());
   EXPECT_TRUE(splash->visible());
-  // close() from the program raises the same request; without a handler the
-  // window hides.
+  // close() from the program raises the same request at the next pump;
+  // without a handler the window hides.
   main->close();
-  EXPECT_EQ(requests, 2);
   splash->close();
+  EXPECT_EQ(requests, 1);
+  EXPECT_TRUE(splash->visible());
+  sim.pumpEvents();
+  EXPECT_EQ(requests, 2);
   EXPECT_FALSE(splash->visible());
   EXPECT_FALSE(sim.closing());
+  // Gone before the pump: nothing.
+  dlg->close();
+  dlg.reset();
+  sim.pumpEvents();
   main->onCloseRequest = nullptr;
   sim.closeWindow(40, "Form1");
   sim.runUntil(40);

@@ -148,8 +148,8 @@ const char* kindName(Kind kind);
 bool isDelivery(Kind kind);
 
 // One record. Deliveries name the frame they came in: 0 is the main event
-// loop, n > 0 the n-th frame the game opened (its waits, and every call that
-// changes a window or control, which may answer with a callback at once).
+// loop, n > 0 the n-th wait the game opened (pumpEvents, sleep, showModal,
+// messageBox); nothing the game sets calls back inside the call.
 struct Record {
   Kind kind = Kind::End;
   std::uint64_t frame = 0;

@@ -134,50 +134,50 @@ void JControl::replay(const Record& r) {
 }
 
 void JControl::setGeometry(platform::Rect rect) {
-  changing("setGeometry", [&] { inner_->setGeometry(rect); });
+  inner_->setGeometry(rect);
 }
 void JControl::setEnabled(bool enabled) {
-  changing("setEnabled", [&] { inner_->setEnabled(enabled); });
+  inner_->setEnabled(enabled);
 }
 void JControl::setVisible(bool visible) {
-  changing("setVisible", [&] { inner_->setVisible(visible); });
+  inner_->setVisible(visible);
 }
 void JControl::setText(const std::string& utf8) {
-  changing("setText", [&] { inner_->setText(utf8); });
+  editing([&] { inner_->setText(utf8); });
   hub_.textSet(*this, utf8);
 }
 void JControl::setToolTip(const std::string& utf8) {
-  changing("setToolTip", [&] { inner_->setToolTip(utf8); });
+  inner_->setToolTip(utf8);
 }
 void JControl::setFont(const platform::Font& font) {
-  changing("setFont", [&] { inner_->setFont(font); });
+  inner_->setFont(font);
 }
 void JControl::setBackground(platform::Rgb color) {
-  changing("setBackground", [&] { inner_->setBackground(color); });
+  inner_->setBackground(color);
 }
 void JControl::setForeground(platform::Rgb color) {
-  changing("setForeground", [&] { inner_->setForeground(color); });
+  inner_->setForeground(color);
 }
 void JControl::setFocus() {
-  changing("setFocus", [&] { inner_->setFocus(); });
+  inner_->setFocus();
 }
 void JControl::setChecked(bool checked) {
-  changing("setChecked", [&] { inner_->setChecked(checked); });
+  inner_->setChecked(checked);
 }
 void JControl::setPicture(platform::PictureRef picture) {
-  changing("setPicture", [&] { inner_->setPicture(std::move(picture)); });
+  inner_->setPicture(std::move(picture));
 }
 void JControl::setMaxLength(int length) {
-  changing("setMaxLength", [&] { inner_->setMaxLength(length); });
+  editing([&] { inner_->setMaxLength(length); });
 }
 void JControl::setCursorPosition(int position) {
-  changing("setCursorPosition", [&] { inner_->setCursorPosition(position); });
+  inner_->setCursorPosition(position);
 }
 void JControl::setScrollPosition(int line) {
-  changing("setScrollPosition", [&] { inner_->setScrollPosition(line); });
+  inner_->setScrollPosition(line);
 }
 void JControl::setLine(platform::Point from, platform::Point to, platform::Rgb color) {
-  changing("setLine", [&] { inner_->setLine(from, to, color); });
+  inner_->setLine(from, to, color);
 }
 
 void JControl::setInputFilter(platform::InputFilter filter) {
@@ -198,7 +198,7 @@ void JControl::setInputFilter(platform::InputFilter filter) {
       return kept;
     };
   }
-  changing("setInputFilter", [&] { inner_->setInputFilter(std::move(wrapped)); });
+  inner_->setInputFilter(std::move(wrapped));
 }
 
 // ---------------------------------------------------------------- windows
@@ -311,7 +311,7 @@ platform::Control& JWindow::add(platform::ControlKind kind, const std::string& n
   platform::Control* innerParent =
       parent ? &static_cast<JControl*>(parent)->innerControl() : nullptr;
   platform::Control* made = nullptr;
-  changing("add", [&] { made = &inner_->add(kind, name, rect, style, innerParent); });
+  made = &inner_->add(kind, name, rect, style, innerParent);
   controls_.push_back(std::make_unique<JControl>(hub_, *made, inner_->name() + "." + name));
   JControl* c = controls_.back().get();
   byName_[name] = c;
@@ -319,30 +319,30 @@ platform::Control& JWindow::add(platform::ControlKind kind, const std::string& n
 }
 
 void JWindow::setGeometry(platform::Rect rect) {
-  changing("setGeometry", [&] { inner_->setGeometry(rect); });
+  inner_->setGeometry(rect);
 }
 void JWindow::centerOn(const platform::Window* other) {
   const platform::Window* innerOther =
       other ? &static_cast<const JWindow*>(other)->innerWindow() : nullptr;
-  changing("centerOn", [&] { inner_->centerOn(innerOther); });
+  inner_->centerOn(innerOther);
 }
 void JWindow::setBackground(platform::Rgb color) {
-  changing("setBackground", [&] { inner_->setBackground(color); });
+  inner_->setBackground(color);
 }
 void JWindow::setFont(const platform::Font& font) {
-  changing("setFont", [&] { inner_->setFont(font); });
+  inner_->setFont(font);
 }
 void JWindow::show() {
-  changing("show", [&] { inner_->show(); });
+  inner_->show();
 }
 void JWindow::hide() {
-  changing("hide", [&] { inner_->hide(); });
+  inner_->hide();
 }
 
 void JWindow::setEnabled(bool enabled) {
   enabled_ = enabled;
   if (hub_.watching() && kind_ != platform::WindowKind::Main) return;
-  changing("setEnabled", [&] { inner_->setEnabled(enabled); });
+  inner_->setEnabled(enabled);
 }
 
 bool JWindow::enabled() const {
@@ -350,7 +350,7 @@ bool JWindow::enabled() const {
 }
 
 void JWindow::setFramed(std::optional<platform::Rect> area) {
-  changing("setFramed", [&] { inner_->setFramed(area); });
+  inner_->setFramed(area);
 }
 
 void JWindow::close() {
@@ -360,7 +360,7 @@ void JWindow::close() {
     if (kind_ == platform::WindowKind::Main) hub_.quitProgram(0);
     return;
   }
-  changing("close", [&] { inner_->close(); });
+  inner_->close();
 }
 
 // ---------------------------------------------------------------- timers

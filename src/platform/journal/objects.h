@@ -32,12 +32,6 @@ class Hub {
   // game's handler, which may destroy the object.
   virtual void received(Record& record, const std::string& name,
                         const std::function<void()>& deliver) = 0;
-  // A call that changes a window or control is a frame: the inner platform
-  // may call back at once (a text box runs its filter). endCall may deliver
-  // (the replayer) and so throw platform::Closing.
-  virtual void beginCall(const char* what, const std::string& name) = 0;
-  virtual void endCall() = 0;
-  virtual void abandonCall() = 0;
   virtual void showModal(JWindow& window) = 0;
   virtual void quitProgram(int status) = 0;
   virtual void windowMade(JWindow& window) = 0;
@@ -49,27 +43,9 @@ class Hub {
     (void)control;
     (void)text;
   }
-};
-
-// A frame for one changing call; done() ends it in the ordinary way.
-class CallScope {
- public:
-  CallScope(Hub& hub, const char* what, const std::string& name) : hub_(hub) {
-    hub_.beginCall(what, name);
-  }
-  ~CallScope() {
-    if (!done_) hub_.abandonCall();
-  }
-  CallScope(const CallScope&) = delete;
-  CallScope& operator=(const CallScope&) = delete;
-  void done() {
-    done_ = true;
-    hub_.endCall();
-  }
-
- private:
-  Hub& hub_;
-  bool done_ = false;
+  // The game's own call changed a text box's text: the box reports it at
+  // the next pump, whoever has the focus.
+  virtual void textChangedByGame(const JControl& control) { (void)control; }
 };
 
 class JControl final : public platform::Control {
@@ -114,13 +90,14 @@ class JControl final : public platform::Control {
   platform::Rgb visiblePixel(int x, int y) const override { return inner_->visiblePixel(x, y); }
 
  private:
-  template <typename F>
-  void changing(const char* what, F&& f) {
-    CallScope scope(hub_, what, qualified_);
-    f();
-    scope.done();
-  }
   void received(Kind kind, std::int64_t a, std::string text, const std::function<void()>& deliver);
+  // A text box's own text changed by `change`, told to the hub.
+  template <typename F>
+  void editing(F&& change) {
+    const std::string before = kind_ == platform::ControlKind::TextBox ? inner_->text() : std::string();
+    change();
+    if (kind_ == platform::ControlKind::TextBox && inner_->text() != before) hub_.textChangedByGame(*this);
+  }
 
   Hub& hub_;
   platform::Control* inner_;
@@ -164,12 +141,6 @@ class JWindow final : public platform::Window {
   void setFramed(std::optional<platform::Rect> area) override;
 
  private:
-  template <typename F>
-  void changing(const char* what, F&& f) {
-    CallScope scope(hub_, what, inner_->name());
-    f();
-    scope.done();
-  }
   // No handler of the game's: the main window's request ends the program,
   // other windows ignore it, as both platforms do.
   void defaultCloseRequest();

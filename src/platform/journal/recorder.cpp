@@ -9,7 +9,7 @@ namespace tomiro::journal {
 
 class Recorder::Wait {
  public:
-  explicit Wait(Recorder& r) : r_(r) { r_.frames_.push_back({++r_.counter_, false}); }
+  explicit Wait(Recorder& r) : r_(r) { r_.frames_.push_back(++r_.counter_); }
   ~Wait() { r_.frames_.pop_back(); }
   Wait(const Wait&) = delete;
   Wait& operator=(const Wait&) = delete;
@@ -108,7 +108,7 @@ std::uint64_t Recorder::nameOf(const std::string& name) {
 }
 
 void Recorder::received(Record& r, const std::string& name, const std::function<void()>& deliver) {
-  r.frame = frames_.empty() ? 0 : frames_.back().id;
+  r.frame = frames_.empty() ? 0 : frames_.back();
   r.time = clock_();
   r.object = nameOf(name);
   write(r);

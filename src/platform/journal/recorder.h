@@ -106,9 +106,6 @@ class Recorder final : public platform::Platform, private Hub {
   bool replaying() const override { return false; }
   void received(Record& record, const std::string& name,
                 const std::function<void()>& deliver) override;
-  void beginCall(const char*, const std::string&) override { frames_.push_back({++counter_, true}); }
-  void endCall() override { frames_.pop_back(); }
-  void abandonCall() override { frames_.pop_back(); }
   void showModal(JWindow& window) override;
   void quitProgram(int status) override { inner_.quit(status); }
   void windowMade(JWindow&) override {}
@@ -116,10 +113,6 @@ class Recorder final : public platform::Platform, private Hub {
   void timerMade(JTimer&) override {}
   void timerGone(JTimer&) override {}
 
-  struct Frame {
-    std::uint64_t id;
-    bool call;
-  };
   // A wait of the game's: a frame.
   class Wait;
   class Sound;
@@ -138,7 +131,7 @@ class Recorder final : public platform::Platform, private Hub {
   JournalFile file_;
   Encoder encoder_;
   Bytes scratch_;
-  std::vector<Frame> frames_;
+  std::vector<std::uint64_t> frames_;  // the open waits, innermost last
   std::uint64_t counter_ = 0;
   std::unordered_map<std::string, std::uint64_t> names_;
   std::unordered_map<int, std::pair<std::int64_t, std::int64_t>> lastScreen_;

@@ -313,6 +313,8 @@ void Replayer::deliver(const Record& r) {
   if (!control) return departure("the game has no control " + *name, &r);
   if (auto why = unreachable(r, *control, *name)) return departure(*why, &r);
   if (r.kind == Kind::KeyDown) press()->controlHeard = true;
+  if (r.kind == Kind::TextChanged)
+    if (auto owed = owedChanges_.find(*name); owed != owedChanges_.end() && owed->second > 0) --owed->second;
   // A press focuses what a click focuses, on both platforms: the game asks
   // for the focus, and the keys that follow go there.
   if (r.kind == Kind::MouseDown && takesClickFocus(control->kind())) control->innerControl().setFocus();
@@ -336,15 +338,18 @@ void Replayer::focusOnActivation(JWindow& window) {
 // As the platforms hand input on: the mouse only to a control shown and
 // enabled; a key only to the one that had the focus at its press (its
 // window heard the press first), and typing to the one that has the focus
-// or had it at the last press. A text box's answer to the game's own call
-// on it (its text set) comes whatever the player can reach.
+// or had it at the last press. A text box's change that the game's own call
+// owes (its text set) comes whatever the player can reach.
 std::optional<std::string> Replayer::unreachable(const Record& r, JControl& control,
                                                  const std::string& name) const {
   const bool mouse = r.kind == Kind::MouseDown || r.kind == Kind::Click;
   const bool text = r.kind == Kind::TextChanged || r.kind == Kind::Filter;
   if (r.kind == Kind::KeyRepeat || r.kind == Kind::KeyUp)
     return name + " hears no repeat or release of a key, only its window does";
-  if (text && !frames_.empty() && frames_.back().callOn == name) return std::nullopt;
+  if (r.kind == Kind::TextChanged) {
+    auto owed = owedChanges_.find(name);
+    if (owed != owedChanges_.end() && owed->second > 0) return std::nullopt;
+  }
   if (!mouse && !text && r.kind != Kind::KeyDown) return std::nullopt;
   if (!control.enabled()) return name + " is disabled";
   if (!control.visible()) return name + " is hidden";
@@ -450,16 +455,6 @@ void Replayer::ended() {
 }
 
 // ------------------------------------------------------------------ frames
-
-void Replayer::beginCall(const char* what, const std::string& name) {
-  frames_.push_back({++counter_, std::string(what) + " of " + name, name});
-}
-
-void Replayer::endCall() {
-  // What the platform answered at once (a text box's filter) comes now.
-  serve();
-  frames_.pop_back();
-}
 
 void Replayer::pumpEvents() {
   if (inner_.closing()) throw platform::Closing{};

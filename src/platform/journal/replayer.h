@@ -106,9 +106,6 @@ class Replayer final : public platform::Platform, private Hub {
   bool watching() const override { return options_.watch; }
   void received(Record& record, const std::string& name,
                 const std::function<void()>& deliver) override;
-  void beginCall(const char* what, const std::string& name) override;
-  void endCall() override;
-  void abandonCall() override { frames_.pop_back(); }
   void showModal(JWindow& window) override;
   void quitProgram(int status) override { quit(status); }
   void windowMade(JWindow& window) override;
@@ -116,6 +113,7 @@ class Replayer final : public platform::Platform, private Hub {
   void timerMade(JTimer& timer) override;
   void timerGone(JTimer& timer) override;
   void textSet(const JControl& control, const std::string& text) override;
+  void textChangedByGame(const JControl& control) override { ++owedChanges_[control.qualifiedName()]; }
 
   // A key pressed in a frame: its window hears it first, then the control
   // that had the focus at the press, even when the window's handler has
@@ -128,8 +126,6 @@ class Replayer final : public platform::Platform, private Hub {
   struct Frame {
     std::uint64_t id;
     std::string what;
-    // The game's call on this control (its own text set, answered at once), or empty.
-    std::string callOn = {};
     std::optional<Press> press = {};
   };
   class Opened;
@@ -201,6 +197,8 @@ class Replayer final : public platform::Platform, private Hub {
   std::uint64_t counter_ = 0;
   std::unordered_map<std::string, JWindow*> windows_;
   std::unordered_map<std::string, JTimer*> timers_;
+  // Text boxes whose text the game changed, by the changes not yet reported.
+  std::unordered_map<std::string, int> owedChanges_;
 
   PathKeys keys_;
   ReplayedFiles files_;

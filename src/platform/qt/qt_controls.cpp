@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -169,17 +170,17 @@ void QtControl::hookUp(QWidget* w) {
 
   // The hook outlives this control for as long as the widget does.
   ControlHook* hook = hook_;
-  auto relay = [hook](std::function<void()> QtControl::*handler) {
-    return [hook, handler] {
+  auto relay = [hook](platform::Event::Kind kind) {
+    return [hook, kind] {
       if (hook->control == nullptr) return;
       QtControl& c = *hook->control;
-      if (auto fn = c.*handler) callGame(c.host_, fn);
+      deliver(c.host_, c, {.kind = kind});
     };
   };
   if (auto* button = as<QAbstractButton>(w))
-    QObject::connect(button, &QAbstractButton::clicked, hook, relay(&QtControl::onClick));
+    QObject::connect(button, &QAbstractButton::clicked, hook, relay(platform::Event::Kind::Click));
   if (auto* edit = as<QLineEdit>(w))
-    QObject::connect(edit, &QLineEdit::textChanged, hook, relay(&QtControl::onTextChanged));
+    QObject::connect(edit, &QLineEdit::textChanged, hook, relay(platform::Event::Kind::TextChanged));
 }
 
 QtControl::~QtControl() {
@@ -270,7 +271,7 @@ void QtControl::setText(const std::string& text) {
   } else if (auto* l = as<QLabel>(w); l && kind_ == ControlKind::Label) {
     l->setText(t);
   } else if (auto* e = as<QLineEdit>(w)) {
-    e->setText(t);
+    programEdit(*e, [&] { e->setText(t); });
   } else if (auto* a = as<QPlainTextEdit>(w)) {
     a->setPlainText(t);
   } else if (auto* g = as<QGroupBox>(w)) {
@@ -350,16 +351,44 @@ void QtControl::setPicture(platform::PictureRef picture) {
 }
 
 void QtControl::setMaxLength(int length) {
-  if (auto* e = as<QLineEdit>(widget_)) e->setMaxLength(length > 0 ? length : 32767);
+  if (auto* e = as<QLineEdit>(widget_))
+    programEdit(*e, [&] { e->setMaxLength(length > 0 ? length : 32767); });
   keepInputMethodOff();
 }
+
+namespace {
+
+FilterValidator* validatorOf(QLineEdit& edit) {
+  return dynamic_cast<FilterValidator*>(
+      edit.findChild<QValidator*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+}  // namespace
 
 void QtControl::setInputFilter(platform::InputFilter filter) {
   auto* e = as<QLineEdit>(widget_);
   if (e == nullptr) return;
-  auto* validator = dynamic_cast<FilterValidator*>(
-      e->findChild<QValidator*>(QString(), Qt::FindDirectChildrenOnly));
-  if (validator != nullptr) validator->filter = std::move(filter);
+  if (auto* validator = validatorOf(*e)) validator->filter = std::move(filter);
+}
+
+// The program's own change of a text box calls nothing of the game's inside
+// the call: the input filter is the player's (FilterValidator), and the
+// change is reported at the next pump, as the simulation does.
+void QtControl::programEdit(QLineEdit& edit, const std::function<void()>& change) {
+  const QString before = edit.text();
+  {
+    const QSignalBlocker quiet(&edit);
+    change();
+  }
+  if (edit.text() == before) return;
+  QMetaObject::invokeMethod(
+      hook_,
+      [hook = hook_] {
+        if (hook->control == nullptr) return;
+        QtControl& c = *hook->control;
+        deliver(c.host_, c, {.kind = platform::Event::Kind::TextChanged});
+      },
+      Qt::QueuedConnection);
 }
 
 void QtControl::setCursorPosition(int position) {
@@ -432,7 +461,7 @@ void QtControl::pressed(const QMouseEvent& mouse) {
   const auto button = toButton(mouse.button());
   if (!button || !widget_->isEnabled()) return;
   pressedButtons_ |= buttonBit(*button);
-  if (auto fn = onMouseDown) callGame(host_, [&] { fn(*button); });
+  deliver(host_, *this, {.kind = platform::Event::Kind::MouseDown, .button = *button});
 }
 
 void QtControl::released(QObject* watched, const QMouseEvent& mouse) {
@@ -444,11 +473,11 @@ void QtControl::released(QObject* watched, const QMouseEvent& mouse) {
     at = static_cast<QWidget*>(watched)->mapTo(widget_, at);
   const bool inside = widget_->rect().contains(at);
   const QPointer<QtControl> alive(this);
-  if (auto fn = onMouseUp) callGame(host_, [&] { fn(*button); });
+  deliver(host_, *this, {.kind = platform::Event::Kind::MouseUp, .button = *button});
   if (!alive) return;
   // Buttons report their clicks themselves (keyboard included).
   if (!isPushKind(kind_) && *button == platform::MouseButton::Left && inside)
-    if (auto fn = onClick) callGame(host_, fn);
+    deliver(host_, *this, {.kind = platform::Event::Kind::Click});
 }
 
 QtControl* controlOf(QWidget* widget) {

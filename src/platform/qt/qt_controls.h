@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/qt/qt_internal.h"
 
 class QEvent;
+class QLineEdit;
 class QMouseEvent;
 class QWidget;
 
@@ -87,6 +89,7 @@ class QtControl final : public QObject, public platform::Control {
   void applyFont();
   void applyColors();
   void keepInputMethodOff();
+  void programEdit(QLineEdit& edit, const std::function<void()>& change);
 
   Host& host_;
   std::string name_;

@@ -5,11 +5,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QObject>
 #include <QPoint>
 #include <QString>
 #include <exception>
 #include <string>
 
+#include "platform/delivery.h"
 #include "platform/platform.h"
 
 class QKeyEvent;
@@ -46,6 +48,28 @@ class Host {
   virtual QPoint contentOrigin() const = 0;
   // The main window's frame is about to change (it is made anew meanwhile).
   virtual void windowModeChanged() = 0;
+
+  // Above 0 while game code runs outside a wait: Qt may serve events inside
+  // a call (a window shown, the splash waiting for its first paint), and
+  // what would reach the game then waits for its next wait, as nothing may
+  // call back inside a call.
+  int deliveriesHeld = 0;
+};
+
+// Game code running: deliveries wait (or, serving, a wait of the game's
+// that lets them through).
+class GameRuns {
+ public:
+  GameRuns(Host& host, bool serving = false) : host_(host), saved_(host.deliveriesHeld) {
+    host_.deliveriesHeld = serving ? 0 : saved_ + 1;
+  }
+  ~GameRuns() { host_.deliveriesHeld = saved_; }
+  GameRuns(const GameRuns&) = delete;
+  GameRuns& operator=(const GameRuns&) = delete;
+
+ private:
+  Host& host_;
+  int saved_;
 };
 
 // Runs game code called from a Qt frame. Closing is the expected way out of
@@ -54,6 +78,7 @@ class Host {
 template <typename F>
 void callGame(Host& host, F&& f) {
   if (host.isClosing()) return;
+  const GameRuns runs(host);
   try {
     f();
   } catch (const platform::Closing&) {
@@ -62,6 +87,20 @@ void callGame(Host& host, F&& f) {
   } catch (...) {
     host.gameFailed("unknown exception");
   }
+}
+
+// Hands an event to the game through the platform's one delivery path;
+// false when its object has no handler.
+template <typename T>
+bool deliver(Host& host, T& target, const platform::Event& event) {
+  if (host.deliveriesHeld > 0) {
+    if (!platform::handlerFor(target, event)) return false;
+    // Dropped by Qt if the target goes first.
+    QMetaObject::invokeMethod(
+        &target, [&host, &target, event] { deliver(host, target, event); }, Qt::QueuedConnection);
+    return true;
+  }
+  return platform::deliver(target, event, [&host](const std::function<void()>& fn) { callGame(host, fn); });
 }
 
 inline QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }

@@ -70,13 +70,13 @@ bool KeyRouter::keyEvent(QtWindow& window, QWidget* receiver, QKeyEvent& event) 
   if (repeat) {
     // X11 repeats a held key as a release and a press, both marked.
     if (event.type() == QEvent::KeyPress && heldHere && hears(window))
-      if (auto fn = window.onKeyRepeat) callGame(host_, [&] { fn(key); });
+      deliver(host_, window, {.kind = platform::Event::Kind::KeyRepeat, .key = key});
   } else if (event.type() == QEvent::KeyPress) {
     if (!pressed(window, receiver, key)) return true;
   } else if (it != held_.end()) {
     held_.erase(it);
     if (heldHere && hears(window))
-      if (auto fn = window.onKeyUp) callGame(host_, [&] { fn(key); });
+      deliver(host_, window, {.kind = platform::Event::Kind::KeyUp, .key = key});
   }
   return !edits || !target || !alive || host_.isClosing();
 }
@@ -88,11 +88,11 @@ bool KeyRouter::pressed(QtWindow& window, QWidget* receiver, int key) {
   held_[key] = &window;
   const QPointer<QtWindow> alive(&window);
   const QPointer<QtControl> focused(controlOf(receiver));
-  if (auto fn = window.onKeyDown) callGame(host_, [&] { fn(key); });
+  deliver(host_, window, {.kind = platform::Event::Kind::KeyDown, .key = key});
   if (host_.isClosing() || !alive || !focused || !hears(window)) return true;
   QWidget* w = focused->widget();
   if (w != nullptr && w->isVisible() && w->isEnabled())
-    if (auto fn = focused->onKeyDown) callGame(host_, [&] { fn(key); });
+    deliver(host_, *focused, {.kind = platform::Event::Kind::KeyDown, .key = key});
   return true;
 }
 

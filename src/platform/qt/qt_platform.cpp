@@ -139,6 +139,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   // ------------------------------------------------------------ QtPlatform
   int run(const std::function<void()>& entry) override {
     try {
+      const GameRuns runs(*this);
       entry();
     } catch (const platform::Closing&) {
     } catch (const std::exception& e) {
@@ -209,6 +210,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
 
   void pumpEvents() override {
     if (closing_) throw platform::Closing{};
+    const GameRuns serving(*this, true);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (closing_) throw platform::Closing{};
     // A tick served above may have drawn; its paint was posted after the
@@ -286,6 +288,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   void messageBox(const std::string& text, const std::string& title,
                   platform::Icon icon) override {
     if (closing_) throw platform::Closing{};
+    const GameRuns serving(*this, true);
     QWidget* owner = nullptr;
     if (main_ != nullptr && main_->widget() != nullptr && main_->widget()->isVisible())
       owner = main_->widget();
@@ -509,9 +512,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     QWidget* focused = QWidget::find(lastFocus_->winId());
     const bool mainHadIt = lastFocus_ == main_->widget()->windowHandle() ||
                            (focused != nullptr && windowOf(focused->window()) == nullptr);
-    if (!mainHadIt || !main_->onDeactivate) return;
-    auto fn = main_->onDeactivate;
-    callGame(*this, fn);
+    if (mainHadIt) deliver(*this, *main_, {.kind = platform::Event::Kind::Deactivate});
   }
 
   // A save is one call of the game's, never cut by a request served here.

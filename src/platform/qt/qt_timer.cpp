@@ -86,9 +86,8 @@ void QtTimer::tick() {
   if (due_ && running_ && interval_ > 0) scheduleNext();
   if (inTick_ || !running_ || !onTick || host_.isClosing()) return;
   const QPointer<QtTimer> alive(this);
-  auto fn = onTick;
   inTick_ = true;
-  callGame(host_, fn);
+  deliver(host_, *this, {.kind = platform::Event::Kind::Tick});
   if (!alive) return;
   inTick_ = false;
 }

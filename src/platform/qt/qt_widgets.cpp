@@ -182,7 +182,8 @@ void SurfaceWidget::paintEvent(QPaintEvent* event) {
 }
 
 QValidator::State FilterValidator::validate(QString& input, int& pos) const {
-  if (!filter) return Acceptable;
+  auto* edit = dynamic_cast<const NameEdit*>(parent());
+  if (!filter || edit == nullptr || !edit->playerEditing()) return Acceptable;
   int caret = toCodePointIndex(input, pos);
   std::string kept;
   bool done = false;

@@ -139,9 +139,32 @@ class NameEdit final : public QLineEdit {
     if (query == Qt::ImEnabled) return false;
     return QLineEdit::inputMethodQuery(query);
   }
+  // Inside an edit of the player's (a key, a paste by the mouse, a drop).
+  bool playerEditing() const { return editing_ > 0; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override { asPlayer([&] { QLineEdit::keyPressEvent(event); }); }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    asPlayer([&] { QLineEdit::mouseReleaseEvent(event); });
+  }
+  void dropEvent(QDropEvent* event) override { asPlayer([&] { QLineEdit::dropEvent(event); }); }
+
+ private:
+  template <typename F>
+  void asPlayer(F&& f) {
+    ++editing_;
+    struct Done {
+      int& n;
+      ~Done() { --n; }
+    } done{editing_};
+    f();
+  }
+  int editing_ = 0;
 };
 
-// Applies the game's input filter to every edit of a text box, caret included.
+// Applies the game's input filter to every edit of the player's, caret
+// included; Qt also validates on its own (the program's text, a focus lost),
+// where the game is not called.
 class FilterValidator final : public QValidator {
  public:
   FilterValidator(QObject* parent, Host& host) : QValidator(parent), host_(host) {}

@@ -353,6 +353,7 @@ void QtWindow::showModal() {
   if (host.isClosing()) throw platform::Closing{};
   if (!top_) return;
   const QPointer<QtWindow> alive(this);
+  const GameRuns serving(host, true);
   if (auto* dialog = dynamic_cast<QDialog*>(top_.data())) {
     if (dialog->isVisible() && !dialog->isModal()) dialog->hide();
     QPointer<QDialog> guard(dialog);
@@ -373,33 +374,28 @@ void QtWindow::showModal() {
   if (host.isClosing()) throw platform::Closing{};
 }
 
+// The request reaches the game at the next pump, as the window system's
+// does; without a handler the window hides, and the main window's close
+// ends the program.
 void QtWindow::close() {
-  if (onCloseRequest) {
-    auto fn = onCloseRequest;
-    fn();
-    return;
-  }
-  hide();
-  if (kind_ == WindowKind::Main) host_.requestQuit(0);
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (deliver(host_, *this, {.kind = platform::Event::Kind::CloseRequest})) return;
+        hide();
+        if (kind_ == WindowKind::Main) host_.requestQuit(0);
+      },
+      Qt::QueuedConnection);
 }
 
 void QtWindow::closeRequestedBySystem() {
-  if (onCloseRequest) {
-    auto fn = onCloseRequest;
-    callGame(host_, fn);
-    return;
-  }
+  if (deliver(host_, *this, {.kind = platform::Event::Kind::CloseRequest})) return;
   // Closing the main window always ends the program; other windows stay
   // until the game itself hides them.
   if (kind_ == WindowKind::Main) host_.requestQuit(0);
 }
 
-void QtWindow::activated() {
-  if (onActivate) {
-    auto fn = onActivate;
-    callGame(host_, fn);
-  }
-}
+void QtWindow::activated() { deliver(host_, *this, {.kind = platform::Event::Kind::Activate}); }
 
 void QtWindow::hidden() {
   if (modalLoop_ != nullptr) modalLoop_->exit();

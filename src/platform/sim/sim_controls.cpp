@@ -159,12 +159,15 @@ const char* ControlImpl::whyUnreachable() const {
 
 void ControlImpl::setText(const std::string& utf8) {
   if (kind_ == ControlKind::TextBox) {
-    // A line edit cuts to its limit, puts the caret at the end and runs its
-    // validator, the input filter, on what the program set too.
+    // Cut to the limit, the caret at the end; the input filter is the
+    // player's, and the change reaches the game at the next pump.
     std::u32string t = toU32(utf8);
     if (static_cast<int>(t.size()) > maxLength_) t.resize(maxLength_);
-    const int end = static_cast<int>(t.size());
-    applyEdit(std::move(t), end);
+    caret_ = static_cast<int>(t.size());
+    std::string kept = toUtf8(t);
+    if (kept == text_) return;
+    text_ = std::move(kept);
+    impl_.push(impl_.now, Entry::Changed, id_);
     return;
   }
   text_ = utf8;
@@ -279,7 +282,7 @@ void ControlImpl::applyEdit(std::u32string text, int caret) {
   const bool changed = kept != text_;
   text_ = std::move(kept);
   caret_ = caret;
-  if (changed) impl_.call(onTextChanged);
+  if (changed) impl_.deliver(*this, {.kind = platform::Event::Kind::TextChanged});
 }
 
 void ControlImpl::insert(const std::u32string& piece) {

@@ -6,6 +6,8 @@
 
 namespace tomiro::sim {
 
+using K = platform::Event::Kind;
+
 namespace {
 
 const char* buttonName(MouseButton b) {
@@ -97,7 +99,7 @@ void SimPlatform::Impl::serveScript(std::uint64_t index) {
 // (the main window stays the active one here).
 void SimPlatform::Impl::deactivate() {
   if (!mainWindow || active != mainWindow) return drop("deactivation: the main window is not active");
-  call(mainWindow->onDeactivate);
+  deliver(*mainWindow, {.kind = K::Deactivate});
 }
 
 ControlImpl* SimPlatform::Impl::resolve(const std::string& qualified) const {
@@ -116,7 +118,7 @@ void SimPlatform::Impl::mouseDown(const ScriptItem& item) {
   if (const char* why = c->whyUnreachable()) return drop(what + ": " + why);
   grabs[static_cast<int>(item.button)] = c->id();
   if (c->takesClickFocus()) c->windowImpl().focus = c;
-  call(c->onMouseDown, item.button);
+  deliver(*c, {.kind = K::MouseDown, .button = item.button});
 }
 
 void SimPlatform::Impl::mouseUp(const ScriptItem& item) {
@@ -128,7 +130,7 @@ void SimPlatform::Impl::mouseUp(const ScriptItem& item) {
   if (!c) return drop(what + ": no press reached a control before");
   if (const char* why = c->whyUnreachable()) return drop(what + ": the pressed control is " + why);
   const bool click = item.button == MouseButton::Left && resolve(item.target) == c;
-  call(c->onMouseUp, item.button);
+  deliver(*c, {.kind = K::MouseUp, .button = item.button});
   if (!click || closing) return;
   c = control(id);
   if (c && c->reachable()) clickControl(c);
@@ -138,7 +140,7 @@ void SimPlatform::Impl::mouseUp(const ScriptItem& item) {
 // button that shows a pressed state, only when the program says so).
 void SimPlatform::Impl::clickControl(ControlImpl* c) {
   if (c->kind() == ControlKind::PictureToggle) c->setChecked(!c->checked());
-  call(c->onClick);
+  deliver(*c, {.kind = K::Click});
 }
 
 void SimPlatform::Impl::releaseGrabs(const ControlImpl* c) {
@@ -187,12 +189,12 @@ void SimPlatform::Impl::keyDown(int code, const std::string& what, const std::u3
   if (code != 0) {
     heldKeys[code] = w->id();
     const std::uint64_t wid = w->id();
-    call(w->onKeyDown, code);
+    deliver(*w, {.kind = K::KeyDown, .key = code});
     if (closing) return;
     w = window(wid);
     f = control(fid);
     if (!w || !hearsKeys(w) || !f || !f->reachable()) return;
-    call(f->onKeyDown, code);
+    deliver(*f, {.kind = K::KeyDown, .key = code});
     if (closing) return;
   }
   f = control(fid);
@@ -212,7 +214,7 @@ void SimPlatform::Impl::keyUp(int code, const std::string& what) {
   WindowImpl* w = window(it->second);
   heldKeys.erase(it);
   if (!hearsKeys(w)) return drop(desc + ": the window of its press does not hear it");
-  call(w->onKeyUp, code);
+  deliver(*w, {.kind = K::KeyUp, .key = code});
 }
 
 void SimPlatform::Impl::keyRepeat(int code) {
@@ -223,7 +225,7 @@ void SimPlatform::Impl::keyRepeat(int code) {
   if (!hearsKeys(w)) return drop(desc + ": the window of its press does not hear it");
   focusMarks = true;
   const std::uint64_t wid = w->id();
-  call(w->onKeyRepeat, code);
+  deliver(*w, {.kind = K::KeyRepeat, .key = code});
   if (closing) return;
   // A line edit repeats its editing as well.
   w = window(wid);
@@ -262,7 +264,7 @@ void SimPlatform::Impl::closeRequest(const std::string& name) {
   WindowImpl* w = it->second;
   if (!w->visible()) return drop(what + ": it is hidden");
   if (const char* why = blockedBy(w)) return drop(what + ": " + why);
-  if (w->onCloseRequest) return call(w->onCloseRequest);
+  if (deliver(*w, {.kind = K::CloseRequest})) return;
   // Without a handler only the main window closes, and that ends the program.
   if (w->kind() == WindowKind::Main) return endProgram(0);
   drop(what + ": the window has no close handler");

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/delivery.h"
 #include "platform/raster/shared.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_services.h"
@@ -69,11 +70,13 @@ struct Layer {
 };
 
 struct Entry {
-  enum Kind : std::uint8_t { Script, Tick, Activate, Terminate };
+  // Close and Changed: what the game's own close() and setText raise,
+  // reported at the next pump, never inside the call.
+  enum Kind : std::uint8_t { Script, Tick, Activate, Terminate, Close, Changed };
   std::int64_t time = 0;
   std::uint64_t seq = 0;
   Kind kind = Script;
-  std::uint64_t ref = 0;  // script index, timer generation, window id or signal
+  std::uint64_t ref = 0;  // script index, timer generation, window or control id, or signal
   std::shared_ptr<TimerCore> timer;
 };
 
@@ -149,13 +152,13 @@ struct SimPlatform::Impl {
   raster::UniformRandom rng;
   std::deque<double> queuedRandom;
 
-  // Calls a handler of the program, never once it is ending. Copies the
-  // handler first: it may destroy its own control or window.
-  template <typename... A>
-  void call(const std::function<void(A...)>& handler, A... args) {
-    if (closing || !handler) return;
-    auto copy = handler;
-    guarded([&] { copy(args...); });
+  // Hands an event to the game through the platform's one delivery path,
+  // never once the program is ending; false when its object has no handler.
+  template <typename T>
+  bool deliver(T& target, const platform::Event& event) {
+    return platform::deliver(target, event, [this](const std::function<void()>& handler) {
+      if (!closing) guarded(handler);
+    });
   }
 
   // ---- queue
@@ -195,6 +198,8 @@ struct SimPlatform::Impl {
   }
   void holdTimers(bool held);
   void deactivate();
+  void activated(std::uint64_t windowId);
+  void closedByProgram(std::uint64_t windowId);
 
   // ---- script items
   void serveScript(std::uint64_t index);

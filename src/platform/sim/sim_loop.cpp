@@ -43,13 +43,17 @@ void SimPlatform::Impl::dispatch(const Entry& e) {
     case Entry::Tick:
       tick(e.timer);
       break;
-    case Entry::Activate: {
-      WindowImpl* w = window(e.ref);
-      if (w && w == active) call(w->onActivate);
+    case Entry::Activate:
+      activated(e.ref);
       break;
-    }
     case Entry::Terminate:
       terminate(static_cast<int>(e.ref));
+      break;
+    case Entry::Close:
+      closedByProgram(e.ref);
+      break;
+    case Entry::Changed:
+      if (ControlImpl* c = control(e.ref)) deliver(*c, {.kind = platform::Event::Kind::TextChanged});
       break;
   }
 }
@@ -62,10 +66,8 @@ void SimPlatform::Impl::tick(const std::shared_ptr<TimerCore>& core) {
   if (next <= now) next = now + p;
   schedule(*core, core, next);
   if (core->inHandler) return;  // never inside its own handler
-  auto handler = core->owner->onTick;
-  if (!handler) return;
   core->inHandler = true;
-  guarded(handler);
+  deliver(*core->owner, {.kind = platform::Event::Kind::Tick});
   core->inHandler = false;
 }
 

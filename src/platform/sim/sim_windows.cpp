@@ -22,6 +22,27 @@ void SimPlatform::Impl::activate(WindowImpl* w) {
   if (w) push(now, Entry::Activate, w->id());
 }
 
+// The toolkit's rule: a window that becomes active with no control focused
+// (once its handler has run) gives the focus to the first control that
+// takes it, in the order they were added.
+void SimPlatform::Impl::activated(std::uint64_t windowId) {
+  WindowImpl* w = window(windowId);
+  if (!w || w != active) return;
+  deliver(*w, {.kind = platform::Event::Kind::Activate});
+  w = window(windowId);  // the handler may have destroyed it
+  if (!w || w != active || (w->focus && w->focus->shownAndEnabled())) return;
+  w->focus = w->firstFocusable();
+}
+
+// No handler: the window hides, and the main window's close ends the program.
+void SimPlatform::Impl::closedByProgram(std::uint64_t windowId) {
+  WindowImpl* w = window(windowId);
+  if (!w) return;
+  if (deliver(*w, {.kind = platform::Event::Kind::CloseRequest})) return;
+  w->hide();
+  if (w->kind() == WindowKind::Main) endProgram(0);
+}
+
 void SimPlatform::Impl::activateNext() {
   if (const Layer* top = topLayer()) return activate(top->window);
   if (mainWindow && mainWindow->visible()) return activate(mainWindow);

@@ -98,15 +98,12 @@ class WindowImpl final : public SimWindow {
   void showModal() override { impl_.runModal(this); }
   void setEnabled(bool enabled) override { enabled_ = enabled; }
   bool enabled() const override { return enabled_; }
-  // Without a handler the window hides; the main window's close ends the program.
-  void close() override {
-    if (onCloseRequest) {
-      auto handler = onCloseRequest;  // it may destroy this window
-      handler();
-      return;
-    }
-    hide();
-    if (kind_ == WindowKind::Main) impl_.endProgram(0);
+  // The request reaches the game at the next pump, as the window system's does.
+  void close() override { impl_.push(impl_.now, Entry::Close, id_); }
+  ControlImpl* firstFocusable() const {
+    for (const auto& c : controls_)
+      if (c->takesClickFocus() && c->shownAndEnabled()) return c.get();
+    return nullptr;
   }
 
   // Topmost first is the last added.

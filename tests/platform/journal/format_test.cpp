@@ -105,7 +105,7 @@ TEST(JournalFormat, HeadersThatAreNotThisFormat) {
       {"tomiro journal 3\ngame 1.0\n", Decoder::Header::Ok},
       // Without checks: its records could not be told from damage.
       {"tomiro journal 1\ngame 1.0\n", Decoder::Header::OtherVersion},
-      // Its file calls are single steps, not whole files.
+      // Deliveries inside the game's calls, and file calls in single steps.
       {"tomiro journal 2\ngame 1.0\n", Decoder::Header::OtherVersion},
       {"tomiro journal 4\ngame 9.9\n", Decoder::Header::OtherVersion},
       {"tomiro journal 0\n", Decoder::Header::OtherVersion},

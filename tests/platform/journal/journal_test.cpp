@@ -107,7 +107,7 @@ struct Program {
     const auto x = p.files().load(p.programFolder() + "x.dat", 100);
     trace.push_back(std::string("x.dat ") + (x && x.value() ? "is there" : "is not"));
     p.reseedFromClock();
-    box->setText("abc");  // the filter and the text change answer at once
+    box->setText("abc");  // its change comes at the pump, unfiltered (the filter is the player's)
     p.pumpEvents();
   }
 
@@ -195,15 +195,15 @@ class JournalReplay : public ::testing::TestWithParam<bool> {};
 TEST_P(JournalReplay, GivesTheProgramExactlyWhatItReceived) {
   const Recorded recorded = record(GetParam());
   const std::vector<std::string> expected = {
-      "screen 1280x1024", "x.dat is there", "filter abc at 3", "text ABC", "click"};
-  ASSERT_GE(recorded.trace.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(recorded.trace.begin(), recorded.trace.begin() + 5), expected);
+      "screen 1280x1024", "x.dat is there", "text abc", "click"};
+  ASSERT_GE(recorded.trace.size(), expected.size() + 1);
+  EXPECT_EQ(std::vector<std::string>(recorded.trace.begin(), recorded.trace.begin() + 4), expected);
   // The first tick came inside the click's pump; the dialog's OK in its modal loop.
   const auto at = [&](const std::string& s) {
     return std::find(recorded.trace.begin(), recorded.trace.end(), s) - recorded.trace.begin();
   };
   EXPECT_LT(at("click done"), at("ok"));
-  EXPECT_EQ(recorded.trace[5].rfind("tick", 0), 0u) << recorded.trace[5];
+  EXPECT_EQ(recorded.trace[4].rfind("tick", 0), 0u) << recorded.trace[4];
   EXPECT_LT(at("ok"), at("dialog closed"));
   EXPECT_LT(at("text ABCXY"), at("toggle on"));
 
@@ -245,7 +245,7 @@ TEST(JournalReplay, AProgramThatDoesSomethingElseDepartsAtTheRecordItMissed) {
   const Replayed other = replay(recorded.journal, {.startTimer = false}, "2.0");
   EXPECT_EQ(other.outcome.status, 1);
   EXPECT_NE(other.outcome.message.find(
-                "(Tick tm in frame 11): the timer tm is not running; the journal was written by "
+                "(Tick tm in frame 3): the timer tm is not running; the journal was written by "
                 "another build (game test), this is game 2.0"),
             std::string::npos)
       << other.outcome.message;
