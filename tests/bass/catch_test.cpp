@@ -55,7 +55,11 @@ INSTANTIATE_TEST_SUITE_P(Classes, MeasuredSize,
                          ::testing::Values(SizeCase{30, 0.0, 30}, SizeCase{30, 0.999, 39},
                                            SizeCase{40, 0.5, 45}, SizeCase{50, 0.25, 52},
                                            SizeCase{60, 0.999, 69}, SizeCase{70, 0.0, 70},
-                                           SizeCase{70, 0.999, 79}));
+                                           SizeCase{70, 0.999, 79}),
+                         [](const auto& info) {
+                           return "Class" + std::to_string(info.param.cm) + "_Landed" +
+                                  std::to_string(info.param.landed);
+                         });
 
 struct PhotoCase {
   int cm;
@@ -137,7 +141,8 @@ TEST_P(Photo, BannerFirstThenTheBassWrigglesOverTheShadowedSize) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Photo,
                          ::testing::Values(PhotoCase{30, 0.0, 30, {78, 34, 65, 175}},
-                                           PhotoCase{70, 0.999, 79, {29, 34, 163, 420}}));
+                                           PhotoCase{70, 0.999, 79, {29, 34, 163, 420}}),
+                         [](const auto& info) { return "Landed" + std::to_string(info.param.landed); });
 
 TEST_F(Catches, SizeTextIsYellowWithADarkShadowBelowRight) {
   // At 30 cm the bass hangs well above the text, which shows whole.
@@ -197,9 +202,13 @@ TEST_P(CatchKeys, TheKeyIsOkWhileEscLeavesTheWindowOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EnterAndSpace, CatchKeys,
-                         ::testing::Values(platform::kKeyEnter, platform::kKeySpace));
+                         ::testing::Values(platform::kKeyEnter, platform::kKeySpace),
+                         [](const auto& info) {
+                           return std::string(info.param == platform::kKeyEnter ? "Enter" : "Space");
+                         });
 
 struct BigGetCase {
+  const char* name;
   std::int16_t cast;
   int cm;
   std::int16_t before, after;
@@ -208,7 +217,7 @@ struct BigGetCase {
 
 class BigGetInGame : public Catches, public ::testing::WithParamInterface<BigGetCase> {};
 
-TEST_P(BigGetInGame, FifthBigCatchOpensTheLastStageOnlyFromCast16) {
+TEST_P(BigGetInGame, FifthBigCatchOpensTheLastStageOnlyAfterTheLateCast) {
   const BigGetCase& c = GetParam();
   st.BIG_GET = c.before;
   st.CAST_NUM = c.cast;
@@ -222,11 +231,12 @@ TEST_P(BigGetInGame, FifthBigCatchOpensTheLastStageOnlyFromCast16) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casts, BigGetInGame,
-    ::testing::Values(BigGetCase{15, 50, 4, 4, {kZone30, kZone70}},
-                      BigGetCase{16, 50, 4, 5, {kZone30, kZone40}},
-                      BigGetCase{16, 40, 4, 4, {kZone30, kZone70}},
-                      BigGetCase{3, 60, 0, 1, {kZone30, kZone70}},
-                      BigGetCase{3, 40, 0, 0, {kZone60, kZone70}}));
+    ::testing::Values(BigGetCase{"FifthBigCatch", kBigGetLateCast, 50, 4, 4, {kZone30, kZone70}},
+                      BigGetCase{"FifthBigCatch", kBigGetLateCast + 1, 50, 4, 5, {kZone30, kZone40}},
+                      BigGetCase{"SmallCatch", kBigGetLateCast + 1, 40, 4, 4, {kZone30, kZone70}},
+                      BigGetCase{"FirstBigCatch", 3, 60, 0, 1, {kZone30, kZone70}},
+                      BigGetCase{"SmallCatch", 3, 40, 0, 0, {kZone60, kZone70}}),
+    [](const auto& info) { return "Cast" + std::to_string(info.param.cast) + "_" + info.param.name; });
 
 TEST_F(Catches, CatchOnTheLastCastIsLoggedThenTheGameEnds) {
   st.CAST_NUM = kCastsPerGame;

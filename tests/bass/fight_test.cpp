@@ -26,7 +26,8 @@ TEST_P(FightTiming, FirstTickComesRightAfterTheStrikePauseThenEveryIntervalOfThe
 INSTANTIATE_TEST_SUITE_P(ByClass, FightTiming,
                          ::testing::Values(std::pair{30, 500}, std::pair{40, 500},
                                            std::pair{50, 500}, std::pair{60, 400},
-                                           std::pair{70, 300}));
+                                           std::pair{70, 300}),
+                         [](const auto& info) { return "Class" + std::to_string(info.param.first); });
 
 using Fight = BassGame;
 
@@ -249,7 +250,11 @@ TEST_P(LandingTicks, BassSurfacingNearTheBankOpensTheCatchWindowAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Start, LandingTicks,
-                         ::testing::Values(std::pair{154.0f, 1}, std::pair{155.0f, 2}));
+                         ::testing::Values(std::pair{154.0f, 1}, std::pair{155.0f, 2}),
+                         [](const auto& info) {
+                           return "X" + std::to_string(int(info.param.first)) + "_Ticks" +
+                                  std::to_string(info.param.second);
+                         });
 
 }  // namespace
 }  // namespace tomiro::bass::testing

@@ -57,7 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LossCase{30, 1, false}, LossCase{40, 0, false}, LossCase{50, 1, true},
                       LossCase{50, 2, false}, LossCase{50, 0, false}, LossCase{60, 0, true},
                       LossCase{60, 1, false}, LossCase{60, 2, true}, LossCase{60, 3, false},
-                      LossCase{70, 3, true}));
+                      LossCase{70, 3, true}),
+    [](const auto& info) {
+      return "Class" + std::to_string(info.param.cm) + "_Tick" + std::to_string(info.param.tick) +
+             (info.param.lureLost ? "_LureLost" : "_LureKept");
+    });
 
 TEST_F(Losses, EscapeStopsTheFightSoundAndPlaysTheStrikeSound) {
   escapeOn(40, 1);
@@ -111,7 +115,8 @@ TEST_P(SlackLine, WhiteCurveOnThePlayfieldOnlyWithTheLureOrTheBurstAtItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, SlackLine,
-                         ::testing::Values(std::pair{30, false}, std::pair{70, true}));
+                         ::testing::Values(std::pair{30, false}, std::pair{70, true}),
+                         [](const auto& info) { return "Class" + std::to_string(info.param.first); });
 
 TEST_F(Losses, PlainLossKeepsTheZonesAndReturnsToReady) {
   escapeOn(40, 1);
@@ -169,8 +174,11 @@ TEST_P(LostLureAtTheEnd, EndsTheGameWithoutTheLureWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casts, LostLureAtTheEnd,
-                         ::testing::Values(LastCastCase{19, 20, true},
-                                           LastCastCase{20, 20, false}));
+                         ::testing::Values(LastCastCase{kCastsPerGame - 1, kCastsPerGame, true},
+                                           LastCastCase{kCastsPerGame, kCastsPerGame, false}),
+                         [](const auto& info) {
+                           return std::string(info.param.lureLine ? "OneBeforeTheLast" : "TheLast");
+                         });
 
 }  // namespace
 }  // namespace tomiro::bass::testing

@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Stages, Markers,
                          ::testing::Values(StageCase{0, {3, 1, 2, 2, 3}},
                                            StageCase{1, {3, 2, 2, 3, 4}},
                                            StageCase{4, {3, 2, 2, 3, 4}},
-                                           StageCase{5, {3, 3, 4, 4, 4}}));
+                                           StageCase{5, {3, 3, 4, 4, 4}}),
+                         [](const auto& info) { return "BigGet" + std::to_string(info.param.bigGet); });
 
 TEST_F(Search, SpotZeroIsDrawnLastOverAnyOther) {
   st.BIG_GET = 0;

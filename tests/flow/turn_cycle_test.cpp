@@ -158,6 +158,7 @@ TEST(Prompt, RightButtonReleaseActsLikeLeft) {
 }
 
 struct FailureCase {
+  const char* name;
   const char* caption;
   int cast;
   bool gameOver;
@@ -191,15 +192,18 @@ TEST_P(FailureAcknowledged, LeadsToReadyOrToTheEndOfTheGame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Captions, FailureAcknowledged,
-    ::testing::Values(FailureCase{flow::kPromptLost, 19, false},
-                      FailureCase{flow::kPromptEarlyPress, 19, false},
-                      FailureCase{flow::kPromptEarlyRelease, 19, false},
-                      FailureCase{flow::kPromptLatePress, 19, false},
-                      FailureCase{flow::kPromptLost, 20, true},
-                      FailureCase{flow::kPromptEarlyPress, 20, true},
-                      FailureCase{flow::kPromptEarlyRelease, 20, true},
-                      FailureCase{flow::kPromptLatePress, 20, true},
-                      FailureCase{flow::kPromptLostLure, 20, true}));
+    ::testing::Values(FailureCase{"Lost", flow::kPromptLost, kCastsPerGame - 1, false},
+                      FailureCase{"EarlyPress", flow::kPromptEarlyPress, kCastsPerGame - 1, false},
+                      FailureCase{"EarlyRelease", flow::kPromptEarlyRelease, kCastsPerGame - 1, false},
+                      FailureCase{"LatePress", flow::kPromptLatePress, kCastsPerGame - 1, false},
+                      FailureCase{"Lost", flow::kPromptLost, kCastsPerGame, true},
+                      FailureCase{"EarlyPress", flow::kPromptEarlyPress, kCastsPerGame, true},
+                      FailureCase{"EarlyRelease", flow::kPromptEarlyRelease, kCastsPerGame, true},
+                      FailureCase{"LatePress", flow::kPromptLatePress, kCastsPerGame, true},
+                      FailureCase{"LostLure", flow::kPromptLostLure, kCastsPerGame, true}),
+    [](const auto& info) {
+      return std::string(info.param.name) + (info.param.gameOver ? "_OnTheLastCast" : "_OneBefore");
+    });
 
 TEST(Prompt, LostLureOnCastNineteenCountsTheLastCastAndEndsTheGame) {
   GameHarness h;

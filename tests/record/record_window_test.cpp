@@ -2,6 +2,7 @@
 // insertion and the name entry, on the simulation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -164,18 +165,18 @@ TEST_F(RecordTest, LogsALandedBassAndKeepsTheTotalAndTheLargest) {
   EXPECT_EQ(log(), "_7． GET !   43 Cm\r\n12． GET !   43 Cm\r\n12． GET !   39 Cm\r\n12． GET !   56 Cm\r\n");
 }
 
-TEST_F(RecordTest, GrantsASearchWhenCasts6_11And16AreLogged) {
-  h.st().SERCH_NUM = 1;
+TEST_F(RecordTest, GrantsASearchWhenTheGrantCastsAreLogged) {
+  h.st().SERCH_NUM = kSearchesAtStart;
   std::vector<int> grantedAt;
-  for (int cast = 1; cast <= 20; ++cast) {
+  for (int cast = 1; cast <= kCastsPerGame; ++cast) {
     h.st().CAST_NUM = static_cast<std::int16_t>(cast);
     const int before = h.st().SERCH_NUM;
     rw().SET_CAST_MSG(cast % 2 ? CastResult::Nothing : CastResult::Bite);
     if (h.st().SERCH_NUM != before) grantedAt.push_back(cast);
   }
-  EXPECT_EQ(grantedAt, (std::vector<int>{6, 11, 16}));
-  EXPECT_EQ(h.st().SERCH_NUM, 4);
-  EXPECT_EQ(h.game.f1.cmdSERCH->text(), "バス探査  4");
+  EXPECT_EQ(grantedAt, std::vector<int>(kSearchGrantCasts.begin(), kSearchGrantCasts.end()));
+  EXPECT_EQ(h.st().SERCH_NUM, kSearchesAtLeast);
+  EXPECT_EQ(h.game.f1.cmdSERCH->text(), "バス探査  " + std::to_string(kSearchesAtLeast));
 }
 
 TEST_F(RecordTest, GrantsASearchForEveryBassOfThe30cmClass) {
@@ -185,9 +186,10 @@ TEST_F(RecordTest, GrantsASearchForEveryBassOfThe30cmClass) {
     int grants;
   };
   const std::vector<Case> cases = {
-      {2, 29, 0}, {2, 30, 1}, {3, 35, 1}, {4, 39, 1}, {5, 40, 0}, {7, 79, 0},
-      {6, 35, 2},  // a 30 cm-class bass on cast 6: two at once
-      {11, 50, 1}, {16, 30, 2},
+      {2, 29, 0}, {2, 30, 1}, {3, 35, 1}, {4, 39, 1}, {kSearchGrantCasts[0] + 1, 40, 0},
+      {kSearchGrantCasts[0] + 1, 79, 0},
+      {kSearchGrantCasts[0], 35, 2},  // a 30 cm-class bass on a grant's cast: two at once
+      {kSearchGrantCasts[1], 50, 1}, {kSearchGrantCasts.back(), 30, 2},
   };
   for (const auto& k : cases) {
     h.st().SERCH_NUM = 0;
@@ -199,10 +201,18 @@ TEST_F(RecordTest, GrantsASearchForEveryBassOfThe30cmClass) {
               k.grants == 0 ? "untouched" : "バス探査  " + std::to_string(k.grants))
         << "the caption follows a grant only";
   }
-  // SET_TANSA itself: only 6, 11, 16 and 30 grant.
-  h.st().SERCH_NUM = 0;
-  for (int v : {0, 1, 5, 7, 10, 12, 15, 17, 20, 29, 31, 40}) rw().SET_TANSA(static_cast<std::int16_t>(v));
-  EXPECT_EQ(h.st().SERCH_NUM, 0);
+}
+
+// SET_TANSA takes a cast number and nothing else: only the grant casts
+// grant, whatever the game's length (30 was once the catch's grant in
+// disguise, which a game of 30 casts would have granted twice).
+TEST_F(RecordTest, OnlyTheGrantCastsGrantASearch) {
+  for (int cast = -1; cast <= std::max(kCastsPerGame, 40); ++cast) {
+    h.st().SERCH_NUM = 0;
+    rw().SET_TANSA(static_cast<std::int16_t>(cast));
+    const bool grant = std::ranges::find(kSearchGrantCasts, cast) != kSearchGrantCasts.end();
+    EXPECT_EQ(h.st().SERCH_NUM, grant ? 1 : 0) << "cast " << cast;
+  }
 }
 
 TEST_F(RecordTest, NewGameResetEmptiesTheLogButKeepsTheRanking) {

@@ -120,7 +120,11 @@ INSTANTIATE_TEST_SUITE_P(Screens, PlayAreaOrigin,
                                            Origin{{1024, 768}, 112, 109},
                                            Origin{{1023, 768}, 112, 109},   // 111.5 → 112
                                            Origin{{1025, 769}, 112, 110},   // 112.5 → 112, 109.5 → 110
-                                           Origin{{1280, 1024}, 240, 237}));
+                                           Origin{{1280, 1024}, 240, 237}),
+                         [](const auto& info) {
+                           return "Screen" + std::to_string(info.param.screen.w) + "x" +
+                                  std::to_string(info.param.screen.h);
+                         });
 
 TEST(Startup, FontSizesFollowTheDisplayDensity) {
   struct Case {
