@@ -5,6 +5,7 @@
 #include "bass/fight.h"
 #include "bass_fixture.h"
 #include "flow/prompt.h"
+#include "support/case_names.h"
 
 namespace tomiro::bass::testing {
 namespace {
@@ -90,12 +91,15 @@ TEST_P(Pulls, LineColourShowsWhatTheNextLeftPressDoes) {
   EXPECT_FLOAT_EQ(st.LURE_Y, y + c.pullY);
 }
 
+std::string caseName(const PullCase& c) { return std::string(c.name); }
+TOMIRO_PRINTED_BY_CASE_NAME(PullCase)
+
 INSTANTIATE_TEST_SUITE_P(
     ByColour, Pulls,
     ::testing::Values(PullCase{"yellow", kYellow, PullType::InAndUp, kLineYellow, 0, 0, -32, 12},
                       PullCase{"lightblue", kLightBlue, PullType::Up, kLineLightBlue, 0, 0, 0, 12},
                       PullCase{"red", kRed, PullType::Out, kLineRed, 24, -12, 32, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tomiro::testing::byCaseName);
 
 TEST_F(Fight, ClickServedInsideTheTicksPumpStillUsesThePreviousPull) {
   h.sim.queueRandom({kLightBlue});
@@ -159,6 +163,9 @@ TEST_P(FightEnds, SurfaceAndBankLandEscapeOnlyPast800) {
   }
 }
 
+std::string caseName(const EndCase& c) { return std::string(c.name); }
+TOMIRO_PRINTED_BY_CASE_NAME(EndCase)
+
 INSTANTIATE_TEST_SUITE_P(
     Conditions, FightEnds,
     ::testing::Values(EndCase{"nearTheBank", 149, -100, kLightBlue, true, false},
@@ -170,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"runsPast800", 777, -60, kRed, false, true},
                       // Surfacing is decided before escaping.
                       EndCase{"surfacesPast800", 790, 12, kRed, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tomiro::testing::byCaseName);
 
 TEST_F(Fight, SurfacingSetsTheRiseAndLandingSpritesOfTheClass) {
   h.sim.queueRandom({kLightBlue});

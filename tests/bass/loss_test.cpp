@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "record/record_window.h"
 #include "core/frame.h"
+#include "support/case_names.h"
 
 namespace tomiro::bass::testing {
 namespace {
@@ -52,16 +53,19 @@ TEST_P(LossByClassAndTick, PromptAndLogFollowTheLureLossRule) {
   EXPECT_EQ(text.find("バラシ＆") != std::string::npos, c.lureLost);
 }
 
+std::string caseName(const LossCase& c) {
+  return "Class" + std::to_string(c.cm) + "_Tick" + std::to_string(c.tick) +
+         (c.lureLost ? "_LureLost" : "_LureKept");
+}
+TOMIRO_PRINTED_BY_CASE_NAME(LossCase)
+
 INSTANTIATE_TEST_SUITE_P(
     Rule, LossByClassAndTick,
     ::testing::Values(LossCase{30, 1, false}, LossCase{40, 0, false}, LossCase{50, 1, true},
                       LossCase{50, 2, false}, LossCase{50, 0, false}, LossCase{60, 0, true},
                       LossCase{60, 1, false}, LossCase{60, 2, true}, LossCase{60, 3, false},
                       LossCase{70, 3, true}),
-    [](const auto& info) {
-      return "Class" + std::to_string(info.param.cm) + "_Tick" + std::to_string(info.param.tick) +
-             (info.param.lureLost ? "_LureLost" : "_LureKept");
-    });
+    tomiro::testing::byCaseName);
 
 TEST_F(Losses, EscapeStopsTheFightSoundAndPlaysTheStrikeSound) {
   escapeOn(40, 1);
@@ -173,12 +177,15 @@ TEST_P(LostLureAtTheEnd, EndsTheGameWithoutTheLureWindow) {
   EXPECT_FALSE(g.f1.cmdSERCH->enabled());
 }
 
+std::string caseName(const LastCastCase& c) {
+  return std::string(c.lureLine ? "OneBeforeTheLast" : "TheLast");
+}
+TOMIRO_PRINTED_BY_CASE_NAME(LastCastCase)
+
 INSTANTIATE_TEST_SUITE_P(Casts, LostLureAtTheEnd,
                          ::testing::Values(LastCastCase{kCastsPerGame - 1, kCastsPerGame, true},
                                            LastCastCase{kCastsPerGame, kCastsPerGame, false}),
-                         [](const auto& info) {
-                           return std::string(info.param.lureLine ? "OneBeforeTheLast" : "TheLast");
-                         });
+                         tomiro::testing::byCaseName);
 
 }  // namespace
 }  // namespace tomiro::bass::testing

@@ -54,14 +54,6 @@ held_row_aim() {
   return 1
 }
 
-# A search is there at the start and once a grant's cast is logged.
-search_comes_before() {
-  local grant
-  [ "$1" = 1 ] && return 0
-  for grant in "${SEARCH_GRANT_CASTS[@]}"; do [ "$1" = $((grant + 1)) ] && return 0; done
-  return 1
-}
-
 ROWS_CHECKED=0
 guard=0
 game_runs() {

@@ -241,7 +241,7 @@ void endGame(GameHarness& h, int total, int bass, std::int64_t at) {
 
 TEST_F(RecordTest, GameOverWritesTheSummaryStopsPlayAndShowsTheWindow) {
   h.newGame();
-  h.st().CAST_NUM = 20;
+  h.st().CAST_NUM = kCastsPerGame;
   rw().SET_CAST_MSG(CastResult::Nothing);
   h.game.f1.tmrBASS->start();
   h.game.f1.tmrRUAR->start();

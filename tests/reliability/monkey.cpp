@@ -364,6 +364,8 @@ std::vector<std::string> brokenInvariants(Game& g, SimPlatform& sim, const std::
   expect(s.SERCH_NUM >= 0, "SERCH_NUM = " + num(s.SERCH_NUM));
   const bool lureKnown = s.LURE_NUM >= 0 && s.LURE_NUM < int(kSinkSpeeds.size());
   expect(lureKnown, "LURE_NUM = " + num(s.LURE_NUM));
+  expect(std::ranges::find(kSinkSpeeds, s.SINK_SPEED) != kSinkSpeeds.end(),
+         "SINK_SPEED = " + num(s.SINK_SPEED));
   expect(!lureKnown || s.SINK_SPEED == kSinkSpeeds[std::size_t(s.LURE_NUM)],
          "SINK_SPEED " + num(s.SINK_SPEED) + " does not follow lure " + num(s.LURE_NUM));
   expect(s.PLACE_NUM >= 0 && s.PLACE_NUM < kPlaces, "PLACE_NUM = " + num(s.PLACE_NUM));

@@ -26,6 +26,7 @@
 #include "record/ranking_file.h"
 #include "replay/replay.h"
 #include "support/harness.h"
+#include "support/case_names.h"
 #include "whole_game.h"
 
 namespace tomiro::scenario {
@@ -200,9 +201,7 @@ TEST_P(WholeGame, WentThroughEveryStageOfAGame) {
 
 INSTANTIATE_TEST_SUITE_P(ByMouseAndByKeys, WholeGame,
                          ::testing::Values(Input::Mouse, Input::Keys),
-                         [](const auto& info) {
-                           return info.param == Input::Mouse ? "Mouse" : "Keys";
-                         });
+                         tomiro::testing::byCaseName);
 
 // The same game with the journal between the game and the simulation (the
 // simulation's own numbers passed through), by mouse and by keys: the journal
@@ -314,9 +313,7 @@ TEST_P(JournaledWholeGame, ReplaysToTheSameLogTotalAndRanking) {
 
 INSTANTIATE_TEST_SUITE_P(ByMouseAndByKeys, JournaledWholeGame,
                          ::testing::Values(Input::Mouse, Input::Keys),
-                         [](const auto& info) {
-                           return info.param == Input::Mouse ? "Mouse" : "Keys";
-                         });
+                         tomiro::testing::byCaseName);
 
 TEST(WholeGameRepeat, TheSameSeedPlaysTheSameGame) {
   testing::TempDir a, b;
