@@ -231,7 +231,7 @@ TEST(Prompt, LostLureEarlierCostsACastForcesTheLureWindowAndPlacesNewBass) {
   h.clickPrompt();
   h.run(1000);
   EXPECT_EQ(h.st().CAST_NUM, 8);
-  EXPECT_EQ(h.game.f1.lblNUM->text(), "12 投");
+  EXPECT_EQ(h.game.f1.lblNUM->text(), std::to_string(kCastsPerGame - 8) + " 投");
   EXPECT_EQ(h.sim.modalCount("Form2"), 1);
   EXPECT_EQ(h.prompt(), "キャスティング");
   bool moved = false;

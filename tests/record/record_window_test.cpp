@@ -230,7 +230,7 @@ TEST_F(RecordTest, NewGameResetEmptiesTheLogButKeepsTheRanking) {
   EXPECT_EQ(c("lblNAME2").text(), "XYZ");
 }
 
-// A finished game: 20 casts with this total and number of bass, then the
+// A finished game: every cast played, with this total and number of bass, then the
 // game-over sequence run as the end of the last cast runs it.
 void endGame(GameHarness& h, int total, int bass, std::int64_t at) {
   h.st().CAST_NUM = kCastsPerGame;
@@ -252,7 +252,7 @@ TEST_F(RecordTest, GameOverWritesTheSummaryStopsPlayAndShowsTheWindow) {
   bool shownWithSummary = false;
   h.sim.at(t0 + 100, [&] {
     shownWithSummary = h.sim.window("Form4")->visible() &&
-                       log() == "20． - - -\r\n\r\n　計　0．0　Kg（ 0 匹 ）" &&
+                       log() == std::to_string(kCastsPerGame) + "． - - -\r\n\r\n　計　0．0　Kg（ 0 匹 ）" &&
                        c("lblLOGO").text() == "投了！";
     EXPECT_TRUE(h.st().GAME_END);
     for (const char* t : {"tmrGET", "tmrRIZE", "tmrRETURN", "tmrDOWN", "tmrBASS", "tmrRUAR"})
