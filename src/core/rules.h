@@ -10,23 +10,50 @@ namespace tomiro {
 
 // ---- a game
 
+// TOMIRO_RULES_VARIANT (a CMake option) builds the game to other rules, so
+// that the tests show whether they follow the rules or a copy of them.
+#ifndef TOMIRO_RULES_VARIANT
 // A game is this many casts.
 inline constexpr int kCastsPerGame = 20;
-// The places along the lake, visited in turn from place 0.
+// The places along the lake, visited in turn from place 0; each is a row of
+// the lake's art (core/lake.h).
 inline constexpr int kPlaces = 4;
-// Bass searches at the start of a game.
-inline constexpr int kSearchesAtStart = 1;
 // Logging one of these casts grants one more search.
 inline constexpr std::array<int, 3> kSearchGrantCasts{6, 11, 16};
-// What SET_TANSA is given for a landed bass of a class that grants a search.
-inline constexpr std::int16_t kCatchGrant = 30;
+#else
+inline constexpr int kCastsPerGame = 15;
+inline constexpr int kPlaces = 5;
+inline constexpr std::array<int, 2> kSearchGrantCasts{5, 10};
+#endif
+// Bass searches at the start of a game.
+inline constexpr int kSearchesAtStart = 1;
+// The searches a whole game brings at least: those it starts with and one a
+// grant.
+inline constexpr int kSearchesAtLeast = kSearchesAtStart + int(kSearchGrantCasts.size());
 
 // Big catches (BIG_GET): each raises the level by one up to kBigGetCap; one
 // past the cap lifts it to kBigGetTop, where the lake holds 70 cm bass, only
 // after cast kBigGetLateCast.
 inline constexpr int kBigGetCap = 4;
 inline constexpr int kBigGetTop = 5;
+#ifndef TOMIRO_RULES_VARIANT
 inline constexpr int kBigGetLateCast = 15;
+#else
+inline constexpr int kBigGetLateCast = 11;
+#endif
+
+// A grant or a late big catch past the last cast would never come.
+static_assert(kBigGetLateCast >= 1 && kBigGetLateCast < kCastsPerGame,
+              "a big catch after kBigGetLateCast must be possible within a game");
+consteval bool grantsFallInAGame() {
+  int previous = 0;
+  for (int cast : kSearchGrantCasts) {
+    if (cast <= previous || cast >= kCastsPerGame) return false;
+    previous = cast;
+  }
+  return true;
+}
+static_assert(grantsFallInAGame(), "kSearchGrantCasts: rising casts of a game");
 
 // The hidden grant on the cast label.
 inline constexpr int kHiddenGrantBigGet = 4;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "help/help_pages.h"
 #include "platform/platform.h"
 
 namespace tomiro {
@@ -11,9 +12,6 @@ class Game;
 }
 
 namespace tomiro::help {
-
-inline constexpr int kPageCount = 5;
-inline constexpr int kFirstPageResource = 107;
 
 // A page resource in code page 932 as text, without the NUL padding at its end.
 std::string pageText(platform::Platform& p, int resourceId);

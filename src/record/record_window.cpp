@@ -184,13 +184,14 @@ void RecordWindow::SET_GET_MSG(const std::int16_t& size) {
   }
   SET_TANSA(st.CAST_NUM);
   const core::BassClass* caught = core::classOfSize(size);
-  if (caught && caught->grantsSearch) SET_TANSA(kCatchGrant);
+  if (caught && caught->grantsSearch) grantSearch();
 }
 
 void RecordWindow::SET_TANSA(std::int16_t cast) {
-  const bool grants =
-      cast == kCatchGrant || std::ranges::find(kSearchGrantCasts, cast) != kSearchGrantCasts.end();
-  if (!grants) return;
+  if (std::ranges::find(kSearchGrantCasts, cast) != kSearchGrantCasts.end()) grantSearch();
+}
+
+void RecordWindow::grantSearch() {
   auto& g = impl_->g;
   g.st.SERCH_NUM = static_cast<std::int16_t>(g.st.SERCH_NUM + 1);
   if (g.f1.cmdSERCH) g.f1.cmdSERCH->setText(searchCaption(g.st.SERCH_NUM));

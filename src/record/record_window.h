@@ -26,9 +26,12 @@ class RecordWindow {
   void SET_CAST_MSG(CastResult result);
   // Logs a landed bass of `size` cm and adds it to the total.
   void SET_GET_MSG(const std::int16_t& size);
-  // Grants one bass search for the casts of kSearchGrantCasts and for
-  // kCatchGrant (a catch of a class that grants one).
+  // Grants one bass search when `cast` is one of kSearchGrantCasts. A catch
+  // of a class that grants one goes to grantSearch(): the design handed it
+  // here as a cast number 30, which a game of 30 casts would take for both.
   void SET_TANSA(std::int16_t cast);
+  // One more search, shown on the bar's button.
+  void grantSearch();
   // The end of a game: summary, play stopped, ranking, the window shown.
   void SET_GAME_OVER();
   // Stops play on the main window and shows the bare background.

@@ -1,6 +1,10 @@
 // Loading of the main window's picture catalogue.
 #include "scene/pictures.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
 namespace tomiro::scene {
 namespace {
 
@@ -48,11 +52,26 @@ void forEachPicture(Pictures& pics, F&& f) {
   set(pics.imgM_FISH, "imgM_FISH", {64, 32}, true, 1);
 }
 
+MissingPictureHandler missingHandler = nullptr;
+
+void reportMissing(const std::string& name) {
+  if (missingHandler) return missingHandler(name);
+#ifndef NDEBUG
+  std::fprintf(stderr, "tomiro: the picture catalogue lacks %s\n", name.c_str());
+  std::abort();
+#endif
+}
+
 }  // namespace
+
+MissingPictureHandler setMissingPictureHandler(MissingPictureHandler handler) {
+  return std::exchange(missingHandler, handler);
+}
 
 PictureRef loadPicture(platform::Platform& p, const std::string& name, platform::Size size,
                        bool isMask) {
   if (PictureRef picture = p.picture(name)) return picture;
+  reportMissing(name);
   return std::make_shared<BlankPicture>(size, isMask ? platform::rgb(255, 255, 255) : 0);
 }
 

@@ -34,9 +34,9 @@ struct Pictures {
   // background, for the platform to decode ahead of time.
   static std::vector<std::string> startupNames();
 
-  // The 800×550 background of a place (0..3). Only the place last asked for
-  // stays decoded: the four together would be the largest part of the game's
-  // memory.
+  // The 800×550 background of a place (0 … kPlaces - 1). Only the place last
+  // asked for stays decoded: all of them together would be the largest part
+  // of the game's memory.
   PictureRef background(platform::Platform& p, int place);
 
  private:
@@ -45,8 +45,16 @@ struct Pictures {
 };
 
 // A picture from the resources, or a blank one of the given size when missing.
-// Masks (isMask) come blank white so that nothing shows through them.
+// Masks (isMask) come blank white so that nothing shows through them. A
+// missing picture is a fault of the build (a place without its background):
+// it goes to the handler below, or without one stops a debug build; a
+// release build plays on with the blank.
 PictureRef loadPicture(platform::Platform& p, const std::string& name, platform::Size size,
                        bool isMask = false);
+
+// Told the name of every picture the catalogue lacks; the tests fail on it.
+// Null restores the default. Returns the handler it replaces.
+using MissingPictureHandler = void (*)(const std::string& name);
+MissingPictureHandler setMissingPictureHandler(MissingPictureHandler handler);
 
 }  // namespace tomiro::scene

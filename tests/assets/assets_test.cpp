@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <iconv.h>
@@ -18,10 +19,15 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "core/lake.h"
+#include "core/rules.h"
+#include "help/help_pages.h"
 
 namespace {
 
@@ -52,7 +58,7 @@ struct Entry {
 std::vector<Entry> catalogue() {
   std::vector<Entry> list;
   auto add = [&](const QString& name, int w, int h, const QString& mask = {}) { list.push_back({name, w, h, mask}); };
-  for (int i = 0; i < 4; ++i) add(QStringLiteral("form1/imgBACK_%1").arg(i), 800, 550);
+  for (int i = 0; i < tomiro::kPlaces; ++i) add(QStringLiteral("form1/imgBACK_%1").arg(i), 800, 550);
   for (int i = 0; i < 19; ++i) add(QStringLiteral("form1/imgM_%1").arg(i), 131, 100);
   add("form1/imgFOOT_0", 20, 38);
   add("form1/imgFOOT_1", 25, 38);
@@ -105,7 +111,8 @@ TEST(AssetCatalogue, ResourceListNamesEveryFileAndNothingElse) {
     if (!e.mask.isEmpty()) expected.insert(QStringLiteral("pictures/") + e.mask + QStringLiteral(".png"));
   }
   for (int id = 101; id <= 106; ++id) expected.insert(QStringLiteral("sounds/%1.wav").arg(id));
-  for (int id = 107; id <= 111; ++id) expected.insert(QStringLiteral("text/%1.txt").arg(id));
+  for (int n = 0; n < tomiro::help::kPageCount; ++n)
+    expected.insert(QStringLiteral("text/%1.txt").arg(tomiro::help::kFirstPageResource + n));
   EXPECT_EQ(listed, expected);
   for (const QString& path : listed) EXPECT_TRUE(QFile::exists(kAssets + "/" + path)) << qPrintable(path);
 }
@@ -194,15 +201,6 @@ TEST(AssetLures, EightDistinctLuresAndSixteenColourWindowPictures) {
 
 // ---------- backgrounds ----------
 
-constexpr std::array<int, 16> kTableX = {75, 100, 150, 200, 250, 300, 350, 400,
-                                         450, 500, 550, 600, 650, 700, 750, 799};
-constexpr std::array<std::array<int, 16>, 4> kDepth = {{
-    {-7, -27, -64, -91, -101, -178, -186, -187, -159, -147, -160, -207, -181, -172, -177, -191},
-    {-8, -56, -111, -126, -247, -254, -252, -249, -229, -252, -262, -250, -247, -246, -233, -216},
-    {-8, -28, -52, -96, -175, -254, -296, -288, -263, -155, -96, -111, -181, -200, -198, -183},
-    {-7, -55, -115, -156, -219, -234, -253, -267, -260, -258, -268, -266, -250, -255, -258, -244},
-}};
-
 int firstBottomRow(const QImage& image, int x, int fromRow) {
   for (int y = fromRow; y < image.height(); ++y)
     if (at(image, x, y) == kBottom) return y;
@@ -221,9 +219,10 @@ class Background : public ::testing::TestWithParam<int> {
 
 TEST_P(Background, BottomFollowsTheDepthTable) {
   const int place = GetParam();
-  for (size_t i = 0; i < kTableX.size(); ++i)
-    EXPECT_EQ(firstBottomRow(image, kTableX[i], 240), 240 - kDepth[place][i])
-        << "place " << place << " x " << kTableX[i];
+  using tomiro::lake::kDepthRows, tomiro::lake::kDepthX;
+  for (size_t i = 0; i < kDepthX.size(); ++i)
+    EXPECT_EQ(firstBottomRow(image, kDepthX[i], 240), 240 - kDepthRows[place][i])
+        << "place " << place << " x " << kDepthX[i];
 }
 
 TEST_P(Background, BankRisesToFourteenAndMeetsTheSurfaceAtSeventyThree) {
@@ -259,7 +258,8 @@ TEST_P(Background, OpenWaterIsTheZoneMapBlue) {
   EXPECT_GT(double(water) / double(water + other), 0.8) << "most of the open water must be RGB(0,192,255)";
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, Background, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Places, Background, ::testing::Range(0, tomiro::kPlaces),
+                         [](const auto& info) { return "Place" + std::to_string(info.param); });
 
 // ---------- the angler ----------
 
@@ -268,7 +268,7 @@ constexpr int kPoseTop = 100, kFeetTop = 200, kFeetBottom = 238;
 
 TEST(AnglerBackdrop, BackgroundsAgreeBehindTheAngler) {
   const QImage first = picture("form1/imgBACK_0");
-  for (int place = 1; place < 4; ++place) {
+  for (int place = 1; place < tomiro::kPlaces; ++place) {
     const QImage other = picture(QStringLiteral("form1/imgBACK_%1").arg(place));
     int differ = 0;
     for (int y = kPoseTop; y < kFeetBottom; ++y)
@@ -287,7 +287,7 @@ QImage differences(const QImage& pic, const QImage& back, int ox, int oy) {
 }
 
 TEST(AnglerBackdrop, PosesShowTheBackgroundAroundTheFigureWithoutSeams) {
-  for (int place = 0; place < 4; ++place) {
+  for (int place = 0; place < tomiro::kPlaces; ++place) {
     const QImage back = picture(QStringLiteral("form1/imgBACK_%1").arg(place));
     for (int frame = 0; frame < 19; ++frame) {
       const QImage pose = picture(QStringLiteral("form1/imgM_%1").arg(frame));
@@ -317,7 +317,7 @@ TEST(AnglerBackdrop, FeetShowTheBankAndHillsBesideTheLegs) {
   for (const Foot& f : {Foot{"form1/imgFOOT_0", 41}, Foot{"form1/imgFOOT_1", 36}}) {
     const QImage foot = picture(f.name);
     ASSERT_FALSE(foot.isNull());
-    for (int place = 0; place < 4; ++place) {
+    for (int place = 0; place < tomiro::kPlaces; ++place) {
       const QImage back = picture(QStringLiteral("form1/imgBACK_%1").arg(place));
       const QImage d = differences(foot, back, f.x, kFeetTop);
       // Beside the legs the background shows through: down the left edge,
@@ -482,14 +482,27 @@ QByteArray convert(const QByteArray& in, const char* from, const char* to, bool*
   return out;
 }
 
+// A source line with its rules' placeholders ({CASTS} …) as a pattern that
+// any filled-in text of the line matches.
+QRegularExpression filledLine(const QString& source) {
+  QString pattern;
+  qsizetype from = 0;
+  static const QRegularExpression placeholder(QStringLiteral("\\{[A-Z_]+\\}"));
+  for (auto it = placeholder.globalMatch(source); it.hasNext();) {
+    const auto m = it.next();
+    pattern += QRegularExpression::escape(source.mid(from, m.capturedStart() - from)) + "[^{}]+";
+    from = m.capturedEnd();
+  }
+  pattern += QRegularExpression::escape(source.mid(from));
+  return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+}
+
 TEST(HelpPages, AreCodePage932WithCrLfTheirLineCountsAndHeadings) {
-  struct Page { int id; int lines; const char* heading; };
-  const Page pages[] = {{107, 32, "＜ルール　及び　仕様＞"}, {108, 34, "＜キャスティング操作＞"},
-                        {109, 32, "＜ルアー操作＞"},         {110, 38, "＜ヒット操作＞"},
-                        {111, 95, "＜その他＞"}};
-  for (const Page& p : pages) {
-    SCOPED_TRACE(p.id);
-    QByteArray b = readFile(kAssets + QStringLiteral("/text/%1.txt").arg(p.id));
+  for (int n = 0; n < tomiro::help::kPageCount; ++n) {
+    const tomiro::help::PageSource& p = tomiro::help::kPages[n];
+    const int id = tomiro::help::kFirstPageResource + n;
+    SCOPED_TRACE(id);
+    QByteArray b = readFile(kAssets + QStringLiteral("/text/%1.txt").arg(id));
     ASSERT_FALSE(b.isEmpty());
     int nuls = 0;
     while (b.endsWith('\0')) b.chop(1), ++nuls;
@@ -519,9 +532,13 @@ TEST(HelpPages, AreCodePage932WithCrLfTheirLineCountsAndHeadings) {
       EXPECT_FALSE(l.endsWith(' ') || l.endsWith(QStringLiteral("　"))) << "trailing blank on line " << i + 1;
     }
     EXPECT_GE(paragraphs, 3);
-    // The page says what its source says.
-    QByteArray source = readFile(QStringLiteral(TOMIRO_ASSET_SOURCE_DIR "/help/page%1.txt").arg(p.id - 106));
-    EXPECT_EQ(utf8, source.replace("\n", "\r\n"));
+    // The page says what its source says, the rules' numbers filled in.
+    const QStringList source = QString::fromUtf8(
+        readFile(QStringLiteral(TOMIRO_ASSET_SOURCE_DIR "/help/page%1.txt").arg(n + 1))).split('\n');
+    ASSERT_EQ(source.size(), lines.size());
+    for (qsizetype i = 0; i < source.size(); ++i)
+      EXPECT_TRUE(filledLine(source[i]).match(lines[i]).hasMatch())
+          << "line " << i + 1 << ": " << qPrintable(lines[i]) << " for " << qPrintable(source[i]);
   }
 }
 
@@ -556,40 +573,40 @@ TEST(Generator, WritesByteIdenticalFilesOnEveryRun) {
   }
 }
 
-TEST(Generator, RefusesAHelpPageWithTheWrongLineCount) {
-  QTemporaryDir source, out;
-  ASSERT_TRUE(source.isValid() && out.isValid());
-  QDir().mkpath(source.path() + "/help");
-  for (int n = 1; n <= 5; ++n)
-    QFile::copy(QStringLiteral(TOMIRO_ASSET_SOURCE_DIR "/help/page%1.txt").arg(n),
-                source.path() + QStringLiteral("/help/page%1.txt").arg(n));
-  QFile page(source.path() + "/help/page3.txt");
-  ASSERT_TRUE(page.open(QIODevice::Append));
-  page.write("　一行多い\n");
-  page.close();
-  QProcess gen;
-  gen.start(QStringLiteral(TOMIRO_ASSETGEN), {source.path(), out.path()});
-  ASSERT_TRUE(gen.waitForFinished(120000));
-  EXPECT_NE(gen.exitCode(), 0);
-  EXPECT_FALSE(QFile::exists(out.path() + "/assets.qrc"));
-}
-
-TEST(Generator, RefusesACharacterOutsideCodePage932) {
-  QTemporaryDir source, out;
-  ASSERT_TRUE(source.isValid() && out.isValid());
-  QDir().mkpath(source.path() + "/help");
-  for (int n = 1; n <= 5; ++n) {
-    QByteArray text = readFile(QStringLiteral(TOMIRO_ASSET_SOURCE_DIR "/help/page%1.txt").arg(n));
-    if (n == 2) text.replace("竿", "🎣");
-    QFile f(source.path() + QStringLiteral("/help/page%1.txt").arg(n));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
+// The generator refuses a help source that is off, and writes no catalogue.
+TEST(Generator, RefusesAHelpSourceThatIsOff) {
+  struct Case {
+    const char* what;
+    int page;
+    std::function<void(QByteArray&)> edit;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a line too many", 3, [](QByteArray& t) { t.append("　一行多い\n"); }, "the page needs"},
+      {"a character outside code page 932", 2, [](QByteArray& t) { t.replace("竿", "🎣"); },
+       "code page 932"},
+      {"a rule the game does not have", 1,
+       [](QByteArray& t) { t.replace("{CASTS}投（", "{CAST}投（"); }, "no rule is called {CAST}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir source, out;
+    ASSERT_TRUE(source.isValid() && out.isValid());
+    QDir().mkpath(source.path() + "/help");
+    for (int n = 1; n <= tomiro::help::kPageCount; ++n) {
+      QByteArray text = readFile(QStringLiteral(TOMIRO_ASSET_SOURCE_DIR "/help/page%1.txt").arg(n));
+      if (n == c.page) c.edit(text);
+      QFile f(source.path() + QStringLiteral("/help/page%1.txt").arg(n));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(text);
+    }
+    QProcess gen;
+    gen.start(QStringLiteral(TOMIRO_ASSETGEN), {source.path(), out.path()});
+    ASSERT_TRUE(gen.waitForFinished(120000));
+    EXPECT_NE(gen.exitCode(), 0);
+    EXPECT_TRUE(gen.readAllStandardError().contains(c.says));
+    EXPECT_FALSE(QFile::exists(out.path() + "/assets.qrc"));
   }
-  QProcess gen;
-  gen.start(QStringLiteral(TOMIRO_ASSETGEN), {source.path(), out.path()});
-  ASSERT_TRUE(gen.waitForFinished(120000));
-  EXPECT_NE(gen.exitCode(), 0);
-  EXPECT_TRUE(gen.readAllStandardError().contains("code page 932"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "bass/catch_window.h"
 #include "bass_fixture.h"
 #include "scene/pictures.h"
+#include "support/case_names.h"
 
 namespace tomiro::bass::testing {
 namespace {
@@ -51,11 +52,18 @@ TEST_P(MeasuredSize, OkHandsTheMeasuredSizeToTheRecord) {
   EXPECT_EQ(h.sim.window("Form3"), nullptr) << "the window is discarded once closed";
 }
 
+std::string caseName(const SizeCase& c) {
+  return "Class" + std::to_string(c.cm) + "_Landed" +
+         std::to_string(c.landed);
+}
+TOMIRO_PRINTED_BY_CASE_NAME(SizeCase)
+
 INSTANTIATE_TEST_SUITE_P(Classes, MeasuredSize,
                          ::testing::Values(SizeCase{30, 0.0, 30}, SizeCase{30, 0.999, 39},
                                            SizeCase{40, 0.5, 45}, SizeCase{50, 0.25, 52},
                                            SizeCase{60, 0.999, 69}, SizeCase{70, 0.0, 70},
-                                           SizeCase{70, 0.999, 79}));
+                                           SizeCase{70, 0.999, 79}),
+                         tomiro::testing::byCaseName);
 
 struct PhotoCase {
   int cm;
@@ -135,9 +143,13 @@ TEST_P(Photo, BannerFirstThenTheBassWrigglesOverTheShadowedSize) {
   EXPECT_GT(differing(*one, *two), 0) << "the two frames of the wriggle look alike";
 }
 
+std::string caseName(const PhotoCase& c) { return "Landed" + std::to_string(c.landed); }
+TOMIRO_PRINTED_BY_CASE_NAME(PhotoCase)
+
 INSTANTIATE_TEST_SUITE_P(Sizes, Photo,
                          ::testing::Values(PhotoCase{30, 0.0, 30, {78, 34, 65, 175}},
-                                           PhotoCase{70, 0.999, 79, {29, 34, 163, 420}}));
+                                           PhotoCase{70, 0.999, 79, {29, 34, 163, 420}}),
+                         tomiro::testing::byCaseName);
 
 TEST_F(Catches, SizeTextIsYellowWithADarkShadowBelowRight) {
   // At 30 cm the bass hangs well above the text, which shows whole.
@@ -197,9 +209,13 @@ TEST_P(CatchKeys, TheKeyIsOkWhileEscLeavesTheWindowOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EnterAndSpace, CatchKeys,
-                         ::testing::Values(platform::kKeyEnter, platform::kKeySpace));
+                         ::testing::Values(platform::kKeyEnter, platform::kKeySpace),
+                         [](const auto& info) {
+                           return std::string(info.param == platform::kKeyEnter ? "Enter" : "Space");
+                         });
 
 struct BigGetCase {
+  const char* name;
   std::int16_t cast;
   int cm;
   std::int16_t before, after;
@@ -208,7 +224,7 @@ struct BigGetCase {
 
 class BigGetInGame : public Catches, public ::testing::WithParamInterface<BigGetCase> {};
 
-TEST_P(BigGetInGame, FifthBigCatchOpensTheLastStageOnlyFromCast16) {
+TEST_P(BigGetInGame, FifthBigCatchOpensTheLastStageOnlyAfterTheLateCast) {
   const BigGetCase& c = GetParam();
   st.BIG_GET = c.before;
   st.CAST_NUM = c.cast;
@@ -220,13 +236,19 @@ TEST_P(BigGetInGame, FifthBigCatchOpensTheLastStageOnlyFromCast16) {
   EXPECT_EQ(colours.count(kZone50), 1u) << "spot 0 is always there";
 }
 
+std::string caseName(const BigGetCase& c) {
+  return "Cast" + std::to_string(c.cast) + "_" + c.name;
+}
+TOMIRO_PRINTED_BY_CASE_NAME(BigGetCase)
+
 INSTANTIATE_TEST_SUITE_P(
     Casts, BigGetInGame,
-    ::testing::Values(BigGetCase{15, 50, 4, 4, {kZone30, kZone70}},
-                      BigGetCase{16, 50, 4, 5, {kZone30, kZone40}},
-                      BigGetCase{16, 40, 4, 4, {kZone30, kZone70}},
-                      BigGetCase{3, 60, 0, 1, {kZone30, kZone70}},
-                      BigGetCase{3, 40, 0, 0, {kZone60, kZone70}}));
+    ::testing::Values(BigGetCase{"FifthBigCatch", kBigGetLateCast, 50, 4, 4, {kZone30, kZone70}},
+                      BigGetCase{"FifthBigCatch", kBigGetLateCast + 1, 50, 4, 5, {kZone30, kZone40}},
+                      BigGetCase{"SmallCatch", kBigGetLateCast + 1, 40, 4, 4, {kZone30, kZone70}},
+                      BigGetCase{"FirstBigCatch", 3, 60, 0, 1, {kZone30, kZone70}},
+                      BigGetCase{"SmallCatch", 3, 40, 0, 0, {kZone60, kZone70}}),
+    tomiro::testing::byCaseName);
 
 TEST_F(Catches, CatchOnTheLastCastIsLoggedThenTheGameEnds) {
   st.CAST_NUM = kCastsPerGame;

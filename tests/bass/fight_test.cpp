@@ -5,6 +5,7 @@
 #include "bass/fight.h"
 #include "bass_fixture.h"
 #include "flow/prompt.h"
+#include "support/case_names.h"
 
 namespace tomiro::bass::testing {
 namespace {
@@ -26,7 +27,8 @@ TEST_P(FightTiming, FirstTickComesRightAfterTheStrikePauseThenEveryIntervalOfThe
 INSTANTIATE_TEST_SUITE_P(ByClass, FightTiming,
                          ::testing::Values(std::pair{30, 500}, std::pair{40, 500},
                                            std::pair{50, 500}, std::pair{60, 400},
-                                           std::pair{70, 300}));
+                                           std::pair{70, 300}),
+                         [](const auto& info) { return "Class" + std::to_string(info.param.first); });
 
 using Fight = BassGame;
 
@@ -89,12 +91,15 @@ TEST_P(Pulls, LineColourShowsWhatTheNextLeftPressDoes) {
   EXPECT_FLOAT_EQ(st.LURE_Y, y + c.pullY);
 }
 
+std::string caseName(const PullCase& c) { return std::string(c.name); }
+TOMIRO_PRINTED_BY_CASE_NAME(PullCase)
+
 INSTANTIATE_TEST_SUITE_P(
     ByColour, Pulls,
     ::testing::Values(PullCase{"yellow", kYellow, PullType::InAndUp, kLineYellow, 0, 0, -32, 12},
                       PullCase{"lightblue", kLightBlue, PullType::Up, kLineLightBlue, 0, 0, 0, 12},
                       PullCase{"red", kRed, PullType::Out, kLineRed, 24, -12, 32, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tomiro::testing::byCaseName);
 
 TEST_F(Fight, ClickServedInsideTheTicksPumpStillUsesThePreviousPull) {
   h.sim.queueRandom({kLightBlue});
@@ -158,6 +163,9 @@ TEST_P(FightEnds, SurfaceAndBankLandEscapeOnlyPast800) {
   }
 }
 
+std::string caseName(const EndCase& c) { return std::string(c.name); }
+TOMIRO_PRINTED_BY_CASE_NAME(EndCase)
+
 INSTANTIATE_TEST_SUITE_P(
     Conditions, FightEnds,
     ::testing::Values(EndCase{"nearTheBank", 149, -100, kLightBlue, true, false},
@@ -169,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"runsPast800", 777, -60, kRed, false, true},
                       // Surfacing is decided before escaping.
                       EndCase{"surfacesPast800", 790, 12, kRed, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tomiro::testing::byCaseName);
 
 TEST_F(Fight, SurfacingSetsTheRiseAndLandingSpritesOfTheClass) {
   h.sim.queueRandom({kLightBlue});
@@ -249,7 +257,11 @@ TEST_P(LandingTicks, BassSurfacingNearTheBankOpensTheCatchWindowAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Start, LandingTicks,
-                         ::testing::Values(std::pair{154.0f, 1}, std::pair{155.0f, 2}));
+                         ::testing::Values(std::pair{154.0f, 1}, std::pair{155.0f, 2}),
+                         [](const auto& info) {
+                           return "X" + std::to_string(int(info.param.first)) + "_Ticks" +
+                                  std::to_string(info.param.second);
+                         });
 
 }  // namespace
 }  // namespace tomiro::bass::testing

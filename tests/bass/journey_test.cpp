@@ -43,7 +43,7 @@ TEST_F(Journey, CastIntoAZoneFightToTheBankAndTheCatchIsLogged) {
   EXPECT_EQ(st.GET_NUM, 1);
   EXPECT_EQ(st.TOTAL_KG, 62);
   EXPECT_EQ(st.BIG_GET, 1);
-  EXPECT_EQ(g.f1.lblNUM->text(), "19 投");
+  EXPECT_EQ(g.f1.lblNUM->text(), std::to_string(kCastsPerGame - 1) + " 投");
   EXPECT_EQ(g.f1.lblGET->text(), "1 匹");
   EXPECT_EQ(h.sim.control("Form4.lblMSG")->text(), "_1． GET !   62 Cm\r\n");
   EXPECT_EQ(st.BASS_W, 0) << "the next strike takes its class afresh";

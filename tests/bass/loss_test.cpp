@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "record/record_window.h"
 #include "core/frame.h"
+#include "support/case_names.h"
 
 namespace tomiro::bass::testing {
 namespace {
@@ -52,12 +53,19 @@ TEST_P(LossByClassAndTick, PromptAndLogFollowTheLureLossRule) {
   EXPECT_EQ(text.find("バラシ＆") != std::string::npos, c.lureLost);
 }
 
+std::string caseName(const LossCase& c) {
+  return "Class" + std::to_string(c.cm) + "_Tick" + std::to_string(c.tick) +
+         (c.lureLost ? "_LureLost" : "_LureKept");
+}
+TOMIRO_PRINTED_BY_CASE_NAME(LossCase)
+
 INSTANTIATE_TEST_SUITE_P(
     Rule, LossByClassAndTick,
     ::testing::Values(LossCase{30, 1, false}, LossCase{40, 0, false}, LossCase{50, 1, true},
                       LossCase{50, 2, false}, LossCase{50, 0, false}, LossCase{60, 0, true},
                       LossCase{60, 1, false}, LossCase{60, 2, true}, LossCase{60, 3, false},
-                      LossCase{70, 3, true}));
+                      LossCase{70, 3, true}),
+    tomiro::testing::byCaseName);
 
 TEST_F(Losses, EscapeStopsTheFightSoundAndPlaysTheStrikeSound) {
   escapeOn(40, 1);
@@ -111,7 +119,8 @@ TEST_P(SlackLine, WhiteCurveOnThePlayfieldOnlyWithTheLureOrTheBurstAtItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, SlackLine,
-                         ::testing::Values(std::pair{30, false}, std::pair{70, true}));
+                         ::testing::Values(std::pair{30, false}, std::pair{70, true}),
+                         [](const auto& info) { return "Class" + std::to_string(info.param.first); });
 
 TEST_F(Losses, PlainLossKeepsTheZonesAndReturnsToReady) {
   escapeOn(40, 1);
@@ -168,9 +177,15 @@ TEST_P(LostLureAtTheEnd, EndsTheGameWithoutTheLureWindow) {
   EXPECT_FALSE(g.f1.cmdSERCH->enabled());
 }
 
+std::string caseName(const LastCastCase& c) {
+  return std::string(c.lureLine ? "OneBeforeTheLast" : "TheLast");
+}
+TOMIRO_PRINTED_BY_CASE_NAME(LastCastCase)
+
 INSTANTIATE_TEST_SUITE_P(Casts, LostLureAtTheEnd,
-                         ::testing::Values(LastCastCase{19, 20, true},
-                                           LastCastCase{20, 20, false}));
+                         ::testing::Values(LastCastCase{kCastsPerGame - 1, kCastsPerGame, true},
+                                           LastCastCase{kCastsPerGame, kCastsPerGame, false}),
+                         tomiro::testing::byCaseName);
 
 }  // namespace
 }  // namespace tomiro::bass::testing

@@ -178,17 +178,18 @@ TEST(CatchRules, PhotoGrowsWithTheSizeAroundColumn110) {
   EXPECT_GT(34 + photoGeometry(69).h, 400);
 }
 
-TEST(CatchRules, BigGetCountsBigClassesAndReachesFiveOnlyFromCast16) {
+TEST(CatchRules, BigGetCountsBigClassesAndReachesTheTopOnlyAfterTheLateCast) {
+  constexpr int late = kBigGetLateCast, last = kCastsPerGame;
   struct Case {
     std::int16_t bigGet;
     int cm, cast;
     std::int16_t after;
   };
   const Case cases[] = {
-      {0, 30, 3, 0},  {0, 40, 3, 0},   {2, 40, 19, 2},  // the class decides, not the size
-      {0, 50, 3, 1},  {1, 60, 8, 2},   {3, 70, 12, 4},  // the first four count one each
-      {4, 50, 15, 4}, {4, 50, 16, 5},  {4, 70, 20, 5},  // a fifth: only from cast 16 on
-      {5, 50, 17, 5}, {5, 40, 18, 5},                   // five stays five
+      {0, 30, 3, 0},     {0, 40, 3, 0},         {2, 40, last - 1, 2},  // the class decides, not the size
+      {0, 50, 3, 1},     {1, 60, 8, 2},         {3, 70, late - 1, 4},  // the first four count one each
+      {4, 50, late, 4},  {4, 50, late + 1, 5},  {4, 70, last, 5},      // a fifth: only after the late cast
+      {5, 50, last, 5},  {5, 40, late + 1, 5},                         // five stays five
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.bigGet << " + " << c.cm << " cm at cast " << c.cast);

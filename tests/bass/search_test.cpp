@@ -8,6 +8,7 @@
 #include "bass_fixture.h"
 #include "flow/prompt.h"
 #include "commands/command_bar.h"
+#include "support/case_names.h"
 
 namespace tomiro::bass::testing {
 namespace {
@@ -52,11 +53,15 @@ TEST_P(Markers, EachZoneGetsTheMarkerOfItsClassInTheStage) {
   }
 }
 
+std::string caseName(const StageCase& c) { return "BigGet" + std::to_string(c.bigGet); }
+TOMIRO_PRINTED_BY_CASE_NAME(StageCase)
+
 INSTANTIATE_TEST_SUITE_P(Stages, Markers,
                          ::testing::Values(StageCase{0, {3, 1, 2, 2, 3}},
                                            StageCase{1, {3, 2, 2, 3, 4}},
                                            StageCase{4, {3, 2, 2, 3, 4}},
-                                           StageCase{5, {3, 3, 4, 4, 4}}));
+                                           StageCase{5, {3, 3, 4, 4, 4}}),
+                         tomiro::testing::byCaseName);
 
 TEST_F(Search, SpotZeroIsDrawnLastOverAnyOther) {
   st.BIG_GET = 0;

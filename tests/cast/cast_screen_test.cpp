@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "cast/cast_support.h"
+#include "support/case_names.h"
 
 namespace tomiro {
 namespace {
@@ -109,10 +110,13 @@ TEST_P(CastEndScreen, ShowsTheLiftedRodForAbout100Ms) {
   EXPECT_TRUE(showsPose(*h.sim.shownPicture(kPlayfield), h, 0)) << "the angler stands ready";
 }
 
+std::string caseName(const EndCase& c) { return std::string(c.name); }
+TOMIRO_PRINTED_BY_CASE_NAME(EndCase)
+
 INSTANTIATE_TEST_SUITE_P(Ends, CastEndScreen,
                          ::testing::Values(EndCase{"Retrieve", MouseButton::Left},
                                            EndCase{"ReelIn", MouseButton::Right}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tomiro::testing::byCaseName);
 
 bool columnHasColour(const platform::Picture& frame, int x, Rgb colour) {
   for (int y = 0; y < frame.size().h; ++y)

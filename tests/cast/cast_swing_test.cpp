@@ -5,6 +5,7 @@
 #include "cast/cast_support.h"
 #include "flow/prompt.h"
 #include "core/frame.h"
+#include "support/case_names.h"
 
 namespace tomiro {
 namespace {
@@ -38,7 +39,7 @@ void expectFailure(GameHarness& h, const char* caption, const char* logText) {
   EXPECT_TRUE(h.st().INPUT_LOCK);
   EXPECT_FALSE(h.st().LURE_IN_WATER);
   EXPECT_EQ(h.st().CAST_NUM, 1) << "a failed cast still counts";
-  EXPECT_EQ(h.game.f1.lblNUM->text(), "19 投");
+  EXPECT_EQ(h.game.f1.lblNUM->text(), std::to_string(kCastsPerGame - 1) + " 投");
   ASSERT_FALSE(logLines(h).empty());
   EXPECT_EQ(logLines(h).back(), logLine(1, logText));
 }
@@ -86,6 +87,9 @@ TEST_P(PressDuringFrame, GivesItsRowOrItsFailure) {
   EXPECT_TRUE(logLines(h).empty()) << "a landed lure logs nothing yet";
 }
 
+std::string caseName(const PressCase& c) { return "Frame" + std::to_string(c.frame); }
+TOMIRO_PRINTED_BY_CASE_NAME(PressCase)
+
 INSTANTIATE_TEST_SUITE_P(
     EveryFrame, PressDuringFrame,
     ::testing::Values(PressCase{0, flow::kPromptEarlyPress, 0}, PressCase{1, flow::kPromptEarlyPress, 0},
@@ -94,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PressCase{11, nullptr, 12}, PressCase{12, nullptr, 13}, PressCase{13, nullptr, 14},
                       PressCase{14, nullptr, 15}, PressCase{15, nullptr, 16}, PressCase{16, nullptr, 17},
                       PressCase{17, flow::kPromptLatePress, 0}),
-    [](const auto& info) { return "Frame" + std::to_string(info.param.frame); });
+    tomiro::testing::byCaseName);
 
 TEST(Landing, ShowsTheLureOnTheSurfaceAndStartsTheSinking) {
   GameHarness h;
@@ -282,7 +286,7 @@ TEST(Swing, SecondRightPressAfterLettingGoStillFailsAsAnEarlyRelease) {
   EXPECT_FALSE(h.game.f1.cmdRUAR->enabled()) << "no ready state came in between";
 }
 
-TEST(Swing, ACastUsedWithoutAThrowOnTheTwentiethEndsTheGame) {
+TEST(Swing, ACastUsedWithoutAThrowOnTheLastEndsTheGame) {
   GameHarness h;
   readyToCast(h);
   h.st().CAST_NUM = kCastsPerGame - 1;
@@ -292,7 +296,7 @@ TEST(Swing, ACastUsedWithoutAThrowOnTheTwentiethEndsTheGame) {
   h.sim.click(swing.t0 + 3000, "Form4.cmdREGIST");
   h.sim.click(swing.t0 + 3500, "Form4.cmdCLOSE");
   h.sim.runUntil(swing.t0 + 5000);
-  EXPECT_EQ(h.st().CAST_NUM, 20);
+  EXPECT_EQ(h.st().CAST_NUM, kCastsPerGame);
   EXPECT_EQ(h.sim.modalCount("Form4"), 1);
   EXPECT_EQ(h.prompt(), flow::kPromptNewGame);
   EXPECT_TRUE(h.st().INPUT_LOCK);

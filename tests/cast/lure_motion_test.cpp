@@ -8,6 +8,7 @@
 #include "cast/lure_motion.h"
 #include "flow/prompt.h"
 #include "flow/turn_cycle.h"
+#include "support/case_names.h"
 
 namespace tomiro {
 namespace {
@@ -75,10 +76,13 @@ TEST_P(Sinking, StopsAboveTheBottomAtTheExpectedTick) {
   EXPECT_EQ(h.st().LURE_X, 400.0f);
 }
 
+std::string caseName(const SinkCase& c) { return "Speed" + std::to_string(c.speed); }
+TOMIRO_PRINTED_BY_CASE_NAME(SinkCase)
+
 INSTANTIATE_TEST_SUITE_P(BySinkSpeed, Sinking,
                          ::testing::Values(SinkCase{7, 19, -126}, SinkCase{5, 27, -130},
                                            SinkCase{3, 44, -129}),
-                         [](const auto& info) { return "Speed" + std::to_string(info.param.speed); });
+                         tomiro::testing::byCaseName);
 
 TEST(Sinking, StopsWhenTheGameHasEnded) {
   GameHarness h;
@@ -197,10 +201,13 @@ TEST_P(RetrieveFromTheBottom, HeavyLuresCreepLightOnesRise) {
   }
 }
 
+std::string caseName(const CreepCase& c) { return "Speed" + std::to_string(c.speed); }
+TOMIRO_PRINTED_BY_CASE_NAME(CreepCase)
+
 INSTANTIATE_TEST_SUITE_P(BySinkSpeed, RetrieveFromTheBottom,
                          ::testing::Values(CreepCase{7, -126, true}, CreepCase{5, -130, true},
                                            CreepCase{3, -129, false}),
-                         [](const auto& info) { return "Speed" + std::to_string(info.param.speed); });
+                         tomiro::testing::byCaseName);
 
 // Under the command bar the playfield shows the bar, never the bottom: a lure
 // deep in place 2's trench is not blocked sideways there.
@@ -287,10 +294,13 @@ TEST_P(BiteOnTheRetrieve, IsRememberedUntilTheBank) {
   EXPECT_EQ(logLines(h).back(), logLine(1, c.log));
 }
 
+std::string caseName(const BiteCase& c) { return std::string(c.name); }
+TOMIRO_PRINTED_BY_CASE_NAME(BiteCase)
+
 INSTANTIATE_TEST_SUITE_P(ZoneOrNot, BiteOnTheRetrieve,
                          ::testing::Values(BiteCase{"ThroughAZone", true, "アタリ"},
                                            BiteCase{"ThroughOpenWater", false, "- - -"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tomiro::testing::byCaseName);
 
 TEST(Bite, SeenBeforeAReelInIsStillLogged) {
   GameHarness h;
@@ -452,10 +462,13 @@ TEST_P(PullDuringTheFight, MovesTheBassByTheLineColour) {
   EXPECT_EQ(h.st().LURE_Y, -100 + c.dy);
 }
 
+std::string caseName(const PullCase& c) { return "Type" + std::to_string(c.pullType); }
+TOMIRO_PRINTED_BY_CASE_NAME(PullCase)
+
 INSTANTIATE_TEST_SUITE_P(ByPullType, PullDuringTheFight,
                          ::testing::Values(PullCase{0, -32, 12}, PullCase{1, 0, 12},
                                            PullCase{2, 32, 0}),
-                         [](const auto& info) { return "Type" + std::to_string(info.param.pullType); });
+                         tomiro::testing::byCaseName);
 
 // ------------------------------------------------------------------ classes
 
@@ -492,7 +505,7 @@ struct LastCastCase {
 
 class BackAtTheBank : public ::testing::TestWithParam<LastCastCase> {};
 
-TEST_P(BackAtTheBank, EndsTheGameAfterTheTwentiethCast) {
+TEST_P(BackAtTheBank, EndsTheGameAfterTheLastCast) {
   const LastCastCase c = GetParam();
   GameHarness h;
   readyOnFlatBottom(h);
@@ -516,10 +529,13 @@ TEST_P(BackAtTheBank, EndsTheGameAfterTheTwentiethCast) {
   }
 }
 
+std::string caseName(const LastCastCase& c) { return "Cast" + std::to_string(c.castNum); }
+TOMIRO_PRINTED_BY_CASE_NAME(LastCastCase)
+
 INSTANTIATE_TEST_SUITE_P(Casts, BackAtTheBank,
-                         ::testing::Values(LastCastCase{19, "キャスティング"},
-                                           LastCastCase{20, "新規ゲーム？"}),
-                         [](const auto& info) { return "Cast" + std::to_string(info.param.castNum); });
+                         ::testing::Values(LastCastCase{kCastsPerGame - 1, "キャスティング"},
+                                           LastCastCase{kCastsPerGame, "新規ゲーム？"}),
+                         tomiro::testing::byCaseName);
 
 }  // namespace
 }  // namespace tomiro

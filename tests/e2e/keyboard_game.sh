@@ -64,13 +64,10 @@ game_runs() {
 
 while game_runs && to_ready; do
   guard=$((guard + 1))
-  [ $guard -le 40 ] || fail "more than 40 casts without a game over"
+  [ $guard -le $((2 * CASTS_PER_GAME)) ] || fail "more than $((2 * CASTS_PER_GAME)) casts without a game over"
   n=$((CASTS + 1))
   ZONES=()
-  # A search is there at the start and once casts 6, 11 and 16 are logged.
-  if [ $LANDED = 0 ]; then
-    case $n in 1 | 7 | 12 | 17) aim_search || ZONES=() ;; esac
-  fi
+  if [ $LANDED = 0 ] && search_comes_before "$n"; then aim_search || ZONES=(); fi
   start_casting
   if [ ${#ZONES[@]} -gt 0 ]; then
     aimed_cast

@@ -264,11 +264,13 @@ play_area() {
 
 # Where the game's controls stand (PLACE, CENTRE, CLIENT and CORNER; see the
 # file), written from the windows' tables into the build folder that holds
-# the program.
+# the program, and the rules the scripts count on (CASTS_PER_GAME, PLACES,
+# SEARCH_GRANT_CASTS …) beside it.
 E2E_PLACES="$(dirname "$E2E_TOMIRO")/places/places.sh"
 load_places() {
   [ -f "$E2E_PLACES" ] || fail "no $E2E_PLACES: build the project first"
   source "$E2E_PLACES"
+  source "$(dirname "$E2E_PLACES")/rules.sh"
 }
 
 # on_play X Y …: points of the play area, as the screen shows them.

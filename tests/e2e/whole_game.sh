@@ -52,17 +52,15 @@ granted=0
 guard=0
 while to_ready; do
   guard=$((guard + 1))
-  [ $guard -le 40 ] || fail "more than 40 casts without a game over"
+  [ $guard -le $((2 * CASTS_PER_GAME)) ] || fail "more than $((2 * CASTS_PER_GAME)) casts without a game over"
   n=$((CASTS + 1))
   aim=0
-  if [ $LANDED = 0 ] && [ $n -ge 14 ] && [ $granted = 0 ]; then
+  # Nothing landed with a few casts left: the hidden grant's searches.
+  if [ $LANDED = 0 ] && [ $n -ge $((CASTS_PER_GAME - 6)) ] && [ $granted = 0 ]; then
     hidden_grant
     granted=1
   fi
-  case $MODE in
-    full) case $n in 1 | 7 | 12 | 17) aim=1 ;; esac ;;
-    short) case $n in 1 | 7 | 12 | 17) aim=1 ;; esac ;;
-  esac
+  search_comes_before "$n" && aim=1
   [ $LANDED = 0 ] && [ $granted = 1 ] && aim=1
   [ $MODE = short ] && [ $LANDED -gt 0 ] && [ $n -gt 3 ] && aim=0
   if [ $aim = 1 ]; then

@@ -251,6 +251,15 @@ change_place() {
   shot place-changed >/dev/null
 }
 
+# search_comes_before N: a search is there before cast N, at the start and
+# once a grant's cast is logged (the rules from build/places/rules.sh).
+search_comes_before() {
+  local grant
+  [ "$1" = 1 ] && return 0
+  for grant in "${SEARCH_GRANT_CASTS[@]}"; do [ "$1" = $((grant + 1)) ] && return 0; done
+  return 1
+}
+
 # The hidden grant: a right press on the label "キャスト ： あと".
 hidden_grant() {
   xdo mousemove "${LBLCAST[@]}" mousedown 3 mouseup 3 mousemove "${REST[@]}"

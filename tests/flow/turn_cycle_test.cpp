@@ -5,6 +5,7 @@
 #include "flow/turn_cycle.h"
 #include "support/harness.h"
 #include "record/record_window.h"
+#include "support/case_names.h"
 
 namespace tomiro {
 namespace {
@@ -69,9 +70,9 @@ TEST(States, EachStateEnablesTheBarAndLocksThePlayfieldAsListed) {
 TEST(States, NewGameShowsTheStartingBarAndTheStandingAngler) {
   GameHarness h;
   h.newGame();
-  EXPECT_EQ(h.game.f1.lblNUM->text(), "20 投");
+  EXPECT_EQ(h.game.f1.lblNUM->text(), std::to_string(kCastsPerGame) + " 投");
   EXPECT_EQ(h.game.f1.lblGET->text(), "0 匹");
-  EXPECT_EQ(h.game.f1.cmdSERCH->text(), "バス探査  1");
+  EXPECT_EQ(h.game.f1.cmdSERCH->text(), "バス探査  " + std::to_string(kSearchesAtStart));
   EXPECT_TRUE(h.game.f1.cmdSERCH->enabled());
   // The standing angler stands on place 0.
   const auto* play = h.game.f1.picP->surface();
@@ -99,7 +100,7 @@ TEST(States, TwoNewGamesInARowStartFromTheSameValues) {
   h.game.f1.tmrBASS->setInterval(500);
   h.game.f1.tmrRIZE->setInterval(200);
   closeRecordWhenShown(h, h.now() + 2000);
-  showFailure(h, flow::kPromptLost, 20);
+  showFailure(h, flow::kPromptLost, kCastsPerGame);
   h.clickPrompt();
   h.run(3000);
   ASSERT_EQ(h.prompt(), "新規ゲーム？");
@@ -113,13 +114,13 @@ TEST(States, TwoNewGamesInARowStartFromTheSameValues) {
   EXPECT_EQ(s.BIG_GET, 0);
   EXPECT_EQ(s.PLACE_NUM, 0);
   EXPECT_EQ(s.LURE_NUM, 0);
-  EXPECT_EQ(s.SINK_SPEED, 3);
-  EXPECT_EQ(s.SERCH_NUM, 1);
+  EXPECT_EQ(s.SINK_SPEED, kSinkSpeeds[0]);
+  EXPECT_EQ(s.SERCH_NUM, kSearchesAtStart);
   EXPECT_EQ(s.RANK_POS, 0);
   EXPECT_FALSE(s.GAME_END);
   EXPECT_EQ(h.game.f1.tmrBASS->interval(), kFightStartInterval);
   EXPECT_EQ(h.game.f1.tmrRIZE->interval(), kRiseStartInterval);
-  EXPECT_EQ(h.game.f1.lblNUM->text(), "20 投");
+  EXPECT_EQ(h.game.f1.lblNUM->text(), std::to_string(kCastsPerGame) + " 投");
 }
 
 TEST(States, SetInitStopsEveryTimerAndLeavesTheLureGeometry) {
@@ -158,6 +159,7 @@ TEST(Prompt, RightButtonReleaseActsLikeLeft) {
 }
 
 struct FailureCase {
+  const char* name;
   const char* caption;
   int cast;
   bool gameOver;
@@ -189,26 +191,32 @@ TEST_P(FailureAcknowledged, LeadsToReadyOrToTheEndOfTheGame) {
   EXPECT_FALSE(anyPlayTimerRunning(h.game));
 }
 
+std::string caseName(const FailureCase& c) {
+  return std::string(c.name) + (c.gameOver ? "_OnTheLastCast" : "_OneBefore");
+}
+TOMIRO_PRINTED_BY_CASE_NAME(FailureCase)
+
 INSTANTIATE_TEST_SUITE_P(
     Captions, FailureAcknowledged,
-    ::testing::Values(FailureCase{flow::kPromptLost, 19, false},
-                      FailureCase{flow::kPromptEarlyPress, 19, false},
-                      FailureCase{flow::kPromptEarlyRelease, 19, false},
-                      FailureCase{flow::kPromptLatePress, 19, false},
-                      FailureCase{flow::kPromptLost, 20, true},
-                      FailureCase{flow::kPromptEarlyPress, 20, true},
-                      FailureCase{flow::kPromptEarlyRelease, 20, true},
-                      FailureCase{flow::kPromptLatePress, 20, true},
-                      FailureCase{flow::kPromptLostLure, 20, true}));
+    ::testing::Values(FailureCase{"Lost", flow::kPromptLost, kCastsPerGame - 1, false},
+                      FailureCase{"EarlyPress", flow::kPromptEarlyPress, kCastsPerGame - 1, false},
+                      FailureCase{"EarlyRelease", flow::kPromptEarlyRelease, kCastsPerGame - 1, false},
+                      FailureCase{"LatePress", flow::kPromptLatePress, kCastsPerGame - 1, false},
+                      FailureCase{"Lost", flow::kPromptLost, kCastsPerGame, true},
+                      FailureCase{"EarlyPress", flow::kPromptEarlyPress, kCastsPerGame, true},
+                      FailureCase{"EarlyRelease", flow::kPromptEarlyRelease, kCastsPerGame, true},
+                      FailureCase{"LatePress", flow::kPromptLatePress, kCastsPerGame, true},
+                      FailureCase{"LostLure", flow::kPromptLostLure, kCastsPerGame, true}),
+    tomiro::testing::byCaseName);
 
-TEST(Prompt, LostLureOnCastNineteenCountsTheLastCastAndEndsTheGame) {
+TEST(Prompt, LostLureOnTheLastButOneCastCountsTheLastCastAndEndsTheGame) {
   GameHarness h;
   h.newGame();
-  showFailure(h, flow::kPromptLostLure, 19);
+  showFailure(h, flow::kPromptLostLure, kCastsPerGame - 1);
   closeRecordWhenShown(h, h.now() + 1000);
   h.clickPrompt();
   h.run(2000);
-  EXPECT_EQ(h.st().CAST_NUM, 20);
+  EXPECT_EQ(h.st().CAST_NUM, kCastsPerGame);
   EXPECT_EQ(h.game.f1.lblNUM->text(), "0 投");
   EXPECT_EQ(h.sim.modalCount("Form2"), 0) << "no lure window when no cast is left";
   EXPECT_EQ(h.prompt(), "新規ゲーム？");
@@ -223,7 +231,7 @@ TEST(Prompt, LostLureEarlierCostsACastForcesTheLureWindowAndPlacesNewBass) {
   h.clickPrompt();
   h.run(1000);
   EXPECT_EQ(h.st().CAST_NUM, 8);
-  EXPECT_EQ(h.game.f1.lblNUM->text(), "12 投");
+  EXPECT_EQ(h.game.f1.lblNUM->text(), std::to_string(kCastsPerGame - 8) + " 投");
   EXPECT_EQ(h.sim.modalCount("Form2"), 1);
   EXPECT_EQ(h.prompt(), "キャスティング");
   bool moved = false;
@@ -232,10 +240,11 @@ TEST(Prompt, LostLureEarlierCostsACastForcesTheLureWindowAndPlacesNewBass) {
   EXPECT_TRUE(moved);
 }
 
-TEST(Commands, PlaceCyclesThroughTheFourPlacesWithANewPlacementEachTime) {
+TEST(Commands, PlaceCyclesThroughEveryPlaceWithANewPlacementEachTime) {
   GameHarness h;
   h.newGame();
-  for (int expected : {1, 2, 3, 0}) {
+  for (int step = 1; step <= kPlaces; ++step) {
+    const int expected = step % kPlaces;  // back to place 0 after the last
     const auto before = h.st().BASS_SPOT;
     h.run(1000);  // a new clock for the reseed
     h.click("cmdPLACE");
@@ -304,14 +313,14 @@ TEST(Commands, HiddenGrantWorksDuringACast) {
   h.startCasting();
   h.sim.mouseDown(h.now(), "Form1.lblCAST", MouseButton::Right);
   h.run(1);
-  EXPECT_EQ(h.st().SERCH_NUM, 4);
+  EXPECT_EQ(h.st().SERCH_NUM, kHiddenGrantSearches);
 }
 
 TEST(Counters, CastAndCatchLabels) {
   GameHarness h;
   h.newGame();
   flow::SET_CAST_COUNT(h.game);
-  EXPECT_EQ(h.game.f1.lblNUM->text(), "19 投");
+  EXPECT_EQ(h.game.f1.lblNUM->text(), std::to_string(kCastsPerGame - 1) + " 投");
   flow::SET_GET_COUNT(h.game);
   EXPECT_EQ(h.game.f1.lblGET->text(), "1 匹");
   h.st().CAST_NUM = kCastsPerGame - 1;

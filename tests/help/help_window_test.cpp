@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/rules.h"
 #include "support/harness.h"
 
 namespace tomiro {
@@ -91,36 +92,35 @@ TEST_F(HelpTest, IsCreatedHiddenWithItsLayoutAndPageOneSelected) {
   EXPECT_EQ(c("txtHELP").scrollPosition(), 0);
 }
 
-TEST_F(HelpTest, LoadsFivePagesOfTheirLengthsWithoutThePadding) {
-  struct Page {
-    int lines;
-    const char* firstLine;
-  };
-  const std::vector<Page> pages = {
-      {32, "＜ルール　及び　仕様＞"}, {34, "＜キャスティング操作＞"}, {32, "＜ルアー操作＞"},
-      {38, "＜ヒット操作＞"},         {95, "＜その他＞"},
-  };
+TEST_F(HelpTest, LoadsEveryPageOfItsLengthWithoutThePadding) {
   bool anyPadded = false;
-  for (int i = 1; i <= 5; ++i) {
+  for (int i = 1; i <= help::kPageCount; ++i) {
     const std::string& text = hw().pageContent(i);
-    EXPECT_EQ(lineCount(text), pages[i - 1].lines) << "page " << i;
-    EXPECT_EQ(text.substr(0, text.find("\r\n")), pages[i - 1].firstLine) << "page " << i;
+    EXPECT_EQ(lineCount(text), help::kPages[i - 1].lines) << "page " << i;
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), help::kPages[i - 1].heading) << "page " << i;
     EXPECT_EQ(text.find('\0'), std::string::npos) << "page " << i;
     ASSERT_GE(text.size(), 2u);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << "page " << i << " ends with its last line";
-    auto raw = h.sim.resource("text", 106 + i);
+    auto raw = h.sim.resource("text", help::kFirstPageResource + i - 1);
     ASSERT_TRUE(raw);
     if (!raw->empty() && raw->back() == 0) anyPadded = true;
-    EXPECT_EQ(help::pageText(h.sim, 106 + i), text);
+    EXPECT_EQ(help::pageText(h.sim, help::kFirstPageResource + i - 1), text);
   }
   // The padding is really there to be dropped (in at least one resource).
   EXPECT_TRUE(anyPadded);
 }
 
+// 16 → "１６", as the pages write numbers.
+std::string wide(int n) {
+  std::string out;
+  for (char c : std::to_string(n)) out += std::string("\xEF\xBC") + char(0x90 + (c - '0'));
+  return out;
+}
+
 // The pages tell the rules as the game applies them: the bite shows as a
 // magenta line (red is a fight colour, on which a click lets the bass run),
-// and 70 cm bass come once a big catch is landed on cast 16 or later after
-// four others (bigGetAfterCatch).
+// and 70 cm bass come once a big catch is landed after the late cast and
+// after kBigGetCap others (bigGetAfterCatch).
 TEST_F(HelpTest, PagesTellTheBiteColourAndTheSeventyCentimetreRuleAsPlayed) {
   for (int page : {3, 4}) {
     const std::string& text = hw().pageContent(page);
@@ -128,8 +128,28 @@ TEST_F(HelpTest, PagesTellTheBiteColourAndTheSeventyCentimetreRuleAsPlayed) {
     EXPECT_EQ(text.find("ラインが赤く"), std::string::npos) << "page " << page;
   }
   const std::string& rules = hw().pageContent(1);
-  EXPECT_NE(rules.find("４匹釣り上げたあと、１６投目以降に"), std::string::npos);
-  EXPECT_EQ(rules.find("１６投目から"), std::string::npos);
+  EXPECT_NE(rules.find(wide(kBigGetCap) + "匹釣り上げたあと、" + wide(kBigGetLateCast + 1) + "投目以降に"),
+            std::string::npos);
+  EXPECT_EQ(rules.find("投目から"), std::string::npos);
+}
+
+// The numbers of the game's rules on the pages are the rules the game plays by.
+TEST_F(HelpTest, PagesStateTheCastsThePlacesAndTheSearchesOfTheRules) {
+  std::string grants;
+  for (int cast : kSearchGrantCasts) grants += (grants.empty() ? "" : "・") + wide(cast) + "投目";
+  const std::string casts = wide(kCastsPerGame);
+  const std::pair<int, std::string> statements[] = {
+      {1, "１ゲームは" + casts + "投（キャスト" + casts + "回）です。"},
+      {5, "湖底の形が違う" + wide(kPlaces) + "か所の釣り場"},
+      {5, "ゲーム開始時に" + wide(kSearchesAtStart) + "回分があり、" + grants + "を\r\n"},
+      {5, "１ゲームで少なくとも" + wide(kSearchesAtLeast) + "回は使えます。"},
+      {5, "例えば" + wide(kSearchGrantCasts.back()) + "投目まで使わずに"},
+      {5, "終盤に" + wide(kSearchesAtLeast) + "回続けて"},
+  };
+  for (const auto& [page, statement] : statements)
+    EXPECT_NE(hw().pageContent(page).find(statement), std::string::npos) << "page " << page << ": " << statement;
+  for (int page = 1; page <= help::kPageCount; ++page)
+    EXPECT_EQ(hw().pageContent(page).find('{'), std::string::npos) << "a rule left unfilled on page " << page;
 }
 
 TEST_F(HelpTest, APageButtonShowsItsPageAndReleasesThePreviousOne) {

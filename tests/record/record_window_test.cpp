@@ -2,6 +2,7 @@
 // insertion and the name entry, on the simulation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -165,18 +166,18 @@ TEST_F(RecordTest, LogsALandedBassAndKeepsTheTotalAndTheLargest) {
   EXPECT_EQ(log(), "_7． GET !   43 Cm\r\n12． GET !   43 Cm\r\n12． GET !   39 Cm\r\n12． GET !   56 Cm\r\n");
 }
 
-TEST_F(RecordTest, GrantsASearchWhenCasts6_11And16AreLogged) {
-  h.st().SERCH_NUM = 1;
+TEST_F(RecordTest, GrantsASearchWhenTheGrantCastsAreLogged) {
+  h.st().SERCH_NUM = kSearchesAtStart;
   std::vector<int> grantedAt;
-  for (int cast = 1; cast <= 20; ++cast) {
+  for (int cast = 1; cast <= kCastsPerGame; ++cast) {
     h.st().CAST_NUM = static_cast<std::int16_t>(cast);
     const int before = h.st().SERCH_NUM;
     rw().SET_CAST_MSG(cast % 2 ? CastResult::Nothing : CastResult::Bite);
     if (h.st().SERCH_NUM != before) grantedAt.push_back(cast);
   }
-  EXPECT_EQ(grantedAt, (std::vector<int>{6, 11, 16}));
-  EXPECT_EQ(h.st().SERCH_NUM, 4);
-  EXPECT_EQ(h.game.f1.cmdSERCH->text(), "バス探査  4");
+  EXPECT_EQ(grantedAt, std::vector<int>(kSearchGrantCasts.begin(), kSearchGrantCasts.end()));
+  EXPECT_EQ(h.st().SERCH_NUM, kSearchesAtLeast);
+  EXPECT_EQ(h.game.f1.cmdSERCH->text(), "バス探査  " + std::to_string(kSearchesAtLeast));
 }
 
 TEST_F(RecordTest, GrantsASearchForEveryBassOfThe30cmClass) {
@@ -186,9 +187,10 @@ TEST_F(RecordTest, GrantsASearchForEveryBassOfThe30cmClass) {
     int grants;
   };
   const std::vector<Case> cases = {
-      {2, 29, 0}, {2, 30, 1}, {3, 35, 1}, {4, 39, 1}, {5, 40, 0}, {7, 79, 0},
-      {6, 35, 2},  // a 30 cm-class bass on cast 6: two at once
-      {11, 50, 1}, {16, 30, 2},
+      {2, 29, 0}, {2, 30, 1}, {3, 35, 1}, {4, 39, 1}, {kSearchGrantCasts[0] + 1, 40, 0},
+      {kSearchGrantCasts[0] + 1, 79, 0},
+      {kSearchGrantCasts[0], 35, 2},  // a 30 cm-class bass on a grant's cast: two at once
+      {kSearchGrantCasts[1], 50, 1}, {kSearchGrantCasts.back(), 30, 2},
   };
   for (const auto& k : cases) {
     h.st().SERCH_NUM = 0;
@@ -200,10 +202,18 @@ TEST_F(RecordTest, GrantsASearchForEveryBassOfThe30cmClass) {
               k.grants == 0 ? "untouched" : "バス探査  " + std::to_string(k.grants))
         << "the caption follows a grant only";
   }
-  // SET_TANSA itself: only 6, 11, 16 and 30 grant.
-  h.st().SERCH_NUM = 0;
-  for (int v : {0, 1, 5, 7, 10, 12, 15, 17, 20, 29, 31, 40}) rw().SET_TANSA(static_cast<std::int16_t>(v));
-  EXPECT_EQ(h.st().SERCH_NUM, 0);
+}
+
+// SET_TANSA takes a cast number and nothing else: only the grant casts
+// grant, whatever the game's length (30 was once the catch's grant in
+// disguise, which a game of 30 casts would have granted twice).
+TEST_F(RecordTest, OnlyTheGrantCastsGrantASearch) {
+  for (int cast = -1; cast <= std::max(kCastsPerGame, 40); ++cast) {
+    h.st().SERCH_NUM = 0;
+    rw().SET_TANSA(static_cast<std::int16_t>(cast));
+    const bool grant = std::ranges::find(kSearchGrantCasts, cast) != kSearchGrantCasts.end();
+    EXPECT_EQ(h.st().SERCH_NUM, grant ? 1 : 0) << "cast " << cast;
+  }
 }
 
 TEST_F(RecordTest, NewGameResetEmptiesTheLogButKeepsTheRanking) {
@@ -221,7 +231,7 @@ TEST_F(RecordTest, NewGameResetEmptiesTheLogButKeepsTheRanking) {
   EXPECT_EQ(c("lblNAME2").text(), "XYZ");
 }
 
-// A finished game: 20 casts with this total and number of bass, then the
+// A finished game: every cast played, with this total and number of bass, then the
 // game-over sequence run as the end of the last cast runs it.
 void endGame(GameHarness& h, int total, int bass, std::int64_t at) {
   h.st().CAST_NUM = kCastsPerGame;
@@ -232,7 +242,7 @@ void endGame(GameHarness& h, int total, int bass, std::int64_t at) {
 
 TEST_F(RecordTest, GameOverWritesTheSummaryStopsPlayAndShowsTheWindow) {
   h.newGame();
-  h.st().CAST_NUM = 20;
+  h.st().CAST_NUM = kCastsPerGame;
   rw().SET_CAST_MSG(CastResult::Nothing);
   h.game.f1.tmrBASS->start();
   h.game.f1.tmrRUAR->start();
@@ -243,7 +253,7 @@ TEST_F(RecordTest, GameOverWritesTheSummaryStopsPlayAndShowsTheWindow) {
   bool shownWithSummary = false;
   h.sim.at(t0 + 100, [&] {
     shownWithSummary = h.sim.window("Form4")->visible() &&
-                       log() == "20． - - -\r\n\r\n　計　0．0　Kg（ 0 匹 ）" &&
+                       log() == std::to_string(kCastsPerGame) + "． - - -\r\n\r\n　計　0．0　Kg（ 0 匹 ）" &&
                        c("lblLOGO").text() == "投了！";
     EXPECT_TRUE(h.st().GAME_END);
     for (const char* t : {"tmrGET", "tmrRIZE", "tmrRETURN", "tmrDOWN", "tmrBASS", "tmrRUAR"})

@@ -362,21 +362,23 @@ std::vector<std::string> brokenInvariants(Game& g, SimPlatform& sim, const std::
   // Wherever the game may be: the ranges of the counters.
   expect(s.CAST_NUM >= 0 && s.CAST_NUM <= kCastsPerGame, "CAST_NUM = " + num(s.CAST_NUM));
   expect(s.SERCH_NUM >= 0, "SERCH_NUM = " + num(s.SERCH_NUM));
-  expect(s.LURE_NUM >= 0 && s.LURE_NUM <= 7, "LURE_NUM = " + num(s.LURE_NUM));
-  expect(s.SINK_SPEED == 3 || s.SINK_SPEED == 5 || s.SINK_SPEED == 7,
+  const bool lureKnown = s.LURE_NUM >= 0 && s.LURE_NUM < int(kSinkSpeeds.size());
+  expect(lureKnown, "LURE_NUM = " + num(s.LURE_NUM));
+  expect(std::ranges::find(kSinkSpeeds, s.SINK_SPEED) != kSinkSpeeds.end(),
          "SINK_SPEED = " + num(s.SINK_SPEED));
-  expect(s.SINK_SPEED == (s.LURE_NUM <= 2 ? 3 : s.LURE_NUM <= 5 ? 5 : 7),
+  expect(!lureKnown || s.SINK_SPEED == kSinkSpeeds[std::size_t(s.LURE_NUM)],
          "SINK_SPEED " + num(s.SINK_SPEED) + " does not follow lure " + num(s.LURE_NUM));
-  expect(s.PLACE_NUM >= 0 && s.PLACE_NUM <= 3, "PLACE_NUM = " + num(s.PLACE_NUM));
+  expect(s.PLACE_NUM >= 0 && s.PLACE_NUM < kPlaces, "PLACE_NUM = " + num(s.PLACE_NUM));
   expect(s.BIG_GET >= 0 && s.BIG_GET <= kBigGetTop, "BIG_GET = " + num(s.BIG_GET));
   expect(s.GET_NUM >= 0 && s.GET_NUM <= kCastsPerGame, "GET_NUM = " + num(s.GET_NUM));
   expect(s.RANK_POS >= 0 && s.RANK_POS <= 5, "RANK_POS = " + num(s.RANK_POS));
 
-  // The log: at most 20 casts, a blank line and the summary; every landed
-  // bass counted in the total and the largest.
+  // The log: a line a cast, a blank line and the summary; every landed bass
+  // counted in the total and the largest.
   if (auto* msg = sim.control("Form4.lblMSG")) {
     const auto lines = splitLines(msg->text());
-    expect(lines.size() <= 22, num(static_cast<int>(lines.size())) + " log lines");
+    expect(lines.size() <= std::size_t(kCastsPerGame + 2),
+           num(static_cast<int>(lines.size())) + " log lines");
     int total = 0, largest = 0, landed = 0;
     for (const auto& line : lines) {
       const auto at = line.find("GET !");

@@ -50,28 +50,28 @@ TEST(MonkeyFindings, ALeftClickWhileTheLureDropsStartsNoSecondCast) {
   h.sim.mouseDown(t0 + 2800, "Form1.picP", MouseButton::Right);
   h.sim.mouseUp(t0 + 6000, "Form1.picP", MouseButton::Right);
   h.run(10000);
-  EXPECT_EQ(h.st().CAST_NUM, 20);
+  EXPECT_EQ(h.st().CAST_NUM, kCastsPerGame);
   EXPECT_EQ(h.game.f1.lblNUM->text(), "0 投");
   EXPECT_TRUE(h.game.f1.chkCOMENT->visible());
   EXPECT_FALSE(anyPlayTimer(h.game)) << "a lure sinks behind the prompt \"" << h.prompt() << "\"";
 }
 
 // Holding the left button (a swing pending), a right click releases the line
-// and counts the cast, a second one cancels: on the twentieth cast that must
-// end the game, not offer a twenty-first.
-TEST(MonkeyFindings, ATwentiethCastCountedAndCancelledEndsTheGame) {
+// and counts the cast, a second one cancels: on the last cast that must
+// end the game, not offer one more.
+TEST(MonkeyFindings, ALastCastCountedAndCancelledEndsTheGame) {
   GameHarness h;
   h.newGame();
   h.st().CAST_NUM = kCastsPerGame - 1;
   h.startCasting();
   const std::int64_t t0 = h.now() + 100;
   h.sim.mouseDown(t0, "Form1.picP", MouseButton::Left);
-  h.sim.click(t0 + 100, "Form1.picP", MouseButton::Right);  // the line: cast 20
+  h.sim.click(t0 + 100, "Form1.picP", MouseButton::Right);  // the line: the last cast
   h.sim.click(t0 + 300, "Form1.picP", MouseButton::Right);  // no swing armed: cancel
   h.sim.mouseUp(t0 + 500, "Form1.picP", MouseButton::Left);
   h.sim.click(t0 + 3000, "Form4.cmdCLOSE");
   h.run(4000);
-  EXPECT_EQ(h.st().CAST_NUM, 20);
+  EXPECT_EQ(h.st().CAST_NUM, kCastsPerGame);
   EXPECT_EQ(h.prompt(), "新規ゲーム？");
   EXPECT_EQ(h.sim.modalCount("Form4"), 1) << "the game-over record window";
 }
@@ -91,7 +91,7 @@ TEST(MonkeyFindings, AClickWhileACastReturnsToReadyStartsNoSwing) {
   h.sim.click(t0 + 250, "Form1.picP", MouseButton::Right);
   h.sim.click(t0 + 2500, "Form4.cmdCLOSE");  // in case the game ended in there
   h.run(3000);
-  EXPECT_EQ(h.st().CAST_NUM, 19);
+  EXPECT_EQ(h.st().CAST_NUM, kCastsPerGame - 1);
   EXPECT_EQ(h.prompt(), "キャスティング");
   EXPECT_EQ(h.sim.control("Form4.lblMSG")->text(), "") << "no failed cast is logged";
 }
@@ -102,7 +102,7 @@ TEST(MonkeyFindings, AClickWhileACastReturnsToReadyStartsNoSwing) {
 // the lure to the bank inside its own pump: the cast ended, and the press then
 // started the retrieve again in the ready state, where the next tick ended
 // the same cast once more (a second log line, or a second game-over and a
-// second ranking entry on the twentieth cast).
+// second ranking entry on the last cast).
 TEST(MonkeyFindings, APressWhoseRetrieveEndsTheCastStartsNoTimerInTheReadyState) {
   GameHarness h;
   h.newGame();
@@ -126,7 +126,7 @@ TEST(MonkeyFindings, APressWhoseRetrieveEndsTheCastStartsNoTimerInTheReadyState)
 // before it starts the reel-in, the left one is served there and starts the
 // retrieve, and both carry the lure to the bank. The first to arrive ended the
 // cast; the other, resuming after its own pump, ended it again: a second log
-// line, and on the twentieth cast a second game-over that entered the same
+// line, and on the last cast a second game-over that entered the same
 // total into the ranking twice.
 TEST(MonkeyFindings, AReelInAndARetrieveTogetherEndTheCastOnce) {
   GameHarness h;
@@ -156,7 +156,8 @@ TEST(MonkeyFindings, AReelInAndARetrieveTogetherEndTheCastOnce) {
   EXPECT_EQ(h.st().RANK_KG[1], 77);
   EXPECT_NE(h.st().RANK_KG[2], 77) << "the total entered the ranking twice";
   const std::string log = h.sim.control("Form4.lblMSG")->text();
-  EXPECT_EQ(log.find("20．"), log.rfind("20．")) << log;
+  const std::string lastCast = std::to_string(kCastsPerGame) + "．";
+  EXPECT_EQ(log.find(lastCast), log.rfind(lastCast)) << log;
   EXPECT_EQ(h.prompt(), "新規ゲーム？");
 }
 

@@ -68,27 +68,30 @@ TEST(MonkeyChecks, AHealthyGameBreaksNothing) {
 struct Fault {
   const char* what;
   std::function<void(Checked&)> apply;
-  const char* expected;  // part of the report
+  std::string expected;  // part of the report
   bool settledOnly;      // only where no procedure is half done
 };
 
 TEST(MonkeyChecks, EachBrokenInvariantIsReported) {
   const std::vector<Fault> faults = {
-      {"a 21st cast", [](Checked& c) { c.h.st().CAST_NUM = 21; }, "CAST_NUM = 21", false},
+      {"a cast past the last", [](Checked& c) { c.h.st().CAST_NUM = kCastsPerGame + 1; },
+       "CAST_NUM = " + std::to_string(kCastsPerGame + 1), false},
       {"searches below 0", [](Checked& c) { c.h.st().SERCH_NUM = -1; }, "SERCH_NUM = -1", false},
-      {"a ninth lure", [](Checked& c) { c.h.st().LURE_NUM = 8; }, "LURE_NUM = 8", false},
+      {"a lure past the last", [](Checked& c) { c.h.st().LURE_NUM = int(kSinkSpeeds.size()); },
+       "LURE_NUM = " + std::to_string(kSinkSpeeds.size()), false},
       {"a sink speed of 4", [](Checked& c) { c.h.st().SINK_SPEED = 4; }, "SINK_SPEED = 4", false},
-      {"a speed not the lure's", [](Checked& c) { c.h.st().SINK_SPEED = 7; },
+      {"a speed not the lure's", [](Checked& c) { c.h.st().SINK_SPEED = kSinkSpeeds.back(); },
        "does not follow lure 0", false},
-      {"a fifth place", [](Checked& c) { c.h.st().PLACE_NUM = 4; }, "PLACE_NUM = 4", false},
+      {"a place past the last", [](Checked& c) { c.h.st().PLACE_NUM = kPlaces; },
+       "PLACE_NUM = " + std::to_string(kPlaces), false},
       {"big catches beyond 5", [](Checked& c) { c.h.st().BIG_GET = 6; }, "BIG_GET = 6", false},
-      {"23 log lines",
+      {"a log line too many",
        [](Checked& c) {
          std::string log;
-         for (int i = 0; i < 23; ++i) log += "x\r\n";
+         for (int i = 0; i < kCastsPerGame + 3; ++i) log += "x\r\n";
          c.h.sim.control("Form4.lblMSG")->setText(log);
        },
-       "23 log lines", false},
+       std::to_string(kCastsPerGame + 3) + " log lines", false},
       {"a total beside the log",
        [](Checked& c) {
          c.h.sim.control("Form4.lblMSG")->setText("_1． GET !   62 Cm\r\n");
@@ -128,7 +131,7 @@ TEST(MonkeyChecks, EachBrokenInvariantIsReported) {
       {"a ranking in memory the file lacks", [](Checked& c) { c.h.st().RANK_NAME[5] = "ZZ"; },
        "in memory but", true},
       {"a cast label behind the count", [](Checked& c) { c.h.st().CAST_NUM = 3; },
-       "lblNUM \"20 投\" with CAST_NUM 3", true},
+       "lblNUM \"" + std::to_string(kCastsPerGame) + " 投\" with CAST_NUM 3", true},
   };
   for (const auto& f : faults) {
     SCOPED_TRACE(f.what);

@@ -26,6 +26,7 @@
 #include "record/ranking_file.h"
 #include "replay/replay.h"
 #include "support/harness.h"
+#include "support/case_names.h"
 #include "whole_game.h"
 
 namespace tomiro::scenario {
@@ -145,7 +146,7 @@ TEST_P(WholeGame, LogMatchesTheExpectedFile) {
   // Cast lines end in CR LF, the summary after the empty line does not.
   const std::vector<std::string> lines = splitCrLf(r().log, false);
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_LE(lines.size(), 22u) << "at most 20 cast lines, the empty line and the summary";
+  EXPECT_LE(lines.size(), std::size_t(kCastsPerGame + 2)) << "a line a cast, the empty line and the summary";
   EXPECT_EQ(lines[lines.size() - 2], "");
   EXPECT_EQ(lines.back().rfind("　計　", 0), 0u) << lines.back();
   matches("whole_game_log.txt", joined(lines));
@@ -169,31 +170,38 @@ TEST_P(WholeGame, TranscriptMatchesTheExpectedFile) {
 }
 
 // What the script must have gone through, whatever the expected files say:
-// a rewritten golden cannot quietly lose a stage of the game.
+// a rewritten golden cannot quietly lose a stage of the game (every stage
+// the README names: help, record, lure change, change of place, searches,
+// every cast with the swings failed each way, retrieves, reel-ins, a snag,
+// fights landed and lost, a lost lure, name entry, farewell, a second start).
 TEST_P(WholeGame, WentThroughEveryStageOfAGame) {
-  for (const char* stage : {"new game: prompt キャスティング", "help ルール: ＜ルール　及び　仕様＞",
-                            "help その他: ＜その他＞", "record: ", "lure change: lure 4",
-                            "change of place: place 1", "search: ", "cast 20: ", "strike: ",
-                            "landed: ", "name entry: box \"GOLDE\", close button disabled",
-                            "game over: prompt 新規ゲーム？, record \"投了！\"",
-                            "farewell: お疲れさま．．．終了します。"})
+  const std::string stages[] = {
+      "new game: prompt キャスティング", "help ルール: ＜ルール　及び　仕様＞",
+      "help キャスト操作: ", "help ルアー操作: ", "help ヒット操作: ", "help その他: ＜その他＞",
+      "record: ", "lure change: lure 4", "change of place: place 1", "search: ",
+      "cast " + std::to_string(kCastsPerGame) + ": ", "failed: クラッシュ！（押早）",
+      "failed: クラッシュ！（押遅）", "failed: クラッシュ！（離早）", "swing without a throw",
+      "retrieved;", "reeled in;", "stuck at ", "bite at ", "strike: ", "landed: ", "lost: バラシ！",
+      "lost lure acknowledged: ", "name entry: box \"GOLDE\", close button disabled",
+      "registered: place 1 \"GOLDE\"", "game over: prompt 新規ゲーム？, record \"投了！\"",
+      "farewell: お疲れさま．．．終了します。", "exit: "};
+  for (const std::string& stage : stages)
     EXPECT_TRUE(transcriptHas(stage)) << "no step with \"" << stage << "\"";
   const auto& s = r().state;
   auto has = [&](const std::string& line) {
     return std::find(s.begin(), s.end(), line) != s.end();
   };
-  EXPECT_TRUE(has("CAST_NUM=20"));
+  EXPECT_TRUE(has("CAST_NUM=" + std::to_string(kCastsPerGame)));
   EXPECT_TRUE(has("exitStatus=0"));
   EXPECT_TRUE(has("RANK_NAME(1)=GOLDE")) << "the only total of a fresh ranking takes place 1";
   EXPECT_TRUE(has("secondStart.messageBoxes=0"));
+  EXPECT_TRUE(has("secondStart.prompt=新規ゲーム？"));
   EXPECT_TRUE(has("secondStart.Form4.lblNAME1=GOLDE"));
 }
 
 INSTANTIATE_TEST_SUITE_P(ByMouseAndByKeys, WholeGame,
                          ::testing::Values(Input::Mouse, Input::Keys),
-                         [](const auto& info) {
-                           return info.param == Input::Mouse ? "Mouse" : "Keys";
-                         });
+                         tomiro::testing::byCaseName);
 
 // The same game with the journal between the game and the simulation (the
 // simulation's own numbers passed through), by mouse and by keys: the journal
@@ -305,9 +313,7 @@ TEST_P(JournaledWholeGame, ReplaysToTheSameLogTotalAndRanking) {
 
 INSTANTIATE_TEST_SUITE_P(ByMouseAndByKeys, JournaledWholeGame,
                          ::testing::Values(Input::Mouse, Input::Keys),
-                         [](const auto& info) {
-                           return info.param == Input::Mouse ? "Mouse" : "Keys";
-                         });
+                         tomiro::testing::byCaseName);
 
 TEST(WholeGameRepeat, TheSameSeedPlaysTheSameGame) {
   testing::TempDir a, b;

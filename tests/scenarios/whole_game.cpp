@@ -623,6 +623,9 @@ std::string flag(bool b) { return b ? "true" : "false"; }
 
 }  // namespace
 
+std::string caseName(Input input) { return input == Input::Mouse ? "Mouse" : "Keys"; }
+void PrintTo(Input input, std::ostream* os) { *os << caseName(input); }
+
 WholeGameResult playWholeGame(const std::string& folder, std::uint64_t seed, Input input,
                               const testing::GameHarness::Wrap& wrap) {
   WholeGameResult result;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct WholeGameResult {
 // How the player gives the same input: the mouse (and the keyboard only for
 // the name and the exit, as the game's first players did), or the keys alone.
 enum class Input { Mouse, Keys };
+// "Mouse" or "Keys": the name of a test played that way, and its printed value.
+std::string caseName(Input input);
+void PrintTo(Input input, std::ostream* os);
 
 // Plays the scripted game in `folder` (which must exist and be empty) with
 // the simulation's random generator seeded by `seed`. Throws

@@ -10,6 +10,7 @@
 #include "core/sounds.h"
 #include "shell/desk.h"
 #include "shell/main_keys.h"
+#include "support/case_names.h"
 
 namespace tomiro {
 namespace {
@@ -40,17 +41,20 @@ TEST_P(PausedCast, EndsAsTheCastWithoutThePause) {
   EXPECT_EQ(got.text, expected.text);
 }
 
+std::string caseName(const StageRow& c) {
+  std::string name = desktest::nameOf(c.stage);
+  std::erase(name, '-');
+  return name;
+}
+TOMIRO_PRINTED_BY_CASE_NAME(StageRow)
+
 INSTANTIATE_TEST_SUITE_P(
     EveryStage, PausedCast,
     ::testing::Values(StageRow{Stage::Swing, false}, StageRow{Stage::Flight, false},
                       StageRow{Stage::Sinking, false}, StageRow{Stage::Retrieve, false},
                       StageRow{Stage::Fight, false}, StageRow{Stage::Rise, false},
                       StageRow{Stage::Landing, false}, StageRow{Stage::ReelIn, true}),
-    [](const auto& info) {
-      std::string name = desktest::nameOf(info.param.stage);
-      std::erase(name, '-');
-      return name;
-    });
+    tomiro::testing::byCaseName);
 
 // A lure sinking: the stage most pauses come in.
 class Sinking : public ::testing::Test {
@@ -240,10 +244,13 @@ TEST_P(DeskKeys, F11FramesThePlayAreaAndGoesBackToTheWholeScreen) {
   EXPECT_EQ(gameState(h), before);
 }
 
+std::string caseName(const State& c) { return std::string(nameOf(c)); }
+TOMIRO_PRINTED_BY_CASE_NAME(State)
+
 INSTANTIATE_TEST_SUITE_P(EveryState, DeskKeys,
                          ::testing::Values(State::NoGame, State::Ready, State::Casting,
                                            State::Sinking, State::Hooked, State::Paused),
-                         [](const auto& info) { return std::string(nameOf(info.param)); });
+                         tomiro::testing::byCaseName);
 
 // ------------------------------------------------------------ kept settings
 
@@ -271,6 +278,9 @@ TEST_P(KeptSettings, AreReadAtStartUp) {
   EXPECT_EQ(h.prompt(), flow::kPromptNewGame) << "the start-up went on as ever";
 }
 
+std::string caseName(const SettingsRow& c) { return std::string(c.name); }
+TOMIRO_PRINTED_BY_CASE_NAME(SettingsRow)
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeptSettings,
     ::testing::Values(SettingsRow{"None", {}, false, false, false},
@@ -282,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   false},
                       SettingsRow{"Damaged", {{"sound", "off"}, {"window", "framed"}}, true, false,
                                   false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tomiro::testing::byCaseName);
 
 TEST(KeptSettingsWritten, AChoiceOverADamagedFileIsKeptWithTheDefaultsBeside) {
   sim::SimPlatform::Options o;

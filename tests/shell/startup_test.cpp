@@ -7,6 +7,7 @@
 #include "support/harness.h"
 #include "shell/startup.h"
 #include "core/units.h"
+#include "support/case_names.h"
 
 namespace tomiro {
 namespace {
@@ -115,12 +116,19 @@ TEST_P(PlayAreaOrigin, CentresWithHalvesToEven) {
             (platform::Rect{GetParam().x, GetParam().y + 514, 800, 86}));
 }
 
+std::string caseName(const Origin& c) {
+  return "Screen" + std::to_string(c.screen.w) + "x" +
+         std::to_string(c.screen.h);
+}
+TOMIRO_PRINTED_BY_CASE_NAME(Origin)
+
 INSTANTIATE_TEST_SUITE_P(Screens, PlayAreaOrigin,
                          ::testing::Values(Origin{{800, 600}, 0, 25},
                                            Origin{{1024, 768}, 112, 109},
                                            Origin{{1023, 768}, 112, 109},   // 111.5 → 112
                                            Origin{{1025, 769}, 112, 110},   // 112.5 → 112, 109.5 → 110
-                                           Origin{{1280, 1024}, 240, 237}));
+                                           Origin{{1280, 1024}, 240, 237}),
+                         tomiro::testing::byCaseName);
 
 TEST(Startup, FontSizesFollowTheDisplayDensity) {
   struct Case {

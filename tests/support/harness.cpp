@@ -3,11 +3,15 @@
 
 #include <malloc.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
+#include "scene/pictures.h"
 #include "shell/startup.h"
 
 namespace tomiro::testing {
@@ -23,12 +27,24 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+// A picture the game asks for and the catalogue lacks fails the test (the
+// release game would play on with a blank).
+void failOnMissingPicture(const std::string& name) {
+  if (::testing::UnitTest::GetInstance()->current_test_info()) {
+    ADD_FAILURE() << "the picture catalogue lacks " << name;
+    return;
+  }
+  std::fprintf(stderr, "the picture catalogue lacks %s\n", name.c_str());
+  std::abort();
+}
+
 sim::SimPlatform::Options suiteOptions(sim::SimPlatform::Options options) {
   static const bool tuned = [] {
     // Frames are copied through big short-lived images: keep such blocks in
     // the heap instead of mapping and faulting in fresh pages every time.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    scene::setMissingPictureHandler(failOnMissingPicture);
     return true;
   }();
   (void)tuned;

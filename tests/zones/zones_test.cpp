@@ -99,7 +99,8 @@ TEST_P(ZoneStages, FiveRectanglesOfTheStagesClassesAtTheDrawnCorners) {
   EXPECT_EQ(colours, expectedColours);
 }
 
-INSTANTIATE_TEST_SUITE_P(BigGet, ZoneStages, ::testing::Values(0, 1, 3, 4, 5, 9));
+INSTANTIATE_TEST_SUITE_P(BigGet, ZoneStages, ::testing::Values(0, 1, 3, 4, 5, 9),
+                         [](const auto& info) { return "BigGet" + std::to_string(info.param); });
 
 TEST_F(Zones, CornersStayInRangeAndNothingReachesTheForbiddenStrips) {
   std::set<std::pair<int, int>> distinct;

@@ -1,10 +1,11 @@
-// The four lake backgrounds: sky and hills above the water line, open water,
+// The lake backgrounds, one a place: sky and hills above the water line, open water,
 // and the bank and bottom in the read-back colour along each place's depth table.
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "art.h"
+#include "core/lake.h"
 
 namespace assetgen {
 namespace {
@@ -12,15 +13,8 @@ namespace {
 constexpr int kW = 800, kH = 550, kWaterRow = 240;
 constexpr QRgb kWater = 0xff00c0ff;
 
-constexpr std::array<int, 16> kTableX = {75,  100, 150, 200, 250, 300, 350, 400,
-                                         450, 500, 550, 600, 650, 700, 750, 799};
-// Depth (scene y of the first bottom pixel) at each table x, by place.
-constexpr std::array<std::array<int, 16>, 4> kDepth = {{
-    {-7, -27, -64, -91, -101, -178, -186, -187, -159, -147, -160, -207, -181, -172, -177, -191},
-    {-8, -56, -111, -126, -247, -254, -252, -249, -229, -252, -262, -250, -247, -246, -233, -216},
-    {-8, -28, -52, -96, -175, -254, -296, -288, -263, -155, -96, -111, -181, -200, -198, -183},
-    {-7, -55, -115, -156, -219, -234, -253, -267, -260, -258, -268, -266, -250, -255, -258, -244},
-}};
+using tomiro::lake::kDepthRows;
+using tomiro::lake::kDepthX;
 
 double smoothstep(double a, double b, double x) {
   const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
@@ -81,7 +75,7 @@ int bankRow(int x) {
 // Pixel row of the first bottom pixel in every column.
 std::array<int, kW> bottomRows(int place) {
   std::vector<double> xs{73}, ys{0};
-  for (size_t i = 0; i < kTableX.size(); ++i) xs.push_back(kTableX[i]), ys.push_back(kDepth[place][i]);
+  for (size_t i = 0; i < kDepthX.size(); ++i) xs.push_back(kDepthX[i]), ys.push_back(kDepthRows[place][i]);
   const MonotoneCurve curve(xs, ys);
   std::array<int, kW> rows{};
   for (int x = 0; x < kW; ++x) {
@@ -246,6 +240,35 @@ void drawReeds(QPainter& p, double fromX, double toX, std::uint32_t seed) {
   }
 }
 
+// A rocky islet off the far shore with a shrine gate and a lone pine.
+void drawIslet(QPainter& p, double x, std::uint32_t seed) {
+  Rng rng(seed);
+  QPainterPath rock;
+  rock.moveTo(x - 34, 240);
+  for (double t = -30; t <= 30; t += 6) rock.lineTo(x + t, 240 - 9 * std::cos(t / 21) - rng.range(0, 3));
+  rock.lineTo(x + 34, 240);
+  rock.closeSubpath();
+  p.setPen(QPen(QColor(70, 70, 66), 0.8));
+  p.setBrush(QColor(118, 114, 104));
+  p.drawPath(rock);
+  drawPine(p, x + 14, 233, 22, QColor(36, 84, 52));
+  // The gate: two posts, a curved top beam and the tie beam under it.
+  const QColor red(196, 52, 36);
+  p.setPen(Qt::NoPen);
+  p.setBrush(red);
+  p.drawRect(QRectF(x - 15, 219, 2, 14));
+  p.drawRect(QRectF(x - 5, 219, 2, 14));
+  p.drawRect(QRectF(x - 17, 222, 16, 1.5));
+  QPainterPath top;
+  top.moveTo(x - 19, 217);
+  top.quadTo(x - 9, 219.5, x + 1, 217);
+  top.lineTo(x + 1, 219);
+  top.quadTo(x - 9, 221, x - 19, 219);
+  top.closeSubpath();
+  p.setBrush(QColor(40, 30, 28));
+  p.drawPath(top);
+}
+
 }  // namespace
 
 QImage landscape(int place) {
@@ -278,9 +301,14 @@ QImage landscape(int place) {
       {{340, 60, 36}, {600, 110, 22}, {780, 55, 32}},
       {{280, 30, 26}, {430, 85, 38}, {620, 40, 30}},
   };
-  for (int i = 0; i < 3; ++i)
-    drawCloud(p, clouds[place][i][0], clouds[place][i][1], clouds[place][i][2],
-              std::uint32_t(10 + place * 3 + i));
+  Rng cloudRng(70 + place);  // the clouds of a place past the table
+  for (int i = 0; i < 3; ++i) {
+    const bool listed = place < int(std::size(clouds));
+    const double x = listed ? clouds[place][i][0] : 250 + 180 * i + cloudRng.range(-30, 30);
+    const double y = listed ? clouds[place][i][1] : cloudRng.range(30, 110);
+    const double size = listed ? clouds[place][i][2] : cloudRng.range(22, 42);
+    drawCloud(p, x, y, size, std::uint32_t(10 + place * 3 + i));
+  }
 
   // A few birds gliding far off, right of the angler.
   {
@@ -343,8 +371,11 @@ QImage landscape(int place) {
         drawPine(p, x, ridge(x, 2, place) + 5, 14 + 5 * noise1(i * 1.3, 93), QColor(34, 80, 50));
       }
       break;
-    default:
+    case 3:
       drawReeds(p, 180, 560, 94);
+      break;
+    default:
+      drawIslet(p, 520 + 40 * (place % 3), 95 + place);
       break;
   }
 
@@ -488,7 +519,7 @@ QImage background(int place) {
 }
 
 void makeBackgrounds(Catalogue& out) {
-  for (int place = 0; place < 4; ++place)
+  for (int place = 0; place < tomiro::kPlaces; ++place)
     out.picture(QStringLiteral("form1/imgBACK_%1").arg(place), background(place));
 }
 

@@ -1,6 +1,7 @@
 // Writes where the game's controls stand, read from the windows' own tables,
 // for the scripts that drive the real program (places.sh, sourced by bash)
-// and for the screen probe (places.h).
+// and for the screen probe (places.h); and the rules those scripts count on
+// (rules.sh).
 //   tomiro_places <folder>
 #include <cctype>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "bass/catch_window_layout.h"
 #include "cast/lure_window_layout.h"
 #include "core/layout.h"
+#include "core/rules.h"
 #include "help/help_window_layout.h"
 #include "record/record_window_layout.h"
 #include "shell/farewell_layout.h"
@@ -109,6 +111,20 @@ void writeHeader(std::ostream& out) {
   out << "\n}  // namespace tomiro::places\n";
 }
 
+// The rules a script counts on (a game's casts, its places, when searches
+// come), so that none copies them.
+void writeRules(std::ostream& out) {
+  out << "# The game's rules, written at build time by tools/places from core/rules.h:\n"
+         "# do not edit.\n";
+  out << "CASTS_PER_GAME=" << tomiro::kCastsPerGame << "\n";
+  out << "PLACES=" << tomiro::kPlaces << "\n";
+  out << "SEARCHES_AT_START=" << tomiro::kSearchesAtStart << "\n";
+  out << "SEARCH_GRANT_CASTS=(";
+  for (std::size_t i = 0; i < tomiro::kSearchGrantCasts.size(); ++i)
+    out << (i ? " " : "") << tomiro::kSearchGrantCasts[i];
+  out << ")\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,9 +137,12 @@ int main(int argc, char** argv) {
   writeShell(shell);
   std::ofstream header(folder + "/places.h");
   writeHeader(header);
+  std::ofstream rules(folder + "/rules.sh");
+  writeRules(rules);
   shell.close();
   header.close();
-  if (!shell || !header) {
+  rules.close();
+  if (!shell || !header || !rules) {
     std::cerr << "tomiro_places: cannot write into " << folder << "\n";
     return 1;
   }

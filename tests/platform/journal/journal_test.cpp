@@ -213,7 +213,8 @@ TEST_P(JournalReplay, GivesTheProgramExactlyWhatItReceived) {
   EXPECT_TRUE(replayed.folderAfter.empty()) << "the replay made " << replayed.folderAfter[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(OwnAndPassedRandomNumbers, JournalReplay, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(OwnAndPassedRandomNumbers, JournalReplay, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Own" : "Passed"); });
 
 TEST(JournalReplay, AProgramThatDoesSomethingElseDepartsAtTheRecordItMissed) {
   const Recorded recorded = record(true);
