@@ -112,15 +112,22 @@ grep -qi wayland "$E2E_WORK/game.log" && fail "the game said something of Waylan
 # Esc brings the farewell box, at its size, on the screen and owned by the main
 # window, which keeps it above (XWayland's own stacking order says nothing of
 # what the compositor shows).
+# The compositor hands the keyboard to the main window when the splash goes,
+# on a loaded machine sometimes after the first key: Esc again every 2 s, as
+# a player would (a second Esc on the box leaves it, as checked below). An X
+# client cannot take the keyboard itself here: the compositor keeps it.
 sleep 0.5
-xdotool key Escape
 box=""
+presses=0
 deadline=$((SECONDS + 20))
 while [ $SECONDS -lt $deadline ] && [ -z "$box" ] && running "$game"; do
+  [ $((presses % 20)) = 0 ] && xdotool key Escape
+  presses=$((presses + 1))
   box=$(window_of ${CLIENT[Form5]}) || box=""
   [ -z "$box" ] && sleep 0.1
 done
 [ -n "$box" ] || fail "Esc brought no farewell box"
+[ $presses -gt 20 ] && log "the farewell box came after more than one Esc"
 record farewell "$box"
 log "farewell box at $(geometry "$box")"
 on_screen "$box" || fail "the farewell box is off the screen: $(geometry "$box")"
