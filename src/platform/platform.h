@@ -426,6 +426,8 @@ class FileSystem {
 
 // ---------------------------------------------------------------- platform
 
+class Door;
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -499,6 +501,10 @@ class Platform {
   // Ends the program with this status once the running handlers unwind.
   virtual void quit(int status) = 0;
   virtual bool closing() const = 0;
+
+  // Where a journal taps the platform (door.h); none on a platform that
+  // cannot be journaled.
+  virtual Door* door() { return nullptr; }
 };
 
 }  // namespace tomiro::platform

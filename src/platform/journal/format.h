@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/delivery.h"
 #include "platform/platform.h"
 
 namespace tomiro::journal {
@@ -251,5 +252,14 @@ class Decoder {
   std::size_t recordBegin_ = 0, recordEnd_ = 0;
   std::size_t checks_ = 0, checkBytes_ = 0;
 };
+
+// The record kind of an event the game receives, and back (nothing for a
+// kind that is no event).
+Kind kindOf(platform::Event::Kind kind);
+std::optional<platform::Event::Kind> eventKindOf(Kind kind);
+
+// Mouse buttons as the journal numbers them.
+std::int64_t buttonCode(platform::MouseButton button);
+std::optional<platform::MouseButton> buttonOf(std::int64_t code);
 
 }  // namespace tomiro::journal

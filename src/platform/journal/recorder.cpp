@@ -5,6 +5,8 @@
 #include <bit>
 #include <chrono>
 
+#include "platform/door.h"
+
 namespace tomiro::journal {
 
 class Recorder::Wait {
@@ -37,6 +39,71 @@ class Recorder::Sound final : public platform::Audio {
   platform::Audio& inner_;
 };
 
+// Every event the game receives is written down before its handler runs.
+class Recorder::Tapping final : public platform::Tap {
+ public:
+  explicit Tapping(Recorder& r) : r_(r) {}
+
+  bool deliver(const std::string& name, const platform::Event& event, platform::Control* control,
+               const std::function<void()>& handler) override {
+    using K = platform::Event::Kind;
+    Record r;
+    r.kind = kindOf(event.kind);
+    switch (event.kind) {
+      case K::MouseDown:
+      case K::MouseUp:
+        r.a = buttonCode(event.button);
+        break;
+      case K::KeyDown:
+      case K::KeyRepeat:
+      case K::KeyUp:
+        r.a = event.key;
+        break;
+      case K::Click:
+        // A toggle has flipped under the game's feet before the click.
+        r.a = control && isToggle(control->kind()) && control->checked() ? 1 : 0;
+        break;
+      case K::TextChanged:
+        // What the player typed, which the game reads later.
+        if (control) {
+          r.a = control->cursorPosition();
+          r.text = control->text();
+        }
+        break;
+      case K::Filter:
+        r.a = event.caret;
+        r.text = event.text;
+        break;
+      default:
+        break;
+    }
+    r_.received(r, name);
+    if (!handler) return true;
+    try {
+      handler();
+    } catch (const platform::Closing&) {
+      throw;
+    } catch (...) {
+      r_.sawError_ = true;
+      throw;
+    }
+    return true;
+  }
+
+  void modal(platform::Window& window, const std::function<void()>& wait) override {
+    (void)window;
+    Wait frame(r_);
+    wait();
+  }
+
+ private:
+  static bool isToggle(platform::ControlKind kind) {
+    return kind == platform::ControlKind::ToggleButton || kind == platform::ControlKind::PictureToggle;
+  }
+
+  Recorder& r_;
+};
+
 Recorder::Recorder(platform::Platform& inner, Options options)
     : inner_(inner),
       options_(std::move(options)),
@@ -61,9 +128,15 @@ Recorder::Recorder(platform::Platform& inner, Options options)
     answer(Kind::Seed, 0, 1);
   }
   if (!options_.folder.empty()) file_.open(options_.folder, options_.keep);
+  if (platform::Door* door = inner_.door()) {
+    tapping_ = std::make_unique<Tapping>(*this);
+    door->setTap(tapping_.get());
+  }
 }
 
-Recorder::~Recorder() = default;
+Recorder::~Recorder() {
+  if (platform::Door* door = inner_.door(); door && door->tap() == tapping_.get()) door->setTap(nullptr);
+}
 
 void Recorder::finish(int status, int signal) {
   if (finished_) return;
@@ -107,19 +180,11 @@ std::uint64_t Recorder::nameOf(const std::string& name) {
   return it->second;
 }
 
-void Recorder::received(Record& r, const std::string& name, const std::function<void()>& deliver) {
+void Recorder::received(Record& r, const std::string& name) {
   r.frame = frames_.empty() ? 0 : frames_.back();
   r.time = clock_();
   r.object = nameOf(name);
   write(r);
-  try {
-    deliver();
-  } catch (const platform::Closing&) {
-    throw;
-  } catch (...) {
-    sawError_ = true;
-    throw;
-  }
 }
 
 void Recorder::fileCall(Record& r, const std::string& path) {
@@ -137,17 +202,7 @@ std::uint64_t Recorder::drawSeed() {
   return raster::mixSeed(a, bits());
 }
 
-// ------------------------------------------------------------------ objects
-
-std::unique_ptr<platform::Window> Recorder::createWindow(const platform::WindowDesign& design,
-                                                         platform::Window* owner) {
-  platform::Window* innerOwner = owner ? &static_cast<JWindow*>(owner)->innerWindow() : nullptr;
-  return std::make_unique<JWindow>(static_cast<Hub&>(*this), inner_.createWindow(design, innerOwner), design.kind);
-}
-
-std::unique_ptr<platform::Timer> Recorder::createTimer(const std::string& name, int intervalMs) {
-  return std::make_unique<JTimer>(static_cast<Hub&>(*this), inner_.createTimer(name, intervalMs), name);
-}
+// ------------------------------------------------------------------ sound
 
 platform::Audio& Recorder::audio() {
   if (!audio_) audio_ = std::make_unique<Sound>(*this, inner_.audio());
@@ -169,11 +224,6 @@ void Recorder::sleep(int ms) {
 void Recorder::messageBox(const std::string& text, const std::string& title, platform::Icon icon) {
   Wait wait(*this);
   inner_.messageBox(text, title, icon);
-}
-
-void Recorder::showModal(JWindow& window) {
-  Wait wait(*this);
-  window.innerWindow().showModal();
 }
 
 // ------------------------------------------------------------------ answers

@@ -1,7 +1,8 @@
 // The journal's writing side: a Platform around the real one (or the
-// simulation) that hands the game wrapped windows, controls, timers, sound
-// and files, and writes down everything the game receives through them,
-// each delivery with the frame it came in (docs/journal.md).
+// simulation). It taps the inner platform's one delivery path and writes
+// down every event the game receives, each with the frame (the wait of the
+// game's) it came in, and the machine's answers (docs/journal.md). The
+// game's windows, controls and timers are the inner platform's own.
 #pragma once
 
 #include <cstdint>
@@ -14,13 +15,12 @@
 #include "platform/journal/file_calls.h"
 #include "platform/journal/format.h"
 #include "platform/journal/journal_file.h"
-#include "platform/journal/objects.h"
 #include "platform/platform.h"
 #include "platform/raster/random.h"
 
 namespace tomiro::journal {
 
-class Recorder final : public platform::Platform, private Hub {
+class Recorder final : public platform::Platform {
  public:
   struct Options {
     std::string gameVersion = "?";
@@ -58,8 +58,12 @@ class Recorder final : public platform::Platform, private Hub {
 
   // ------------------------------------------------------------ Platform
   std::unique_ptr<platform::Window> createWindow(const platform::WindowDesign& design,
-                                                 platform::Window* owner) override;
-  std::unique_ptr<platform::Timer> createTimer(const std::string& name, int intervalMs) override;
+                                                 platform::Window* owner) override {
+    return inner_.createWindow(design, owner);
+  }
+  std::unique_ptr<platform::Timer> createTimer(const std::string& name, int intervalMs) override {
+    return inner_.createTimer(name, intervalMs);
+  }
   std::unique_ptr<platform::Surface> createSurface(platform::Size size) override {
     return inner_.createSurface(size);
   }
@@ -102,20 +106,14 @@ class Recorder final : public platform::Platform, private Hub {
   void holdTimers(bool held) override { inner_.holdTimers(held); }
 
  private:
-  // ------------------------------------------------------------ Hub
-  bool replaying() const override { return false; }
-  void received(Record& record, const std::string& name,
-                const std::function<void()>& deliver) override;
-  void showModal(JWindow& window) override;
-  void quitProgram(int status) override { inner_.quit(status); }
-  void windowMade(JWindow&) override {}
-  void windowGone(JWindow&) override {}
-  void timerMade(JTimer&) override {}
-  void timerGone(JTimer&) override {}
-
   // A wait of the game's: a frame.
   class Wait;
   class Sound;
+  // On the inner platform's delivery path and modal waits.
+  class Tapping;
+
+  // An event the game receives, written down in the frame it comes in.
+  void received(Record& record, const std::string& name);
 
   void write(Record& record);
   void answer(Kind kind, std::int64_t a, std::int64_t b = 0);
@@ -139,6 +137,7 @@ class Recorder final : public platform::Platform, private Hub {
   RecordingFiles files_;
   std::unique_ptr<Sound> audio_;
   raster::UniformRandom random_;
+  std::unique_ptr<Tapping> tapping_;
   bool sawError_ = false;
   bool finished_ = false;
 };

@@ -37,6 +37,7 @@
 #include <unistd.h>
 
 #include "platform/qt/qt_audio.h"
+#include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_internal.h"
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_timer.h"
@@ -94,6 +95,51 @@ std::uint64_t clockSeed() {
       static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
       static_cast<std::uint64_t>(ticks.count()) ^ (static_cast<std::uint64_t>(::getpid()) << 32));
 }
+
+// What a journal asks of the Qt platform beyond the game's interface.
+class QtDoor final : public platform::Door {
+ public:
+  QtDoor(const std::vector<QtWindow*>& windows, const std::vector<QtTimer*>& timers)
+      : windows_(windows), timers_(timers) {}
+
+  platform::Window* window(const std::string& name) override {
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+      if ((*it)->name() == name) return *it;
+    return nullptr;
+  }
+  platform::Timer* timer(const std::string& name) override {
+    for (auto it = timers_.rbegin(); it != timers_.rend(); ++it)
+      if ((*it)->tapName() == name) return *it;
+    return nullptr;
+  }
+  platform::Control* focused(platform::Window& window) override {
+    auto* w = dynamic_cast<QtWindow*>(&window);
+    return w ? w->focusedControl() : nullptr;
+  }
+  void focusFirst(platform::Window& window) override {
+    auto* w = dynamic_cast<QtWindow*>(&window);
+    if (!w) return;
+    if (const QtControl* focused = w->focusedControl(); focused && focused->visible() && focused->enabled())
+      return;
+    if (QtControl* first = w->firstFocusable()) first->setFocus();
+  }
+  platform::InputFilter filter(platform::Control& control) override {
+    auto* c = dynamic_cast<QtControl*>(&control);
+    return c ? c->inputFilter() : nullptr;
+  }
+  void shutInput(bool shut) override { shut_ = shut; }
+  // Whether this input of the player's is kept from the game's windows.
+  bool shutOut(const QEvent& event) const {
+    if (!shut_) return false;
+    const bool key = event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease;
+    return !key || static_cast<const QKeyEvent&>(event).key() != Qt::Key_Escape;
+  }
+
+ private:
+  const std::vector<QtWindow*>& windows_;
+  const std::vector<QtTimer*>& timers_;
+  bool shut_ = false;
+};
 
 class QtPlatformImpl final : public QtPlatform, public Host {
  public:
@@ -438,6 +484,8 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   }
   bool timersHeld() const override { return timersHeld_; }
   QPoint contentOrigin() const override { return main_ ? main_->contentOrigin() : QPoint(); }
+  platform::Door& platformDoor() override { return door_; }
+  platform::Door* door() override { return &door_; }
   void windowModeChanged() override { modeChanged_.start(); }
 
  private:
@@ -599,6 +647,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     auto* widget = static_cast<QWidget*>(watched);
     QtWindow* window = windowOf(widget->window());
     if (window == nullptr) return false;
+    if (door_.shutOut(*event)) return true;
     if (event->type() == QEvent::MouseButtonPress) keys_.mousePressed();
     // A disabled window takes no input, but its controls keep their looks.
     if (!window->enabled()) return true;
@@ -651,6 +700,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   std::unique_ptr<TerminationSignals> signals_;
   std::unique_ptr<QSocketNotifier> requests_;
   int endingSignal_ = 0;
+  QtDoor door_{windows_, timers_};
 };
 
 }  // namespace

@@ -60,6 +60,7 @@ class ControlImpl final : public SimControl {
   void setMaxLength(int length) override;
   int maxLength() const override { return maxLength_; }
   void setInputFilter(platform::InputFilter filter) override { filter_ = std::move(filter); }
+  const platform::InputFilter& inputFilter() const { return filter_; }
   void setCursorPosition(int position) override {
     caret_ = std::clamp(position, 0, static_cast<int>(toU32(text_).size()));
   }

@@ -145,6 +145,8 @@ platform::Timer* SimPlatform::timer(const std::string& name) const {
 
 SimWindow* SimPlatform::activeWindow() const { return impl_->active; }
 
+platform::Door* SimPlatform::door() { return &impl_->door; }
+
 int SimPlatform::modalCount(const std::string& window) const {
   auto it = impl_->modalCounts.find(window);
   return it == impl_->modalCounts.end() ? 0 : it->second;

@@ -340,6 +340,7 @@ class SimPlatform : public platform::Platform {
   std::optional<std::string> setting(const std::string& key) override;
   void keepSetting(const std::string& key, const std::string& value) override;
   void holdTimers(bool held) override;
+  platform::Door* door() override;
 
   struct Impl;
 
