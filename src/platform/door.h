@@ -12,6 +12,14 @@
 
 namespace tomiro::platform {
 
+// The controls a press gives the focus to, on both platforms; the same
+// take it when a window is activated with nothing focused.
+constexpr bool takesClickFocus(ControlKind kind) {
+  return kind == ControlKind::Button || kind == ControlKind::ToggleButton ||
+         kind == ControlKind::PictureToggle || kind == ControlKind::TextBox ||
+         kind == ControlKind::TextArea;
+}
+
 class Tap {
  public:
   virtual ~Tap() = default;

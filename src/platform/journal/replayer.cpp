@@ -21,13 +21,6 @@ constexpr const char* kDataFolder = "/replayed/data/tomiro/";
 
 bool fitsInt(std::int64_t v) { return v >= INT_MIN && v <= INT_MAX; }
 
-bool takesClickFocus(platform::ControlKind kind) {
-  using platform::ControlKind;
-  return kind == ControlKind::Button || kind == ControlKind::ToggleButton ||
-         kind == ControlKind::PictureToggle || kind == ControlKind::TextBox ||
-         kind == ControlKind::TextArea;
-}
-
 }  // namespace
 
 // A frame of the game's that the replay serves; closed on every way out.
@@ -411,7 +404,7 @@ void Replayer::deliverTo(platform::Control& control, const Record& r, const std:
     case Kind::MouseDown:
       // A press focuses what a click focuses, on both platforms: the game
       // asks for the focus, and the keys that follow go there.
-      if (takesClickFocus(control.kind())) control.setFocus();
+      if (platform::takesClickFocus(control.kind())) control.setFocus();
       break;
     case Kind::Click:
       if (control.kind() == ControlKind::ToggleButton || control.kind() == ControlKind::PictureToggle)

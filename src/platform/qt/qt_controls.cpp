@@ -373,13 +373,6 @@ platform::InputFilter QtControl::inputFilter() const {
   return validator ? validator->filter : nullptr;
 }
 
-bool QtControl::takesClickFocus() const {
-  using platform::ControlKind;
-  return kind_ == ControlKind::Button || kind_ == ControlKind::ToggleButton ||
-         kind_ == ControlKind::PictureToggle || kind_ == ControlKind::TextBox ||
-         kind_ == ControlKind::TextArea;
-}
-
 void QtControl::setInputFilter(platform::InputFilter filter) {
   auto* e = as<QLineEdit>(widget_);
   if (e == nullptr) return;

@@ -45,8 +45,6 @@ class QtControl final : public QObject, public platform::Control {
   void setTapName(std::string name);
   // The game's input filter of a text box.
   platform::InputFilter inputFilter() const;
-  // Whether a press gives it the focus.
-  bool takesClickFocus() const;
 
   void setGeometry(platform::Rect rect) override;
   platform::Rect geometry() const override;

@@ -411,7 +411,7 @@ QtControl* QtWindow::focusedControl() const {
 
 QtControl* QtWindow::firstFocusable() const {
   for (const auto& c : controls_)
-    if (c->takesClickFocus() && c->visible() && c->enabled()) return c.get();
+    if (platform::takesClickFocus(c->kind()) && c->visible() && c->enabled()) return c.get();
   return nullptr;
 }
 

@@ -91,11 +91,7 @@ class ControlImpl final : public SimControl {
       if (c == other) return true;
     return false;
   }
-  bool takesClickFocus() const {
-    return kind_ == ControlKind::Button || kind_ == ControlKind::ToggleButton ||
-           kind_ == ControlKind::PictureToggle || kind_ == ControlKind::TextBox ||
-           kind_ == ControlKind::TextArea;
-  }
+  bool takesClickFocus() const { return platform::takesClickFocus(kind_); }
   bool isPushKind() const {
     return kind_ == ControlKind::Button || kind_ == ControlKind::ToggleButton ||
            kind_ == ControlKind::PictureToggle;
