@@ -200,6 +200,8 @@ void SimPlatform::answer(platform::Question& question) {
 
 const std::string& SimPlatform::lockPath() const { return impl_->lockPath; }
 
+void SimPlatform::changeScreen(platform::Size screen) { impl_->opts.screen = screen; }
+
 void SimPlatform::messageBox(const std::string& text, const std::string& title, Icon icon) {
   impl_->runMessageBox(text, title, icon);
 }

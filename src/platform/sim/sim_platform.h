@@ -280,6 +280,8 @@ class SimPlatform : public platform::Platform {
   std::optional<int> exitStatus() const;
   // The lock file the game asked for at its start; empty before.
   const std::string& lockPath() const;
+  // The screen's size from now on, as after the player changed it.
+  void changeScreen(platform::Size screen);
   // The signal that ended the program (terminate()); 0 otherwise.
   int endingSignal() const;
 

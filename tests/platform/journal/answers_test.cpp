@@ -3,6 +3,7 @@
 // and a game that asks otherwise than the journal holds departs there.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -22,9 +23,12 @@ using namespace platform;
 
 using Questions = std::vector<Question>;
 
-// Asks each question in turn, then ends.
-void ask(Platform& p, Questions& questions) {
-  for (Question& q : questions) p.answer(q);
+// Asks each question in turn, then ends; `before` comes before each.
+void ask(Platform& p, Questions& questions, const std::function<void(std::size_t)>& before = {}) {
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    if (before) before(i);
+    p.answer(questions[i]);
+  }
   p.quit(0);
 }
 
@@ -33,7 +37,9 @@ struct Recorded {
   std::string journal;
 };
 
-Recorded record(sim::SimPlatform::Options machine, Questions questions) {
+// `change` changes the machine before each question.
+Recorded record(sim::SimPlatform::Options machine, Questions questions,
+                const std::function<void(sim::SimPlatform&, std::size_t)>& change = {}) {
   testing::TempDir dir;
   machine.folder = dir.path();
   sim::SimPlatform sim(testing::suiteOptions(machine));
@@ -44,7 +50,11 @@ Recorded record(sim::SimPlatform::Options machine, Questions questions) {
   std::string path;
   {
     Recorder recorder(sim, o);
-    sim.start([&] { ask(recorder, questions); });
+    sim.start([&] {
+      ask(recorder, questions, [&](std::size_t i) {
+        if (change) change(sim, i);
+      });
+    });
     EXPECT_TRUE(sim.runScript(1000));
     recorder.finish(0);
     path = recorder.path();
@@ -165,6 +175,34 @@ TEST(JournalAnswers, EveryQuestionIsRecordedAsBeforeAndReplayedAsTheMachineAnswe
       SCOPED_TRACE("question " + std::to_string(i));
       expectReplayedAs(recorded.answered[i], replayed.answered[i]);
     }
+  }
+}
+
+// Again stands for the last answer only while the machine gives it.
+TEST(JournalAnswers, AnAnswerThatChangedIsWrittenAnew) {
+  const struct {
+    platform::Size changed;
+    Record second;
+  } cases[] = {
+      {{1024, 600}, answerOf(Kind::Screen, 1024, 600)},
+      {{800, 768}, answerOf(Kind::Screen, 800, 768)},
+      {{1024, 768}, answerOf(Kind::Again, 0)},
+  };
+  const Questions asked(3, Asked<ScreenSize>{});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(shown(c.second));
+    const Recorded recorded = record({}, asked, [&](sim::SimPlatform& sim, std::size_t i) {
+      if (i == 1) sim.changeScreen(c.changed);
+    });
+    const std::vector<Record> records = answerRecords(recorded.journal);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(shown(records[0]), shown(answerOf(Kind::Screen, 1024, 768)));
+    EXPECT_EQ(shown(records[1]), shown(c.second));
+    EXPECT_EQ(shown(records[2]), shown(answerOf(Kind::Again, 0)));
+    const Replayed replayed = replay(recorded.journal, asked);
+    EXPECT_EQ(replayed.outcome.status, 0) << replayed.outcome.message;
+    EXPECT_EQ(std::get<Asked<ScreenSize>>(replayed.answered[1]).answer, c.changed);
+    EXPECT_EQ(std::get<Asked<ScreenSize>>(replayed.answered[2]).answer, c.changed);
   }
 }
 
