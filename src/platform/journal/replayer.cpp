@@ -45,8 +45,8 @@ class Replayer::Sound final : public platform::Audio {
   Sound(Replayer& r, platform::Audio& inner) : r_(r), inner_(inner) {}
   bool prepare(int slot, const platform::Bytes& wave) override {
     (void)inner_.prepare(slot, wave);
-    const auto a = r_.nextAnswer(Kind::SoundPrepared, "whether sound " + std::to_string(slot) +
-                                                      " could be prepared");
+    const auto a = r_.nextAnswer(Kind::SoundPrepared,
+                                 "whether sound " + std::to_string(slot) + " could be prepared");
     if (a && a->a != slot) r_.departure("sound " + std::to_string(slot) + " is prepared");
     return a && a->a == slot && a->b != 0;
   }
