@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <variant>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -1091,6 +1092,64 @@ TEST_F(Contract, TheDoorFindsTheGamesObjectsByTheirNames) {
     door.focusFirst(second);
     EXPECT_EQ(door.focused(second), &box);
   });
+}
+
+// ------------------------------------------------------------------ answers
+// What the machine answers differs from one to another; what the game
+// relies on of every answer does not.
+
+class Answers : public Files {};
+
+// Each question's rule is a case of one visit: a question without a rule
+// here does not compile.
+TEST_F(Answers, EveryQuestionIsAnsweredWithinWhatTheGameTakes) {
+  using namespace platform;
+  using platform::Asked;  // not the pump test's
+  std::vector<Question> questions = {
+      Asked<ScreenSize>{},
+      Asked<ScreenDpi>{},
+      Asked<ColorDepth>{},
+      Asked<SingleInstance>{{path("tomiro.lock")}},
+      Asked<ProgramFolder>{},
+      Asked<DataFolder>{},
+      Asked<Setting>{{"contract.never-kept"}},
+  };
+  std::vector<bool> asked(std::variant_size_v<Question>);
+  for (Question& q : questions) {
+    P().answer(q);
+    asked[q.index()] = true;
+    const auto folder = [](const std::string& f) { return !f.empty() && f.back() == '/'; };
+    std::visit(
+        Overloaded{
+            [](const Asked<ScreenSize>& a) {
+              EXPECT_GT(a.answer.w, 0);
+              EXPECT_GT(a.answer.h, 0);
+            },
+            [](const Asked<ScreenDpi>& a) { EXPECT_GT(a.answer, 0); },
+            [](const Asked<ColorDepth>& a) {
+              EXPECT_GE(a.answer, 1);
+              EXPECT_LE(a.answer, 64);
+            },
+            // The first copy of a run takes its lock.
+            [](const Asked<SingleInstance>& a) { EXPECT_TRUE(a.answer) << a.question.lockPath; },
+            [&](const Asked<ProgramFolder>& a) {
+              EXPECT_TRUE(folder(a.answer)) << a.answer;
+              EXPECT_TRUE(std::filesystem::is_directory(a.answer)) << a.answer;
+            },
+            [&](const Asked<DataFolder>& a) {
+              EXPECT_TRUE(folder(a.answer)) << a.answer;
+              EXPECT_TRUE(a.answer.ends_with("/tomiro/")) << a.answer;
+            },
+            [](const Asked<Setting>& a) { EXPECT_FALSE(a.answer.has_value()) << *a.answer; },
+        },
+        q);
+  }
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), false), 0) << "a question asked nowhere above";
+  // Asked again within the run, the lock is still this copy's; the typed
+  // call gives what answer() gives.
+  EXPECT_TRUE(P().ask(SingleInstance{path("tomiro.lock")}));
+  EXPECT_EQ(P().ask(ScreenSize{}), std::get<Asked<ScreenSize>>(questions[0]).answer);
+  EXPECT_EQ(P().ask(ProgramFolder{}), std::get<Asked<ProgramFolder>>(questions[4]).answer);
 }
 
 }  // namespace

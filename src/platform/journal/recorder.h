@@ -80,15 +80,10 @@ class Recorder final : public platform::Platform {
   }
   void pumpEvents() override;
   void sleep(int ms) override;
-  platform::Size screenSize() override;
-  int screenDpi() override;
-  int colorDepth() override;
-  bool acquireSingleInstance(const std::string& lockPath) override;
   void messageBox(const std::string& text, const std::string& title, platform::Icon icon) override;
   platform::Audio& audio() override;
   platform::FileSystem& files() override { return files_; }
-  std::string programFolder() override;
-  std::string userDataFolder() override;
+  void answer(platform::Question& question) override;
   std::string fromCodePage932(const platform::Bytes& bytes) override {
     return inner_.fromCodePage932(bytes);
   }
@@ -99,7 +94,6 @@ class Recorder final : public platform::Platform {
   void reseedFromClock() override;
   void quit(int status) override { inner_.quit(status); }
   bool closing() const override { return inner_.closing(); }
-  std::optional<std::string> setting(const std::string& key) override;
   void keepSetting(const std::string& key, const std::string& value) override {
     inner_.keepSetting(key, value);
   }
@@ -116,9 +110,7 @@ class Recorder final : public platform::Platform {
   void received(Record& record, const std::string& name);
 
   void write(Record& record);
-  void answer(Kind kind, std::int64_t a, std::int64_t b = 0);
-  // The screen's answers, asked for at every window made: Again when unchanged.
-  void screenAnswer(Kind kind, std::int64_t a, std::int64_t b = 0);
+  void writeAnswer(Kind kind, std::int64_t a, std::int64_t b = 0);
   std::uint64_t nameOf(const std::string& name);
   void fileCall(Record& record, const std::string& path);
   std::uint64_t drawSeed();
@@ -132,7 +124,8 @@ class Recorder final : public platform::Platform {
   std::vector<std::uint64_t> frames_;  // the open waits, innermost last
   std::uint64_t counter_ = 0;
   std::unordered_map<std::string, std::uint64_t> names_;
-  std::unordered_map<int, std::pair<std::int64_t, std::int64_t>> lastScreen_;
+  // The last answer of each kind that goes as Again when unchanged.
+  std::unordered_map<int, Record> lastAnswers_;
   PathKeys keys_;
   RecordingFiles files_;
   std::unique_ptr<Sound> audio_;

@@ -8,16 +8,14 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <variant>
 
 #include "platform/door.h"
+#include "platform/journal/answers.h"
 
 namespace tomiro::journal {
 
 namespace {
-
-// The folders the game is told about; nothing is ever made in them.
-constexpr const char* kProgramFolder = "/replayed/program/";
-constexpr const char* kDataFolder = "/replayed/data/tomiro/";
 
 bool fitsInt(std::int64_t v) { return v >= INT_MIN && v <= INT_MAX; }
 
@@ -42,8 +40,8 @@ class Replayer::Sound final : public platform::Audio {
   Sound(Replayer& r, platform::Audio& inner) : r_(r), inner_(inner) {}
   bool prepare(int slot, const platform::Bytes& wave) override {
     (void)inner_.prepare(slot, wave);
-    const auto a = r_.answer(Kind::SoundPrepared, "whether sound " + std::to_string(slot) +
-                                                      " could be prepared");
+    const auto a = r_.nextAnswer(Kind::SoundPrepared,
+                                 "whether sound " + std::to_string(slot) + " could be prepared");
     if (a && a->a != slot) r_.departure("sound " + std::to_string(slot) + " is prepared");
     return a && a->a == slot && a->b != 0;
   }
@@ -493,7 +491,7 @@ std::int64_t watchWait(std::int64_t dueMs, std::int64_t elapsedMs, std::int64_t&
   return kLongestPauseMs;
 }
 
-std::optional<Record> Replayer::answer(Kind kind, const std::string& asked) {
+std::optional<Record> Replayer::nextAnswer(Kind kind, const std::string& asked) {
   if (stopped_) return std::nullopt;
   const Record* r = peek();
   if (r && r->kind == kind) return take();
@@ -501,18 +499,18 @@ std::optional<Record> Replayer::answer(Kind kind, const std::string& asked) {
   return std::nullopt;
 }
 
-std::optional<Record> Replayer::screenAnswer(Kind kind, const std::string& asked) {
+std::optional<Record> Replayer::repeatedAnswer(Kind kind, const std::string& asked) {
   if (stopped_) return std::nullopt;
   const Record* r = peek();
   if (r && r->kind == Kind::Again) {
     take();
-    auto it = lastScreen_.find(static_cast<int>(kind));
-    if (it != lastScreen_.end()) return it->second;
+    auto it = lastAnswers_.find(static_cast<int>(kind));
+    if (it != lastAnswers_.end()) return it->second;
     damaged("the same " + asked + " as before, which was never given");
     return std::nullopt;
   }
-  std::optional<Record> a = answer(kind, asked);
-  if (a) lastScreen_[static_cast<int>(kind)] = *a;
+  std::optional<Record> a = nextAnswer(kind, asked);
+  if (a) lastAnswers_[static_cast<int>(kind)] = *a;
   return a;
 }
 
@@ -637,54 +635,31 @@ platform::Audio& Replayer::audio() {
 
 // ------------------------------------------------------------------ answers
 
-platform::Size Replayer::screenSize() {
-  const auto a = screenAnswer(Kind::Screen, "the screen's size");
-  if (!a) return {0, 0};
-  if (a->a < 0 || a->a > 100000 || a->b < 0 || a->b > 100000)
-    damaged("a screen of " + std::to_string(a->a) + "×" + std::to_string(a->b));
-  if (stopped_) return {0, 0};
-  return {static_cast<int>(a->a), static_cast<int>(a->b)};
+template <class Q>
+typename Q::Answer Replayer::replayed(const Q& question) {
+  using Answer = typename Q::Answer;
+  const AnswerRow<Q>& row = answerRow<Q>();
+  const std::string argument = argumentOf(question, keys_);
+  const std::string asked = row.argument ? row.asked + (" " + argument) : row.asked;
+  const auto a = row.again ? repeatedAnswer(row.kind, asked) : nextAnswer(row.kind, asked);
+  if (a && row.tag >= 0 && a->a != row.tag)
+    departure("the game asks for " + asked, &*a);
+  else if (a && row.argument && a->text != argument)
+    departure("the game asks for " + asked + " instead of " + a->text, &*a);
+  else if (a && !Codec<Answer>::fits(*a, row.range))
+    damaged(row.damage + (" " + Codec<Answer>::shown(*a)) + row.unit);
+  Answer answer = stopped_ || !a ? row.stopped : Codec<Answer>::get(*a, row.replayed);
+  if (row.settle) row.settle(keys_, answer);
+  return answer;
 }
 
-int Replayer::screenDpi() {
-  const auto a = screenAnswer(Kind::Dpi, "the screen's density");
-  if (a && (a->a < 1 || a->a > 10000)) damaged("a density of " + std::to_string(a->a) + " dpi");
-  return stopped_ ? 96 : static_cast<int>(a->a);
-}
-
-int Replayer::colorDepth() {
-  const auto a = screenAnswer(Kind::Depth, "the colour depth");
-  if (a && (a->a < 0 || a->a > 64)) damaged("a colour depth of " + std::to_string(a->a));
-  return stopped_ ? 32 : static_cast<int>(a->a);
-}
-
-bool Replayer::acquireSingleInstance(const std::string& lockPath) {
-  const std::string key = keys_.key(lockPath);
-  const auto a = answer(Kind::SingleInstance, "the single-instance check");
-  if (a && a->text != key)
-    departure("the game asks for the lock " + key + " instead of " + a->text, &*a);
-  return !stopped_ && a && a->a != 0;
-}
-
-std::string Replayer::programFolder() {
-  const auto a = answer(Kind::Folder, "the program's folder");
-  if (a && a->a != 0) departure("the game asks for the program's folder");
-  const std::string folder = a && a->b ? kProgramFolder : "";
-  keys_.setProgramFolder(folder);
-  return folder;
-}
-
-std::string Replayer::userDataFolder() {
-  const auto a = answer(Kind::Folder, "the player's data folder");
-  if (a && a->a != 1) departure("the game asks for the player's data folder");
-  const std::string folder = a && a->b ? kDataFolder : "";
-  keys_.setDataFolder(folder);
-  return folder;
+void Replayer::answer(platform::Question& question) {
+  std::visit([this](auto& asked) { asked.answer = replayed(asked.question); }, question);
 }
 
 double Replayer::random() {
   if (!passedRandom_) return random_.next();
-  const auto a = answer(Kind::Random, "a random number");
+  const auto a = nextAnswer(Kind::Random, "a random number");
   if (!a) return 0.5;
   const double v = std::bit_cast<double>(a->a);
   if (!(v >= 0.0 && v < 1.0)) {
@@ -695,21 +670,10 @@ double Replayer::random() {
 }
 
 void Replayer::reseedFromClock() {
-  const auto a = answer(Kind::Seed, "a seed from the clock");
+  const auto a = nextAnswer(Kind::Seed, "a seed from the clock");
   if (!a) return;
   passedRandom_ = a->b != 0;
   random_.seed(static_cast<std::uint64_t>(a->a));
-}
-
-std::optional<std::string> Replayer::setting(const std::string& key) {
-  const auto a = answer(Kind::Setting, "the setting " + key);
-  if (!a) return std::nullopt;
-  if (a->text != key) {
-    departure("the game asks for the setting " + key + ", not " + a->text);
-    return std::nullopt;
-  }
-  if (a->a == 0) return std::nullopt;
-  return a->data;
 }
 
 void Replayer::quit(int status) {

@@ -82,15 +82,10 @@ class Replayer final : public platform::Platform {
   }
   void pumpEvents() override;
   void sleep(int ms) override;
-  platform::Size screenSize() override;
-  int screenDpi() override;
-  int colorDepth() override;
-  bool acquireSingleInstance(const std::string& lockPath) override;
   void messageBox(const std::string& text, const std::string& title, platform::Icon icon) override;
   platform::Audio& audio() override;
   platform::FileSystem& files() override { return files_; }
-  std::string programFolder() override;
-  std::string userDataFolder() override;
+  void answer(platform::Question& question) override;
   std::string fromCodePage932(const platform::Bytes& bytes) override {
     return inner_.fromCodePage932(bytes);
   }
@@ -101,7 +96,6 @@ class Replayer final : public platform::Platform {
   void reseedFromClock() override;
   void quit(int status) override;
   bool closing() const override { return inner_.closing(); }
-  std::optional<std::string> setting(const std::string& key) override;
   // Nothing is written in a replay.
   void keepSetting(const std::string&, const std::string&) override {}
   // A replayed timer ticks only when the journal says: nothing to hold.
@@ -158,9 +152,12 @@ class Replayer final : public platform::Platform {
   void blocked();
   void ended();
   // The machine's answer the game asks for next; nothing once stopped.
-  std::optional<Record> answer(Kind kind, const std::string& asked);
-  // The screen's answers: Again stands for the last one of the kind.
-  std::optional<Record> screenAnswer(Kind kind, const std::string& asked);
+  std::optional<Record> nextAnswer(Kind kind, const std::string& asked);
+  // Of a kind whose unchanged answer goes as Again: the last one of the kind.
+  std::optional<Record> repeatedAnswer(Kind kind, const std::string& asked);
+  // A question of the platform's, answered by its row of kAnswers.
+  template <class Q>
+  typename Q::Answer replayed(const Q& question);
 
   void stop(int status, std::string message);
   // The game did otherwise than the record `about` (the next one if none).
@@ -187,7 +184,7 @@ class Replayer final : public platform::Platform {
   // Why the records cannot be read on (a Name out of the recorder's order).
   std::string readDamage_;
   bool lastWasName_ = false;
-  std::unordered_map<int, Record> lastScreen_;
+  std::unordered_map<int, Record> lastAnswers_;
 
   std::vector<Frame> frames_;
   std::optional<Press> mainLoopPress_;

@@ -282,24 +282,40 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     std::this_thread::sleep_until(until);
   }
 
-  platform::Size screenSize() override {
+  void answer(platform::Question& question) override {
+    using namespace platform;
+    std::visit(Overloaded{
+                   [&](Asked<ScreenSize>& a) { a.answer = screenSize(); },
+                   [&](Asked<ScreenDpi>& a) { a.answer = screenDpi(); },
+                   [&](Asked<ColorDepth>& a) { a.answer = colorDepth(); },
+                   [&](Asked<SingleInstance>& a) {
+                     a.answer = acquireSingleInstance(a.question.lockPath);
+                   },
+                   [&](Asked<ProgramFolder>& a) { a.answer = programFolder(); },
+                   [&](Asked<DataFolder>& a) { a.answer = userDataFolder(); },
+                   [&](Asked<Setting>& a) { a.answer = setting(a.question.key); },
+               },
+               question);
+  }
+
+  platform::Size screenSize() {
     const QRect r = screenArea();
     return {r.width(), r.height()};
   }
 
-  int screenDpi() override {
+  int screenDpi() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? static_cast<int>(std::lround(screen->logicalDotsPerInch())) : 96;
   }
 
-  int colorDepth() override {
+  int colorDepth() {
     QScreen* screen = nullptr;
     if (main_ != nullptr && main_->widget() != nullptr) screen = main_->widget()->screen();
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->depth() : 32;
   }
 
-  bool acquireSingleInstance(const std::string& lockPath) override {
+  bool acquireSingleInstance(const std::string& lockPath) {
     if (lock_) return true;
     // Beside the ranking first: whatever the environment, one copy a ranking.
     // A folder without write bits counts as read-only even for root, as for
@@ -373,11 +389,11 @@ class QtPlatformImpl final : public QtPlatform, public Host {
 
   platform::FileSystem& files() override { return files_; }
 
-  std::string programFolder() override {
+  std::string programFolder() {
     return utf8(QCoreApplication::applicationDirPath()) + "/";
   }
 
-  std::string userDataFolder() override {
+  std::string userDataFolder() {
     // Not AppDataLocation: that one would move if an organisation name were set.
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     // A relative XDG_DATA_HOME is to be ignored; Qt 6.4 passes it on.
@@ -405,7 +421,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
 
   bool closing() const override { return closing_; }
 
-  std::optional<std::string> setting(const std::string& key) override {
+  std::optional<std::string> setting(const std::string& key) {
     QSettings* s = settings();
     if (s == nullptr) return std::nullopt;
     const QVariant value = s->value(qs(key));

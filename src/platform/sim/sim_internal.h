@@ -124,6 +124,9 @@ struct SimPlatform::Impl {
   std::string ownFolder;
   std::string dataFolder;  // ends in '/'; made on first use unless given
   std::string ownDataRoot;
+  // The data folder, made on the first question.
+  const std::string& madeDataFolder();
+  std::optional<std::string> setting(const std::string& key) const;
   std::shared_ptr<PictureCache> pictures;
 
   std::int64_t now = 0;

@@ -95,19 +95,19 @@ struct Program {
     main->onKeyDown = [this](int key) {
       trace.push_back("key " + std::to_string(key));
       if (key == platform::kKeyEscape) {
-        const bool taken = p.acquireSingleInstance(p.programFolder() + changes.lock);
+        const bool taken = p.ask(platform::SingleInstance{p.ask(platform::ProgramFolder{}) + changes.lock});
         trace.push_back(std::string("lock ") + (taken ? "taken" : "held"));
         trace.push_back("now " + std::to_string(p.files().now()));
-        save(p.programFolder() + "y.dat");
+        save(p.ask(platform::ProgramFolder{}) + "y.dat");
         p.quit(0);
       }
     };
     main->onKeyRepeat = [this](int key) { trace.push_back("repeat " + std::to_string(key)); };
     main->onKeyUp = [this](int key) { trace.push_back("up " + std::to_string(key)); };
     main->show();
-    const platform::Size s = p.screenSize();
+    const platform::Size s = p.ask(platform::ScreenSize{});
     trace.push_back("screen " + std::to_string(s.w) + "x" + std::to_string(s.h));
-    const auto x = p.files().load(p.programFolder() + "x.dat", 100);
+    const auto x = p.files().load(p.ask(platform::ProgramFolder{}) + "x.dat", 100);
     trace.push_back(std::string("x.dat ") + (x && x.value() ? "is there" : "is not"));
     p.reseedFromClock();
     box->setText("abc");  // its change comes at the pump, unfiltered (the filter is the player's)
@@ -188,7 +188,7 @@ Replayed replay(const std::string& journal, Changes changes = {}, std::string ve
     Program program(replayer, out.trace, changes);
     out.outcome = replayer.run([&] { program.start(); });
   }
-  for (const auto& e : std::filesystem::directory_iterator(sim.programFolder()))
+  for (const auto& e : std::filesystem::directory_iterator(sim.ask(platform::ProgramFolder{})))
     out.folderAfter.push_back(e.path().filename().string());
   return out;
 }
