@@ -36,6 +36,9 @@ struct AnswerRow {
   bool again = false;
   // Tells apart the questions that share a kind, in a (-1: none share it).
   std::int64_t tag = -1;
+  // Kind::Answer: the question's own code, in the record's object; never
+  // reused. A new question needs no kind of its own.
+  std::uint64_t code = 0;
   // The question's argument, in the record's text, by its path's key when
   // `keyed` (the journal holds no path of the machine). A replay whose game
   // asks with another argument departs there.
@@ -91,14 +94,23 @@ inline const auto kAnswers = std::tuple{
         .tag = 1,
         .replayed = "/replayed/data/tomiro/",
         .settle = [](PathKeys& keys, const std::string& f) { keys.setDataFolder(f); }},
-    AnswerRow<platform::Setting>{.kind = Kind::Setting,  // a: 1 has a value, data: the value
+    AnswerRow<platform::Setting>{.kind = Kind::Answer,  // a: 1 has a value, data: the value
                                  .asked = "the setting",
+                                 .code = 1,
                                  .argument = &platform::Setting::key},
 };
 
 template <class Q>
 const AnswerRow<Q>& answerRow() {
   return std::get<AnswerRow<Q>>(kAnswers);
+}
+
+// Where the last answer of a question is kept for Again: by its kind, and
+// by its code among the Answer records.
+template <class Q>
+std::uint64_t againSlot() {
+  const AnswerRow<Q>& row = answerRow<Q>();
+  return static_cast<std::uint64_t>(row.kind) | (row.code << 8);
 }
 
 // An answer of each type in a record's fields (`put`) and back (`get`);
@@ -175,6 +187,7 @@ Record answerRecord(const platform::Asked<Q>& asked, const PathKeys& keys) {
   const AnswerRow<Q>& row = answerRow<Q>();
   Record r;
   r.kind = row.kind;
+  if (row.kind == Kind::Answer) r.object = row.code;
   Codec<typename Q::Answer>::put(asked.answer, r);
   if (row.tag >= 0) r.a = row.tag;
   r.text = argumentOf(asked.question, keys);

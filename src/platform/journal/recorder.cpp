@@ -232,7 +232,7 @@ void Recorder::answer(platform::Question& question) {
         if (row.settle) row.settle(keys_, asked.answer);
         Record r = answerRecord(asked, keys_);
         if (row.again) {
-          auto [last, fresh] = lastAnswers_.try_emplace(static_cast<int>(r.kind), r);
+          auto [last, fresh] = lastAnswers_.try_emplace(againSlot<Q>(), r);
           if (!fresh && last->second.a == r.a && last->second.b == r.b &&
               last->second.text == r.text && last->second.data == r.data)
             return writeAnswer(Kind::Again, 0);

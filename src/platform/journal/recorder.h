@@ -125,7 +125,7 @@ class Recorder final : public platform::Platform {
   std::uint64_t counter_ = 0;
   std::unordered_map<std::string, std::uint64_t> names_;
   // The last answer of each kind that goes as Again when unchanged.
-  std::unordered_map<int, Record> lastAnswers_;
+  std::unordered_map<std::uint64_t, Record> lastAnswers_;
   PathKeys keys_;
   RecordingFiles files_;
   std::unique_ptr<Sound> audio_;

@@ -190,7 +190,9 @@ const std::string* Replayer::nameOf(std::uint64_t object) const {
 std::string Replayer::describe(const Record& r) const {
   std::string s = kindName(r.kind);
   const KindInfo* info = kindInfo(static_cast<std::uint8_t>(r.kind));
-  if (info && (info->fields & kObject)) {
+  if (r.kind == Kind::Answer) {
+    s += " to question " + std::to_string(r.object);
+  } else if (info && (info->fields & kObject)) {
     const std::string* name = nameOf(r.object);
     s += " " + (name ? *name : "#" + std::to_string(r.object));
   }
@@ -499,18 +501,18 @@ std::optional<Record> Replayer::nextAnswer(Kind kind, const std::string& asked) 
   return std::nullopt;
 }
 
-std::optional<Record> Replayer::repeatedAnswer(Kind kind, const std::string& asked) {
+std::optional<Record> Replayer::repeatedAnswer(Kind kind, std::uint64_t slot, const std::string& asked) {
   if (stopped_) return std::nullopt;
   const Record* r = peek();
   if (r && r->kind == Kind::Again) {
     take();
-    auto it = lastAnswers_.find(static_cast<int>(kind));
+    auto it = lastAnswers_.find(slot);
     if (it != lastAnswers_.end()) return it->second;
     damaged("the same " + asked + " as before, which was never given");
     return std::nullopt;
   }
   std::optional<Record> a = nextAnswer(kind, asked);
-  if (a) lastAnswers_[static_cast<int>(kind)] = *a;
+  if (a) lastAnswers_[slot] = *a;
   return a;
 }
 
@@ -641,8 +643,10 @@ typename Q::Answer Replayer::replayed(const Q& question) {
   const AnswerRow<Q>& row = answerRow<Q>();
   const std::string argument = argumentOf(question, keys_);
   const std::string asked = row.argument ? row.asked + (" " + argument) : row.asked;
-  const auto a = row.again ? repeatedAnswer(row.kind, asked) : nextAnswer(row.kind, asked);
-  if (a && row.tag >= 0 && a->a != row.tag)
+  const auto a = row.again ? repeatedAnswer(row.kind, againSlot<Q>(), asked) : nextAnswer(row.kind, asked);
+  if (a && row.kind == Kind::Answer && a->object != row.code)
+    departure("the game asks for " + asked, &*a);
+  else if (a && row.tag >= 0 && a->a != row.tag)
     departure("the game asks for " + asked, &*a);
   else if (a && row.argument && a->text != argument)
     departure("the game asks for " + asked + " instead of " + a->text, &*a);

@@ -154,7 +154,7 @@ class Replayer final : public platform::Platform {
   // The machine's answer the game asks for next; nothing once stopped.
   std::optional<Record> nextAnswer(Kind kind, const std::string& asked);
   // Of a kind whose unchanged answer goes as Again: the last one of the kind.
-  std::optional<Record> repeatedAnswer(Kind kind, const std::string& asked);
+  std::optional<Record> repeatedAnswer(Kind kind, std::uint64_t slot, const std::string& asked);
   // A question of the platform's, answered by its row of kAnswers.
   template <class Q>
   typename Q::Answer replayed(const Q& question);
@@ -184,7 +184,7 @@ class Replayer final : public platform::Platform {
   // Why the records cannot be read on (a Name out of the recorder's order).
   std::string readDamage_;
   bool lastWasName_ = false;
-  std::unordered_map<int, Record> lastAnswers_;
+  std::unordered_map<std::uint64_t, Record> lastAnswers_;
 
   std::vector<Frame> frames_;
   std::optional<Press> mainLoopPress_;

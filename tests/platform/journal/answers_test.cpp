@@ -88,10 +88,14 @@ std::vector<Record> answerRecords(const std::string& journal) {
   return out;
 }
 
+// The setting's question has no kind of its own: it is Answer number 1.
+constexpr std::uint64_t kSettingCode = 1;
+
 Record answerOf(Kind kind, std::int64_t a, std::int64_t b = 0, std::string text = {},
                 std::string data = {}) {
   Record r;
   r.kind = kind;
+  if (kind == Kind::Answer) r.object = kSettingCode;
   r.a = a;
   r.b = b;
   r.text = std::move(text);
@@ -100,7 +104,7 @@ Record answerOf(Kind kind, std::int64_t a, std::int64_t b = 0, std::string text 
 }
 
 std::string shown(const Record& r) {
-  return std::string(kindName(r.kind)) + " a=" + std::to_string(r.a) + " b=" +
+  return std::string(kindName(r.kind)) + " #" + std::to_string(r.object) + " a=" + std::to_string(r.a) + " b=" +
          std::to_string(r.b) + " text=" + r.text + " data=" + r.data;
 }
 
@@ -146,7 +150,7 @@ TEST(JournalAnswers, EveryQuestionIsRecordedAsBeforeAndReplayedAsTheMachineAnswe
         answerOf(Kind::Again, 0), answerOf(Kind::Again, 0), answerOf(Kind::Again, 0),
         answerOf(Kind::Folder, 0, 1), answerOf(Kind::Folder, 1, 1),
         answerOf(Kind::SingleInstance, 1, 0, "?:tomiro.lock"),
-        answerOf(Kind::Setting, 1, 0, "sound", "off"), answerOf(Kind::Setting, 0, 0, "window")}},
+        answerOf(Kind::Answer, 1, 0, "sound", "off"), answerOf(Kind::Answer, 0, 0, "window")}},
       {"a 256-colour screen, another copy running, the settings damaged",
        {.screen = {640, 480},
         .depth = 8,
@@ -157,12 +161,12 @@ TEST(JournalAnswers, EveryQuestionIsRecordedAsBeforeAndReplayedAsTheMachineAnswe
         answerOf(Kind::Again, 0), answerOf(Kind::Again, 0), answerOf(Kind::Again, 0),
         answerOf(Kind::Folder, 0, 1), answerOf(Kind::Folder, 1, 1),
         answerOf(Kind::SingleInstance, 0, 0, "?:tomiro.lock"),
-        answerOf(Kind::Setting, 0, 0, "sound"), answerOf(Kind::Setting, 0, 0, "window")}},
+        answerOf(Kind::Answer, 0, 0, "sound"), answerOf(Kind::Answer, 0, 0, "window")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.machine);
     const Recorded recorded = record(c.options, everyQuestion());
-    // The same records as journals of format 3 always held.
+    // The records of each question, as the format has them.
     const std::vector<Record> records = answerRecords(recorded.journal);
     ASSERT_EQ(records.size(), c.records.size());
     for (std::size_t i = 0; i < records.size(); ++i)
@@ -228,7 +232,7 @@ TEST(JournalAnswers, AnotherQuestionThanTheJournalHoldsDepartsThere) {
        Asked<SingleInstance>{{"/elsewhere/other.lock"}, false}},
       {3, Asked<Setting>{{"window"}}, "the game asks for the setting window instead of sound",
        Asked<Setting>{{"window"}, std::nullopt}},
-      {3, Asked<ScreenSize>{}, "(Setting): the game asks for the screen's size in the main event loop",
+      {3, Asked<ScreenSize>{}, "(Answer to question 1): the game asks for the screen's size in the main event loop",
        Asked<ScreenSize>{{}, {0, 0}}},
       // One question more than the run asked.
       {4, Asked<Setting>{{"sound"}}, "(End (status 0)): the game asks for the setting sound",
@@ -293,6 +297,21 @@ TEST(JournalAnswers, AnAnswerNoMachineGivesIsDamage) {
     }
     expectReplayedAs(c.gets, replayed.answered[0]);
   }
+}
+
+// Questions without a kind of their own share the Answer record, told
+// apart by their code: an answer to another question is a departure.
+TEST(JournalAnswers, AnAnswerToAnotherQuestionDepartsThere) {
+  Record other = answerOf(Kind::Answer, 1, 0, "sound", "off");
+  other.object = kSettingCode + 1;
+  const Bytes bytes = encodeJournal("test", {other, answerOf(Kind::End, 0)});
+  const Replayed replayed = replay(std::string(bytes.begin(), bytes.end()), {Asked<Setting>{{"sound"}}});
+  EXPECT_EQ(replayed.outcome.status, 1);
+  EXPECT_NE(replayed.outcome.message.find(
+                "departure at record 1 (Answer to question 2): the game asks for the setting sound"),
+            std::string::npos)
+      << replayed.outcome.message;
+  expectReplayedAs(Asked<Setting>{{"sound"}, std::nullopt}, replayed.answered[0]);
 }
 
 }  // namespace
