@@ -45,7 +45,7 @@ Rect pixelsOf(const Game& g, const ControlDesign& c) {
 }
 
 platform::Size clientOf(Game& g, const WindowLayout& layout) {
-  if (layout.kind == platform::WindowKind::Main) return g.p.screenSize();
+  if (layout.kind == platform::WindowKind::Main) return g.p.ask(platform::ScreenSize{});
   if (layout.grow == Grow::None) return layout.client;
   return {dip(g, layout.client.w), dip(g, layout.client.h)};
 }

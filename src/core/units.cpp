@@ -18,8 +18,8 @@ constexpr platform::Size kLargestWindow{525, 449};
 std::int32_t roundHalfEven(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
 
 double windowScale(const Game& g) {
-  const int dpi = g.p.screenDpi() > 0 ? g.p.screenDpi() : 96;
-  const platform::Size screen = g.p.screenSize();
+  const int dpi = g.p.ask(platform::ScreenDpi{}) > 0 ? g.p.ask(platform::ScreenDpi{}) : 96;
+  const platform::Size screen = g.p.ask(platform::ScreenSize{});
   const double fit = std::min(static_cast<double>(screen.w) / kLargestWindow.w,
                               static_cast<double>(screen.h) / kLargestWindow.h);
   // The fonts keep their pixel sizes at any density, so a window that grows

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -24,10 +25,15 @@ struct Event {
     Activate,
     Deactivate,
     Tick,
+    // The game's input filter asked about an edit of the player's; it has
+    // no handler and reaches only a tap (see door.h).
+    Filter,
   };
   Kind kind = Kind::Tick;
   MouseButton button = MouseButton::Left;  // MouseDown, MouseUp
   int key = 0;                             // KeyDown, KeyRepeat, KeyUp
+  std::string text;                        // Filter: the text after the edit
+  int caret = 0;                           // Filter: the caret in it
 };
 
 // A handler with its argument bound; empty when there is no handler.

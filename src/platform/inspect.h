@@ -2,8 +2,8 @@
 // asks: a control's tool tip, font and face colour, where a window stands,
 // a surface's pen and its image. Out of the game's include root, so that no
 // rule of the game can come to rest on a read only a test makes. Each
-// platform answers for its own objects; anything else (a journal's wrapper:
-// ask about the object it wraps) is refused with std::invalid_argument.
+// platform answers for its own objects (a journaled game holds those too);
+// anything else is refused with std::invalid_argument.
 #pragma once
 
 #include <optional>

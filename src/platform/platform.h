@@ -424,7 +424,66 @@ class FileSystem {
   virtual Result<> makeFolder(const std::string& path) = 0;
 };
 
+// ---------------------------------------------------------------- answers
+
+// What the game asks of the machine, one question each: its arguments and
+// the type of its answer. A new question is a struct here and its place in
+// Question; then each platform answers it (one case of its answer()) and
+// the journal keeps it (a row of kAnswers, journal/answers.h).
+struct ScreenSize {
+  using Answer = Size;
+};
+struct ScreenDpi {
+  using Answer = int;
+};
+struct ColorDepth {
+  using Answer = int;
+};
+// False when another copy of the program holds the lock file at
+// `lockPath` (beside the ranking it plays against), kept for the whole run.
+// Where no lock file can be made there (or the path is empty), the
+// player's own lock in the temporary location stands in.
+struct SingleInstance {
+  std::string lockPath;
+  using Answer = bool;
+};
+// The program's folder, ending in '/'.
+struct ProgramFolder {
+  using Answer = std::string;
+};
+// The player's own folder for the game's files ($XDG_DATA_HOME/tomiro/),
+// ending in '/'; it may not exist yet. Empty when the player has none.
+struct DataFolder {
+  using Answer = std::string;
+};
+// A kept choice of the player's, in the desktop's usual place for settings:
+// the key's value, nothing when it has none. A settings file that cannot be
+// read or is damaged reads as empty (the platform says so on standard
+// error).
+struct Setting {
+  std::string key;
+  using Answer = std::optional<std::string>;
+};
+
+// A question and the room for its answer, which the platform fills.
+template <class Q>
+struct Asked {
+  Q question;
+  typename Q::Answer answer{};
+};
+using Question = std::variant<Asked<ScreenSize>, Asked<ScreenDpi>, Asked<ColorDepth>,
+                              Asked<SingleInstance>, Asked<ProgramFolder>, Asked<DataFolder>,
+                              Asked<Setting>>;
+
+// Lambdas, one a question, as one visitor of a Question.
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
 // ---------------------------------------------------------------- platform
+
+class Door;
 
 class Platform {
  public:
@@ -455,31 +514,23 @@ class Platform {
   // Blocks the thread: nothing is served meanwhile.
   virtual void sleep(int ms) = 0;
 
-  virtual Size screenSize() = 0;
-  virtual int screenDpi() = 0;
-  virtual int colorDepth() = 0;
-  // False when another copy of the program holds the lock file at
-  // `lockPath` (beside the ranking it plays against), kept for the whole run.
-  // Where no lock file can be made there (or the path is empty), the
-  // player's own lock in the temporary location stands in.
-  virtual bool acquireSingleInstance(const std::string& lockPath) = 0;
-
   // Modal, OK only. An empty title gives the program's own title.
   virtual void messageBox(const std::string& text, const std::string& title, Icon icon) = 0;
 
   virtual Audio& audio() = 0;
   virtual FileSystem& files() = 0;
-  // The program's folder, ending in '/'.
-  virtual std::string programFolder() = 0;
-  // The player's own folder for the game's files ($XDG_DATA_HOME/tomiro/),
-  // ending in '/'; it may not exist yet. Empty when the player has none.
-  virtual std::string userDataFolder() = 0;
+  // The machine's answer to `question`, filled in (see Question).
+  virtual void answer(Question& question) = 0;
+  // What the game calls: g.p.ask(platform::ScreenSize{}).
+  template <class Q>
+  typename Q::Answer ask(Q question) {
+    Question q{Asked<Q>{std::move(question), {}}};
+    answer(q);
+    return std::move(std::get<Asked<Q>>(q).answer);
+  }
 
-  // The player's choices kept between runs, in the desktop's usual place for
-  // settings: a key's value, nothing when it has none. A settings file that
-  // cannot be read or is damaged reads as empty (the platform says so on
-  // standard error); a failed write is said there too, never to the game.
-  virtual std::optional<std::string> setting(const std::string& key) = 0;
+  // Keeps a choice of the player's for the next runs (Setting reads it back);
+  // a failed write is said on standard error, never to the game.
   virtual void keepSetting(const std::string& key, const std::string& value) = 0;
 
   // Every timer of the game holds where it is (held), or goes on (not held).
@@ -499,6 +550,10 @@ class Platform {
   // Ends the program with this status once the running handlers unwind.
   virtual void quit(int status) = 0;
   virtual bool closing() const = 0;
+
+  // Where a journal taps the platform (door.h); none on a platform that
+  // cannot be journaled.
+  virtual Door* door() { return nullptr; }
 };
 
 }  // namespace tomiro::platform

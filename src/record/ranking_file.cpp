@@ -185,7 +185,7 @@ std::optional<Ranking> parseFile(const Bytes& data, const NameDecoder& decode,
 
 std::string rankingFolder(Game& g) {
   if (g.p.files().folderWritable(g.st.APP_PATH)) return g.st.APP_PATH;
-  std::string folder = g.p.userDataFolder();
+  std::string folder = g.p.ask(platform::DataFolder{});
   // Nowhere of the player's own: the program's folder, where writing will
   // fail and say why.
   if (folder.empty()) return g.st.APP_PATH;
@@ -221,7 +221,7 @@ Ranking withEntry(Ranking disk, std::int16_t kg, const std::string& name, int& p
 }
 
 void settleRankingFolder(Game& g) {
-  g.st.APP_PATH = g.p.programFolder();
+  g.st.APP_PATH = g.p.ask(platform::ProgramFolder{});
   if (g.st.APP_PATH.empty() || g.st.APP_PATH.back() != '/') g.st.APP_PATH += '/';
   g.st.DATA_PATH = rankingFolder(g);
   // One that cannot be made leaves the lock to the temporary folder; the

@@ -51,8 +51,8 @@ Result replayJournal(const platform::Bytes& journal, platform::Platform& inner,
     return result;
   }
   LogLines log(result.lines);
-  replayer.onTextSet = [&log](const std::string& control, const std::string& text) {
-    if (control == kLog) log.set(text);
+  replayer.onStep = [&log, &replayer] {
+    if (const platform::Control* control = replayer.control(kLog)) log.set(control->text());
   };
   {
     Game game(replayer);

@@ -113,8 +113,9 @@ void toggleFramed(Game& g) {
 }
 
 void readDeskSettings(Game& g) {
-  g.desk.soundOff = g.p.setting(kSoundSetting) == std::optional<std::string>(kSoundOffValue);
-  g.desk.framed = g.p.setting(kWindowSetting) == std::optional<std::string>(kFramedValue);
+  const auto kept = [&g](const char* key) { return g.p.ask(platform::Setting{key}); };
+  g.desk.soundOff = kept(kSoundSetting) == std::optional<std::string>(kSoundOffValue);
+  g.desk.framed = kept(kWindowSetting) == std::optional<std::string>(kFramedValue);
   // Before the first sound is made ready: a device never opened costs nothing.
   if (g.desk.soundOff) {
     g.p.audio().setEnabled(false);

@@ -84,7 +84,7 @@ void connectForm1(Game& g) {
 }
 
 void SET_FONT_SIZE(Game& g) {
-  const int dpi = g.p.screenDpi() > 0 ? g.p.screenDpi() : 96;
+  const int dpi = g.p.ask(platform::ScreenDpi{}) > 0 ? g.p.ask(platform::ScreenDpi{}) : 96;
   const int t = core::roundHalfEven(1440.0 / dpi);
   auto scaled = [t](int n) { return static_cast<std::int16_t>(t * n / 15); };
   GameState& s = g.st;

@@ -68,7 +68,7 @@ void loadForm1(Game& g) {
   g.wait(kSplashPause);
   g.pump();
   f1.form->setBackground(palette::kBlack);
-  const platform::Size screen = g.p.screenSize();
+  const platform::Size screen = g.p.ask(platform::ScreenSize{});
   s.ORG_X = core::roundHalfEven((screen.w - 800) / 2.0);
   s.ORG_Y = core::roundHalfEven((screen.h - 550) / 2.0);
   placePlayArea(g);
@@ -113,16 +113,16 @@ void loadForm1(Game& g) {
 void Main(Game& g) {
   // The lock lies beside the ranking, so the folders come first.
   record::settleRankingFolder(g);
-  if (!g.p.acquireSingleInstance(record::rankingLockPath(g))) {
+  if (!g.p.ask(platform::SingleInstance{record::rankingLockPath(g)})) {
     refuse(g, kAlreadyRunning);
     return;
   }
   loadForm1(g);
-  if (g.p.colorDepth() <= 8) {
+  if (g.p.ask(platform::ColorDepth{}) <= 8) {
     refuse(g, kTooFewColours);
     return;
   }
-  const platform::Size screen = g.p.screenSize();
+  const platform::Size screen = g.p.ask(platform::ScreenSize{});
   if (screen.w < 800 || screen.h < 600) {
     refuse(g, kScreenTooSmall);
     return;

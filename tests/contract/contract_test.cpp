@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <variant>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "contract/driver.h"
+#include "platform/door.h"
 
 namespace tomiro::contract {
 namespace {
@@ -889,6 +891,265 @@ TEST_F(Files, AFileKeptAsideTakesTheFirstFreeName) {
 
 TEST_F(Files, ARequestToEndNeverCutsASave) {
   EXPECT_EXIT(askedToEndBeforeASave(path("")), ::testing::ExitedWithCode(128 + SIGTERM), "");
+}
+
+// ------------------------------------------------------------------ the journal's door
+// A journal records and replays at the platform's one delivery path and at
+// the game's modal waits; both platforms must offer the same door.
+
+const char* eventName(platform::Event::Kind kind) {
+  using K = platform::Event::Kind;
+  switch (kind) {
+    case K::MouseDown: return "MouseDown";
+    case K::MouseUp: return "MouseUp";
+    case K::Click: return "Click";
+    case K::KeyDown: return "KeyDown";
+    case K::KeyRepeat: return "KeyRepeat";
+    case K::KeyUp: return "KeyUp";
+    case K::TextChanged: return "TextChanged";
+    case K::CloseRequest: return "CloseRequest";
+    case K::Activate: return "Activate";
+    case K::Deactivate: return "Deactivate";
+    case K::Tick: return "Tick";
+    case K::Filter: return "Filter";
+  }
+  return "?";
+}
+
+class TraceTap final : public platform::Tap {
+ public:
+  bool keep = false;     // keeps every event from the game
+  bool standIn = false;  // stands in for a modal wait: hides the window at once
+  std::vector<std::string> seen, raisedFor;
+
+  bool deliver(const std::string& name, const platform::Event& event, Control* control,
+               const std::function<void()>& handler) override {
+    seen.push_back(name + " " + eventName(event.kind) + (control ? " (control)" : ""));
+    if (keep) return false;
+    if (handler) handler();
+    return true;
+  }
+  void raised(const std::string& name, const platform::Event& event) override {
+    raisedFor.push_back(name + " " + eventName(event.kind));
+  }
+  void modal(Window& window, const std::function<void()>& wait) override {
+    seen.push_back(window.name() + " modal");
+    if (standIn) return window.hide();
+    wait();
+  }
+  bool saw(const std::string& what) const { return std::find(seen.begin(), seen.end(), what) != seen.end(); }
+};
+
+// Taps the platform for one test.
+class Tapped {
+ public:
+  explicit Tapped(platform::Tap& tap) : door_(*P().door()) { door_.setTap(&tap); }
+  ~Tapped() {
+    door_.setTap(nullptr);
+    door_.shutInput(false);
+  }
+  Tapped(const Tapped&) = delete;
+  Tapped& operator=(const Tapped&) = delete;
+
+ private:
+  platform::Door& door_;
+};
+
+TEST_F(Contract, ATapSeesEveryEventOnItsWayNamedAsAJournalNamesItAndMayKeepIt) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept from the game" : "passed on");
+    TraceTap tap;
+    tap.keep = keep;
+    const Tapped tapped(tap);
+    Window& w = window(keep ? "Form5" : "Form4");
+    const std::string n = w.name();
+    Control& ok = w.add(ControlKind::Button, "cmdOK", {10, 10, 80, 24});
+    Control& box = w.add(ControlKind::TextBox, "txtNAME", {10, 50, 120, 26});
+    auto& t = timer(keep ? "tmrKEPT" : "tmrPASSED", 50);
+    int heard = 0;
+    ok.onClick = [&] { ++heard; };
+    box.setInputFilter([&](const std::string& text, int&) {
+      ++heard;
+      return text;
+    });
+    t.onTick = [&] {
+      ++heard;
+      t.stop();
+    };
+    w.show();
+    driver().runFor(300);
+    driver().press(ok, MouseButton::Left);
+    driver().release(ok, MouseButton::Left, false);
+    driver().runFor(200);
+    driver().press(box, MouseButton::Left);
+    driver().release(box, MouseButton::Left, false);
+    driver().runFor(200);
+    driver().key(Key::Press, 'A');
+    driver().key(Key::Release, 'A');
+    driver().runFor(200);
+    driver().handle([&] {
+      t.start();
+      box.setText("tomiro");
+      w.close();  // no handler: the platform's own answer hides the window
+    });
+    driver().runFor(300);
+
+    for (const std::string& event :
+         {n + " Activate", n + ".cmdOK MouseDown (control)", n + ".cmdOK MouseUp (control)",
+          n + ".cmdOK Click (control)", n + " KeyDown", n + ".txtNAME KeyDown (control)",
+          n + ".txtNAME Filter (control)", n + ".txtNAME TextChanged (control)", n + " CloseRequest",
+          std::string(keep ? "tmrKEPT" : "tmrPASSED") + " Tick"})
+      EXPECT_TRUE(tap.saw(event)) << event;
+    EXPECT_EQ(tap.raisedFor, (std::vector<std::string>{n + ".txtNAME TextChanged", n + " CloseRequest"}));
+    if (keep) {
+      EXPECT_EQ(heard, 0) << "a kept event reached the game";
+      EXPECT_TRUE(w.visible()) << "the platform answered a kept close request itself";
+    } else {
+      EXPECT_EQ(heard, 3) << "the click, the filter and the tick";
+      EXPECT_FALSE(w.visible());
+    }
+  }
+}
+
+TEST_F(Contract, AModalWaitGoesThroughTheTapWhichMayStandInForIt) {
+  for (const bool standIn : {false, true}) {
+    SCOPED_TRACE(standIn ? "stood in for" : "the platform's own loop");
+    TraceTap tap;
+    tap.standIn = standIn;
+    const Tapped tapped(tap);
+    Window& w = window(standIn ? "Form7" : "Form6");
+    auto& t = timer(standIn ? "tmrSTOOD" : "tmrOWN", 100);
+    int ticks = 0;
+    t.onTick = [&] {
+      ++ticks;
+      t.stop();
+      w.hide();
+    };
+    driver().handle([&] {
+      t.start();
+      w.showModal();
+    });
+    EXPECT_TRUE(tap.saw(w.name() + " modal"));
+    EXPECT_FALSE(w.visible());
+    EXPECT_EQ(ticks, standIn ? 0 : 1) << "the platform's loop ran, or did not";
+    t.stop();
+  }
+}
+
+TEST_F(Contract, InputShutOutLetsOnlyEscAndTheCloseRequestThrough) {
+  TraceTap tap;
+  const Tapped tapped(tap);
+  Window& w = window("Form8");
+  Control& ok = w.add(ControlKind::Button, "cmdOK", {10, 10, 80, 24});
+  w.show();
+  driver().runFor(300);
+  P().door()->shutInput(true);
+  tap.seen.clear();
+  driver().press(ok, MouseButton::Left);
+  driver().release(ok, MouseButton::Left, false);
+  driver().key(Key::Press, 'A');
+  driver().key(Key::Release, 'A');
+  driver().key(Key::Press, platform::kKeyEscape);
+  driver().requestClose(w);
+  driver().runFor(300);
+  EXPECT_EQ(tap.seen, (std::vector<std::string>{"Form8 KeyDown", "Form8.cmdOK KeyDown (control)",
+                                                "Form8 CloseRequest"}));
+}
+
+TEST_F(Contract, TheDoorFindsTheGamesObjectsByTheirNames) {
+  platform::Door& door = *P().door();
+  Window& first = window("Form2");
+  Window& second = window("Form2");
+  Control& label = second.add(ControlKind::Label, "lblMSG", {10, 10, 80, 20});
+  Control& box = second.add(ControlKind::TextBox, "txtNAME", {10, 40, 80, 24});
+  Control& ok = second.add(ControlKind::Button, "cmdOK", {10, 70, 80, 24});
+  auto& t = timer("tmrFIND", 100);
+  EXPECT_EQ(door.window("Form2"), &second) << "the newest of a name";
+  EXPECT_NE(door.window("Form2"), &first);
+  EXPECT_EQ(door.window("Form9"), nullptr);
+  EXPECT_EQ(door.timer("tmrFIND"), &t);
+  EXPECT_EQ(door.timer("tmrNONE"), nullptr);
+
+  EXPECT_FALSE(door.filter(box)) << "no filter set";
+  box.setInputFilter([](const std::string& text, int&) { return text + "!"; });
+  int caret = 0;
+  ASSERT_TRUE(door.filter(box));
+  EXPECT_EQ(door.filter(box)("a", caret), "a!");
+  EXPECT_FALSE(door.filter(label));
+
+  second.show();
+  driver().runFor(300);
+  driver().handle([&] {
+    ok.setFocus();
+    EXPECT_EQ(door.focused(second), &ok);
+    door.focusFirst(second);  // a focus that stands is kept
+    EXPECT_EQ(door.focused(second), &ok);
+    box.setEnabled(false);
+    ok.setVisible(false);
+    door.focusFirst(second);  // neither the label nor a disabled box takes it
+    EXPECT_NE(door.focused(second), &box);
+    box.setEnabled(true);
+    door.focusFirst(second);
+    EXPECT_EQ(door.focused(second), &box);
+  });
+}
+
+// ------------------------------------------------------------------ answers
+// What the machine answers differs from one to another; what the game
+// relies on of every answer does not.
+
+class Answers : public Files {};
+
+// Each question's rule is a case of one visit: a question without a rule
+// here does not compile.
+TEST_F(Answers, EveryQuestionIsAnsweredWithinWhatTheGameTakes) {
+  using namespace platform;
+  using platform::Asked;  // not the pump test's
+  std::vector<Question> questions = {
+      Asked<ScreenSize>{},
+      Asked<ScreenDpi>{},
+      Asked<ColorDepth>{},
+      Asked<SingleInstance>{{path("tomiro.lock")}},
+      Asked<ProgramFolder>{},
+      Asked<DataFolder>{},
+      Asked<Setting>{{"contract.never-kept"}},
+  };
+  std::vector<bool> asked(std::variant_size_v<Question>);
+  for (Question& q : questions) {
+    P().answer(q);
+    asked[q.index()] = true;
+    const auto folder = [](const std::string& f) { return !f.empty() && f.back() == '/'; };
+    std::visit(
+        Overloaded{
+            [](const Asked<ScreenSize>& a) {
+              EXPECT_GT(a.answer.w, 0);
+              EXPECT_GT(a.answer.h, 0);
+            },
+            [](const Asked<ScreenDpi>& a) { EXPECT_GT(a.answer, 0); },
+            [](const Asked<ColorDepth>& a) {
+              EXPECT_GE(a.answer, 1);
+              EXPECT_LE(a.answer, 64);
+            },
+            // The first copy of a run takes its lock.
+            [](const Asked<SingleInstance>& a) { EXPECT_TRUE(a.answer) << a.question.lockPath; },
+            [&](const Asked<ProgramFolder>& a) {
+              EXPECT_TRUE(folder(a.answer)) << a.answer;
+              EXPECT_TRUE(std::filesystem::is_directory(a.answer)) << a.answer;
+            },
+            [&](const Asked<DataFolder>& a) {
+              EXPECT_TRUE(folder(a.answer)) << a.answer;
+              EXPECT_TRUE(a.answer.ends_with("/tomiro/")) << a.answer;
+            },
+            [](const Asked<Setting>& a) { EXPECT_FALSE(a.answer.has_value()) << *a.answer; },
+        },
+        q);
+  }
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), false), 0) << "a question asked nowhere above";
+  // Asked again within the run, the lock is still this copy's; the typed
+  // call gives what answer() gives.
+  EXPECT_TRUE(P().ask(SingleInstance{path("tomiro.lock")}));
+  EXPECT_EQ(P().ask(ScreenSize{}), std::get<Asked<ScreenSize>>(questions[0]).answer);
+  EXPECT_EQ(P().ask(ProgramFolder{}), std::get<Asked<ProgramFolder>>(questions[4]).answer);
 }
 
 }  // namespace

@@ -99,24 +99,29 @@ class InFolder final : public platform::Platform {
   }
   void pumpEvents() override { qt_.pumpEvents(); }
   void sleep(int ms) override { qt_.sleep(ms); }
-  platform::Size screenSize() override { return qt_.screenSize(); }
-  int screenDpi() override { return qt_.screenDpi(); }
-  int colorDepth() override { return qt_.colorDepth(); }
-  bool acquireSingleInstance(const std::string&) override { return true; }
   void messageBox(const std::string& t, const std::string& title, platform::Icon i) override {
     qt_.messageBox(t, title, i);
   }
   platform::Audio& audio() override { return qt_.audio(); }
   platform::FileSystem& files() override { return qt_.files(); }
-  std::string programFolder() override { return folder_; }
-  std::string userDataFolder() override { return folder_; }
+  // The screen's and the settings' answers are the desktop's; the lock and
+  // the folders are this test's own.
+  void answer(platform::Question& question) override {
+    using namespace platform;
+    std::visit(Overloaded{
+                   [](Asked<SingleInstance>& a) { a.answer = true; },
+                   [this](Asked<ProgramFolder>& a) { a.answer = folder_; },
+                   [this](Asked<DataFolder>& a) { a.answer = folder_; },
+                   [this](auto& a) { a.answer = qt_.ask(a.question); },
+               },
+               question);
+  }
   std::string fromCodePage932(const platform::Bytes& b) override { return qt_.fromCodePage932(b); }
   platform::Bytes toCodePage932(const std::string& s) override { return qt_.toCodePage932(s); }
   double random() override { return qt_.random(); }
   void reseedFromClock() override { qt_.reseedFromClock(); }
   void quit(int status) override { qt_.quit(status); }
   bool closing() const override { return qt_.closing(); }
-  std::optional<std::string> setting(const std::string& key) override { return qt_.setting(key); }
   void keepSetting(const std::string& key, const std::string& value) override {
     qt_.keepSetting(key, value);
   }

@@ -552,7 +552,7 @@ TEST_F(QtPlatformTest, SoundsMustBeWaveImagesAndPlayingNeverHangs) {
 }
 
 TEST_F(QtPlatformTest, ProgramFolderIsTheFolderOfTheProgramFile) {
-  const std::string folder = P->programFolder();
+  const std::string folder = P->ask(platform::ProgramFolder{});
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), '/');
   char self[4096] = {};
@@ -677,7 +677,7 @@ TEST_F(QtPlatformEnds, OneGameAtATimeForEachPlayer) {
       QTemporaryDir dir;
       QLockFile running(preparePlayer(dir, place.runtime));
       if (!running.tryLock(0)) std::_Exit(90);
-      std::exit(P->acquireSingleInstance(kNoRankingLock) ? 1 : 0);
+      std::exit(P->ask(platform::SingleInstance{kNoRankingLock}) ? 1 : 0);
     };
     EXPECT_EXIT(refused(), ::testing::ExitedWithCode(0), "");
 
@@ -688,7 +688,7 @@ TEST_F(QtPlatformEnds, OneGameAtATimeForEachPlayer) {
       QLockFile shared(QDir(temp).filePath("tomiro.lock"));
       QLockFile other(QDir(temp).filePath(QStringLiteral("tomiro-%1.lock").arg(::geteuid() + 1)));
       if (!shared.tryLock(0) || !other.tryLock(0)) std::_Exit(90);
-      if (!P->acquireSingleInstance(kNoRankingLock)) std::_Exit(1);
+      if (!P->ask(platform::SingleInstance{kNoRankingLock})) std::_Exit(1);
       std::exit(QFile::exists(mine) ? 0 : 2);
     };
     EXPECT_EXIT(otherPlayers(), ::testing::ExitedWithCode(0), "");
@@ -704,7 +704,7 @@ TEST_F(QtPlatformEnds, OneGameAtATimeForEachPlayer) {
       int status = 0;
       ::waitpid(crashed, &status, 0);
       if (!QFile::exists(path)) std::_Exit(90);
-      std::exit(P->acquireSingleInstance(kNoRankingLock) ? 0 : 1);
+      std::exit(P->ask(platform::SingleInstance{kNoRankingLock}) ? 0 : 1);
     };
     EXPECT_EXIT(takenOver(), ::testing::ExitedWithCode(0), "");
   }
@@ -721,7 +721,7 @@ TEST_F(QtPlatformEnds, OneGameAtATimeForEachRankingWhateverTheEnvironment) {
       preparePlayer(dir, place.runtime);
       QLockFile running(ranking.filePath("tomiro.lock"));
       if (!running.tryLock(0)) std::_Exit(90);
-      std::exit(P->acquireSingleInstance(ranking.filePath("tomiro.lock").toStdString()) ? 1 : 0);
+      std::exit(P->ask(platform::SingleInstance{ranking.filePath("tomiro.lock").toStdString()}) ? 1 : 0);
     };
     EXPECT_EXIT(refused(), ::testing::ExitedWithCode(0), "");
 
@@ -730,7 +730,7 @@ TEST_F(QtPlatformEnds, OneGameAtATimeForEachRankingWhateverTheEnvironment) {
       const QString own = preparePlayer(dir, place.runtime);
       QLockFile elsewhere(own);  // a copy playing against another ranking
       if (!elsewhere.tryLock(0)) std::_Exit(90);
-      if (!P->acquireSingleInstance(ranking.filePath("tomiro.lock").toStdString())) std::_Exit(1);
+      if (!P->ask(platform::SingleInstance{ranking.filePath("tomiro.lock").toStdString()})) std::_Exit(1);
       std::exit(QFile::exists(ranking.filePath("tomiro.lock")) ? 0 : 2);
     };
     EXPECT_EXIT(taken(), ::testing::ExitedWithCode(0), "");
@@ -742,11 +742,11 @@ TEST_F(QtPlatformEnds, ThePlayersDataFolderFollowsXdgDataHomeAndHome) {
   auto body = [] {
     qputenv("HOME", "/home/player");
     qputenv("XDG_DATA_HOME", "/data/player");
-    if (P->userDataFolder() != "/data/player/tomiro/") std::_Exit(1);
+    if (P->ask(platform::DataFolder{}) != "/data/player/tomiro/") std::_Exit(1);
     qunsetenv("XDG_DATA_HOME");
-    if (P->userDataFolder() != "/home/player/.local/share/tomiro/") std::_Exit(2);
+    if (P->ask(platform::DataFolder{}) != "/home/player/.local/share/tomiro/") std::_Exit(2);
     qputenv("XDG_DATA_HOME", "relative/data");  // to be ignored
-    if (P->userDataFolder() != "/home/player/.local/share/tomiro/") std::_Exit(3);
+    if (P->ask(platform::DataFolder{}) != "/home/player/.local/share/tomiro/") std::_Exit(3);
     std::exit(0);
   };
   EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");
@@ -833,8 +833,8 @@ enum class Damage { None, Text, Folder };
   if (damage == Damage::Folder && !QDir().mkpath(file)) std::_Exit(22);
   if (damage == Damage::None) {
     P->keepSetting("sound", "off");
-    if (P->setting("sound") != std::optional<std::string>("off")) std::_Exit(23);
-  } else if (P->setting("sound").has_value()) {
+    if (P->ask(platform::Setting{"sound"}) != std::optional<std::string>("off")) std::_Exit(23);
+  } else if (P->ask(platform::Setting{"sound"}).has_value()) {
     std::_Exit(24);  // a damaged file gives the defaults
   }
   P->keepSetting("window", "framed");

@@ -352,11 +352,11 @@ TEST_F(RealFilesTest, MakeFolderMakesTheMissingPartsPrivateAndTakesWhatIsThere) 
 class SimFilesTest : public ::testing::Test {
  protected:
   sim::SimPlatform sim{sim::SimPlatform::Options{}};
-  std::string file = sim.programFolder() + "tomiro.dat";
+  std::string file = sim.ask(platform::ProgramFolder{}) + "tomiro.dat";
 };
 
 TEST_F(SimFilesTest, TheProgramFolderIsARealPrivateFolderEndingInASlash) {
-  const std::string folder = sim.programFolder();
+  const std::string folder = sim.ask(platform::ProgramFolder{});
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), '/');
   EXPECT_TRUE(fs::is_directory(folder));
@@ -375,7 +375,7 @@ TEST_F(SimFilesTest, AGivenFolderIsUsedAndKept) {
     sim::SimPlatform::Options o;
     o.folder = kept;
     sim::SimPlatform s{o};
-    EXPECT_EQ(s.programFolder(), kept + "/");
+    EXPECT_EQ(s.ask(platform::ProgramFolder{}), kept + "/");
   }
   EXPECT_TRUE(fs::is_directory(kept));
   fs::remove_all(kept);
@@ -385,11 +385,11 @@ TEST_F(SimFilesTest, TheDataFolderIsPrivateMadeOnlyByTheGameAndRemovedWithThePla
   std::string root;
   {
     sim::SimPlatform s{sim::SimPlatform::Options{}};
-    const std::string data = s.userDataFolder();
+    const std::string data = s.ask(platform::DataFolder{});
     ASSERT_FALSE(data.empty());
     EXPECT_EQ(data.back(), '/');
-    EXPECT_EQ(s.userDataFolder(), data);
-    EXPECT_NE(data.rfind(s.programFolder(), 0), 0u) << "inside the program's folder";
+    EXPECT_EQ(s.ask(platform::DataFolder{}), data);
+    EXPECT_NE(data.rfind(s.ask(platform::ProgramFolder{}), 0), 0u) << "inside the program's folder";
     EXPECT_FALSE(fs::exists(data));
     ASSERT_EQ(s.files().makeFolder(data).error(), "");
     EXPECT_TRUE(fs::is_directory(data));
@@ -404,7 +404,7 @@ TEST_F(SimFilesTest, TheDataFolderIsPrivateMadeOnlyByTheGameAndRemovedWithThePla
     sim::SimPlatform::Options o;
     o.dataFolder = given + "/tomiro";
     sim::SimPlatform s{o};
-    EXPECT_EQ(s.userDataFolder(), given + "/tomiro/");
+    EXPECT_EQ(s.ask(platform::DataFolder{}), given + "/tomiro/");
   }
   EXPECT_TRUE(fs::is_directory(given));
   fs::remove_all(given);
@@ -424,7 +424,7 @@ TEST_F(SimFilesTest, TheNthCallOfAnOperationFailsWithTheGivenDescription) {
   const auto got = files.load(file, 100);
   ASSERT_TRUE(got && got.value()) << got.error();
   EXPECT_EQ(got.value()->bytes, bytes("first"));  // the failed call left the disk alone
-  EXPECT_EQ(namesIn(sim.programFolder()), std::set<std::string>{"tomiro.dat"});
+  EXPECT_EQ(namesIn(sim.ask(platform::ProgramFolder{})), std::set<std::string>{"tomiro.dat"});
 
   using Call = std::pair<Op, std::string>;
   std::vector<Call> calls;

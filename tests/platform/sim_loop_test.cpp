@@ -454,12 +454,12 @@ TEST(SimOptionsTest, ScreenMetricsAndSingleInstanceComeFromTheOptions) {
   o.depth = 8;
   o.otherCopyRunning = true;
   SimPlatform s{o};
-  EXPECT_EQ(s.screenSize(), (platform::Size{800, 600}));
-  EXPECT_EQ(s.screenDpi(), 120);
-  EXPECT_EQ(s.colorDepth(), 8);
-  EXPECT_FALSE(s.acquireSingleInstance("/ranking/tomiro.lock"));
+  EXPECT_EQ(s.ask(platform::ScreenSize{}), (platform::Size{800, 600}));
+  EXPECT_EQ(s.ask(platform::ScreenDpi{}), 120);
+  EXPECT_EQ(s.ask(platform::ColorDepth{}), 8);
+  EXPECT_FALSE(s.ask(platform::SingleInstance{"/ranking/tomiro.lock"}));
   EXPECT_EQ(s.lockPath(), "/ranking/tomiro.lock");
-  EXPECT_TRUE(SimPlatform{SimPlatform::Options{}}.acquireSingleInstance("/ranking/tomiro.lock"));
+  EXPECT_TRUE(SimPlatform{SimPlatform::Options{}}.ask(platform::SingleInstance{"/ranking/tomiro.lock"}));
 }
 
 TEST(SimOptionsTest, MissingPicturesAndResourcesAreNothing) {

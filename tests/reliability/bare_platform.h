@@ -58,23 +58,30 @@ class BarePlatform : public platform::Platform {
   std::optional<platform::Bytes> resource(const std::string& type, int id) override;
   void pumpEvents() override {}
   void sleep(int) override {}
-  platform::Size screenSize() override { return {1024, 768}; }
-  int screenDpi() override { return 96; }
-  int colorDepth() override { return 32; }
-  bool acquireSingleInstance(const std::string&) override { return true; }
   void messageBox(const std::string& text, const std::string& title, platform::Icon icon) override;
   platform::Audio& audio() override;
   platform::FileSystem& files() override { return files_; }
-  std::string programFolder() override { return folder_; }
-  // One folder holds everything here.
-  std::string userDataFolder() override { return folder_; }
+  // One folder holds everything here; any other question is answered as
+  // by a machine that has nothing to say.
+  void answer(platform::Question& question) override {
+    using namespace platform;
+    std::visit(Overloaded{
+                   [](Asked<ScreenSize>& a) { a.answer = {1024, 768}; },
+                   [](Asked<ScreenDpi>& a) { a.answer = 96; },
+                   [](Asked<ColorDepth>& a) { a.answer = 32; },
+                   [](Asked<SingleInstance>& a) { a.answer = true; },
+                   [this](Asked<ProgramFolder>& a) { a.answer = folder_; },
+                   [this](Asked<DataFolder>& a) { a.answer = folder_; },
+                   [](auto& a) { a.answer = {}; },
+               },
+               question);
+  }
   std::string fromCodePage932(const platform::Bytes& bytes) override;
   platform::Bytes toCodePage932(const std::string& utf8) override;
   double random() override { return 0.5; }
   void reseedFromClock() override {}
   void quit(int) override { closing_ = true; }
   bool closing() const override { return closing_; }
-  std::optional<std::string> setting(const std::string&) override { return std::nullopt; }
   void keepSetting(const std::string&, const std::string&) override {}
   void holdTimers(bool) override {}
 

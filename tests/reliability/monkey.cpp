@@ -203,26 +203,18 @@ class CountingPlatform : public platform::Platform {
     sim_.pumpEvents();
   }
   void sleep(int ms) override { sim_.sleep(ms); }
-  platform::Size screenSize() override { return sim_.screenSize(); }
-  int screenDpi() override { return sim_.screenDpi(); }
-  int colorDepth() override { return sim_.colorDepth(); }
-  bool acquireSingleInstance(const std::string& lockPath) override {
-    return sim_.acquireSingleInstance(lockPath);
-  }
   void messageBox(const std::string& text, const std::string& title, platform::Icon icon) override {
     sim_.messageBox(text, title, icon);
   }
   platform::Audio& audio() override { return sim_.audio(); }
   platform::FileSystem& files() override { return sim_.files(); }
-  std::string programFolder() override { return sim_.programFolder(); }
-  std::string userDataFolder() override { return sim_.userDataFolder(); }
+  void answer(platform::Question& question) override { sim_.answer(question); }
   std::string fromCodePage932(const platform::Bytes& b) override { return sim_.fromCodePage932(b); }
   platform::Bytes toCodePage932(const std::string& s) override { return sim_.toCodePage932(s); }
   double random() override { return sim_.random(); }
   void reseedFromClock() override { sim_.reseedFromClock(); }
   void quit(int status) override { sim_.quit(status); }
   bool closing() const override { return sim_.closing(); }
-  std::optional<std::string> setting(const std::string& key) override { return sim_.setting(key); }
   void keepSetting(const std::string& key, const std::string& value) override {
     sim_.keepSetting(key, value);
   }

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#include <utility>
 
 namespace tomiro::journal {
 
@@ -329,6 +330,57 @@ std::optional<Record> Decoder::parse() {
   if (ok && (info->fields & kError)) ok = bytes(r.error);
   if (!ok) return std::nullopt;
   return r;
+}
+
+namespace {
+
+constexpr std::pair<platform::Event::Kind, Kind> kEventKinds[] = {
+    {platform::Event::Kind::MouseDown, Kind::MouseDown},
+    {platform::Event::Kind::MouseUp, Kind::MouseUp},
+    {platform::Event::Kind::Click, Kind::Click},
+    {platform::Event::Kind::KeyDown, Kind::KeyDown},
+    {platform::Event::Kind::KeyRepeat, Kind::KeyRepeat},
+    {platform::Event::Kind::KeyUp, Kind::KeyUp},
+    {platform::Event::Kind::TextChanged, Kind::TextChanged},
+    {platform::Event::Kind::CloseRequest, Kind::CloseRequest},
+    {platform::Event::Kind::Activate, Kind::Activate},
+    {platform::Event::Kind::Deactivate, Kind::Deactivate},
+    {platform::Event::Kind::Tick, Kind::Tick},
+    {platform::Event::Kind::Filter, Kind::Filter},
+};
+static_assert(std::size(kEventKinds) == static_cast<std::size_t>(platform::Event::Kind::Filter) + 1,
+              "every event kind has its record kind");
+
+}  // namespace
+
+Kind kindOf(platform::Event::Kind kind) {
+  for (const auto& [event, record] : kEventKinds)
+    if (event == kind) return record;
+  return Kind::Tick;  // unreachable: every event kind has its row
+}
+
+std::optional<platform::Event::Kind> eventKindOf(Kind kind) {
+  for (const auto& [event, record] : kEventKinds)
+    if (record == kind) return event;
+  return std::nullopt;
+}
+
+std::int64_t buttonCode(platform::MouseButton button) {
+  switch (button) {
+    case platform::MouseButton::Left: return 0;
+    case platform::MouseButton::Right: return 1;
+    case platform::MouseButton::Middle: return 2;
+  }
+  return 0;
+}
+
+std::optional<platform::MouseButton> buttonOf(std::int64_t code) {
+  switch (code) {
+    case 0: return platform::MouseButton::Left;
+    case 1: return platform::MouseButton::Right;
+    case 2: return platform::MouseButton::Middle;
+    default: return std::nullopt;
+  }
 }
 
 }  // namespace tomiro::journal

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/delivery.h"
 #include "platform/platform.h"
 
 namespace tomiro::journal {
@@ -21,7 +22,7 @@ using platform::Bytes;
 
 // Bumped whenever a reader of the previous version could misread a file of
 // this one, a new kind included: readers take their own version only.
-inline constexpr int kFormatVersion = 3;
+inline constexpr int kFormatVersion = 4;
 // First line: this and the format version; second line: "game " and the
 // version of the program that wrote it.
 inline constexpr std::string_view kMagic = "tomiro journal ";
@@ -78,8 +79,11 @@ enum class Kind : std::uint8_t {
   End = 30,
   // The main window lost the keyboard to another program (a delivery).
   Deactivate = 40,
-  // A kept setting the game asked for (an answer).
-  Setting = 41,
+  // 41: a kept setting, format 3; now an Answer.
+  // The machine's answer to a question without a kind of its own: object,
+  // the question's code (its row in journal/answers.h); the answer in the
+  // fields its row puts it in.
+  Answer = 42,
   // Closes a block: a, the CRC-32 of the bytes from the block's first byte
   // (the file's first for the first block) up to this record.
   Check = 31,
@@ -138,7 +142,7 @@ inline constexpr KindInfo kKinds[] = {
     {Kind::Stop, "Stop", kA},                                    // StopReason
     {Kind::End, "End", kA | kB},                                 // exit status, signal
     {Kind::Deactivate, "Deactivate", kWhen | kObject},
-    {Kind::Setting, "Setting", kA | kText | kData},              // 1: has a value; key, value
+    {Kind::Answer, "Answer", kObject | kA | kB | kText | kData},  // see answers.h
     {Kind::Check, "Check", kA},                                  // CRC-32 of the block
 };
 
@@ -251,5 +255,14 @@ class Decoder {
   std::size_t recordBegin_ = 0, recordEnd_ = 0;
   std::size_t checks_ = 0, checkBytes_ = 0;
 };
+
+// The record kind of an event the game receives, and back (nothing for a
+// kind that is no event).
+Kind kindOf(platform::Event::Kind kind);
+std::optional<platform::Event::Kind> eventKindOf(Kind kind);
+
+// Mouse buttons as the journal numbers them.
+std::int64_t buttonCode(platform::MouseButton button);
+std::optional<platform::MouseButton> buttonOf(std::int64_t code);
 
 }  // namespace tomiro::journal

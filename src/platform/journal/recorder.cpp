@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <variant>
+
+#include "platform/journal/answers.h"
+
+#include "platform/door.h"
 
 namespace tomiro::journal {
 
@@ -24,7 +29,7 @@ class Recorder::Sound final : public platform::Audio {
   Sound(Recorder& r, platform::Audio& inner) : r_(r), inner_(inner) {}
   bool prepare(int slot, const platform::Bytes& wave) override {
     const bool ok = inner_.prepare(slot, wave);
-    r_.answer(Kind::SoundPrepared, slot, ok ? 1 : 0);
+    r_.writeAnswer(Kind::SoundPrepared, slot, ok ? 1 : 0);
     return ok;
   }
   void play(int slot, bool loop) override { inner_.play(slot, loop); }
@@ -35,6 +40,71 @@ class Recorder::Sound final : public platform::Audio {
  private:
   Recorder& r_;
   platform::Audio& inner_;
+};
+
+// Every event the game receives is written down before its handler runs.
+class Recorder::Tapping final : public platform::Tap {
+ public:
+  explicit Tapping(Recorder& r) : r_(r) {}
+
+  bool deliver(const std::string& name, const platform::Event& event, platform::Control* control,
+               const std::function<void()>& handler) override {
+    using K = platform::Event::Kind;
+    Record r;
+    r.kind = kindOf(event.kind);
+    switch (event.kind) {
+      case K::MouseDown:
+      case K::MouseUp:
+        r.a = buttonCode(event.button);
+        break;
+      case K::KeyDown:
+      case K::KeyRepeat:
+      case K::KeyUp:
+        r.a = event.key;
+        break;
+      case K::Click:
+        // A toggle has flipped under the game's feet before the click.
+        r.a = control && isToggle(control->kind()) && control->checked() ? 1 : 0;
+        break;
+      case K::TextChanged:
+        // What the player typed, which the game reads later.
+        if (control) {
+          r.a = control->cursorPosition();
+          r.text = control->text();
+        }
+        break;
+      case K::Filter:
+        r.a = event.caret;
+        r.text = event.text;
+        break;
+      default:
+        break;
+    }
+    r_.received(r, name);
+    if (!handler) return true;
+    try {
+      handler();
+    } catch (const platform::Closing&) {
+      throw;
+    } catch (...) {
+      r_.sawError_ = true;
+      throw;
+    }
+    return true;
+  }
+
+  void modal(platform::Window& window, const std::function<void()>& wait) override {
+    (void)window;
+    Wait frame(r_);
+    wait();
+  }
+
+ private:
+  static bool isToggle(platform::ControlKind kind) {
+    return kind == platform::ControlKind::ToggleButton || kind == platform::ControlKind::PictureToggle;
+  }
+
+  Recorder& r_;
 };
 
 Recorder::Recorder(platform::Platform& inner, Options options)
@@ -56,14 +126,20 @@ Recorder::Recorder(platform::Platform& inner, Options options)
   if (options_.ownRandom) {
     const std::uint64_t seed = drawSeed();
     random_.seed(seed);
-    answer(Kind::Seed, static_cast<std::int64_t>(seed));
+    writeAnswer(Kind::Seed, static_cast<std::int64_t>(seed));
   } else {
-    answer(Kind::Seed, 0, 1);
+    writeAnswer(Kind::Seed, 0, 1);
   }
   if (!options_.folder.empty()) file_.open(options_.folder, options_.keep);
+  if (platform::Door* door = inner_.door()) {
+    tapping_ = std::make_unique<Tapping>(*this);
+    door->setTap(tapping_.get());
+  }
 }
 
-Recorder::~Recorder() = default;
+Recorder::~Recorder() {
+  if (platform::Door* door = inner_.door(); door && door->tap() == tapping_.get()) door->setTap(nullptr);
+}
 
 void Recorder::finish(int status, int signal) {
   if (finished_) return;
@@ -79,20 +155,12 @@ void Recorder::write(Record& r) {
   scratch_.clear();
 }
 
-void Recorder::answer(Kind kind, std::int64_t a, std::int64_t b) {
+void Recorder::writeAnswer(Kind kind, std::int64_t a, std::int64_t b) {
   Record r;
   r.kind = kind;
   r.a = a;
   r.b = b;
   write(r);
-}
-
-void Recorder::screenAnswer(Kind kind, std::int64_t a, std::int64_t b) {
-  const auto value = std::make_pair(a, b);
-  auto [it, fresh] = lastScreen_.try_emplace(static_cast<int>(kind), value);
-  if (!fresh && it->second == value) return answer(Kind::Again, 0);
-  it->second = value;
-  answer(kind, a, b);
 }
 
 std::uint64_t Recorder::nameOf(const std::string& name) {
@@ -107,19 +175,11 @@ std::uint64_t Recorder::nameOf(const std::string& name) {
   return it->second;
 }
 
-void Recorder::received(Record& r, const std::string& name, const std::function<void()>& deliver) {
+void Recorder::received(Record& r, const std::string& name) {
   r.frame = frames_.empty() ? 0 : frames_.back();
   r.time = clock_();
   r.object = nameOf(name);
   write(r);
-  try {
-    deliver();
-  } catch (const platform::Closing&) {
-    throw;
-  } catch (...) {
-    sawError_ = true;
-    throw;
-  }
 }
 
 void Recorder::fileCall(Record& r, const std::string& path) {
@@ -137,17 +197,7 @@ std::uint64_t Recorder::drawSeed() {
   return raster::mixSeed(a, bits());
 }
 
-// ------------------------------------------------------------------ objects
-
-std::unique_ptr<platform::Window> Recorder::createWindow(const platform::WindowDesign& design,
-                                                         platform::Window* owner) {
-  platform::Window* innerOwner = owner ? &static_cast<JWindow*>(owner)->innerWindow() : nullptr;
-  return std::make_unique<JWindow>(static_cast<Hub&>(*this), inner_.createWindow(design, innerOwner), design.kind);
-}
-
-std::unique_ptr<platform::Timer> Recorder::createTimer(const std::string& name, int intervalMs) {
-  return std::make_unique<JTimer>(static_cast<Hub&>(*this), inner_.createTimer(name, intervalMs), name);
-}
+// ------------------------------------------------------------------ sound
 
 platform::Audio& Recorder::audio() {
   if (!audio_) audio_ = std::make_unique<Sound>(*this, inner_.audio());
@@ -171,83 +221,44 @@ void Recorder::messageBox(const std::string& text, const std::string& title, pla
   inner_.messageBox(text, title, icon);
 }
 
-void Recorder::showModal(JWindow& window) {
-  Wait wait(*this);
-  window.innerWindow().showModal();
-}
-
 // ------------------------------------------------------------------ answers
 
-platform::Size Recorder::screenSize() {
-  const platform::Size s = inner_.screenSize();
-  screenAnswer(Kind::Screen, s.w, s.h);
-  return s;
-}
-
-int Recorder::screenDpi() {
-  const int dpi = inner_.screenDpi();
-  screenAnswer(Kind::Dpi, dpi);
-  return dpi;
-}
-
-int Recorder::colorDepth() {
-  const int depth = inner_.colorDepth();
-  screenAnswer(Kind::Depth, depth);
-  return depth;
-}
-
-bool Recorder::acquireSingleInstance(const std::string& lockPath) {
-  const bool acquired = inner_.acquireSingleInstance(lockPath);
-  Record r;
-  r.kind = Kind::SingleInstance;
-  r.a = acquired ? 1 : 0;
-  r.text = keys_.key(lockPath);
-  write(r);
-  return acquired;
-}
-
 // The folders themselves stay out of the journal: paths go by their keys.
-std::string Recorder::programFolder() {
-  std::string folder = inner_.programFolder();
-  keys_.setProgramFolder(folder);
-  answer(Kind::Folder, 0, folder.empty() ? 0 : 1);
-  return folder;
-}
-
-std::string Recorder::userDataFolder() {
-  std::string folder = inner_.userDataFolder();
-  keys_.setDataFolder(folder);
-  answer(Kind::Folder, 1, folder.empty() ? 0 : 1);
-  return folder;
+void Recorder::answer(platform::Question& question) {
+  inner_.answer(question);
+  std::visit(
+      [this]<class Q>(const platform::Asked<Q>& asked) {
+        const AnswerRow<Q>& row = answerRow<Q>();
+        if (row.settle) row.settle(keys_, asked.answer);
+        Record r = answerRecord(asked, keys_);
+        if (row.again) {
+          auto [last, fresh] = lastAnswers_.try_emplace(againSlot<Q>(), r);
+          if (!fresh && last->second.a == r.a && last->second.b == r.b &&
+              last->second.text == r.text && last->second.data == r.data)
+            return writeAnswer(Kind::Again, 0);
+          last->second = r;
+        }
+        write(r);
+      },
+      question);
 }
 
 double Recorder::random() {
   if (options_.ownRandom) return random_.next();
   const double v = inner_.random();
-  answer(Kind::Random, std::bit_cast<std::int64_t>(v));
+  writeAnswer(Kind::Random, std::bit_cast<std::int64_t>(v));
   return v;
 }
 
 void Recorder::reseedFromClock() {
   inner_.reseedFromClock();
   if (!options_.ownRandom) {
-    answer(Kind::Seed, 0, 1);
+    writeAnswer(Kind::Seed, 0, 1);
     return;
   }
   const std::uint64_t seed = drawSeed();
   random_.seed(seed);
-  answer(Kind::Seed, static_cast<std::int64_t>(seed));
-}
-
-std::optional<std::string> Recorder::setting(const std::string& key) {
-  std::optional<std::string> value = inner_.setting(key);
-  Record r;
-  r.kind = Kind::Setting;
-  r.a = value ? 1 : 0;
-  r.text = key;
-  r.data = value.value_or("");
-  write(r);
-  return value;
+  writeAnswer(Kind::Seed, static_cast<std::int64_t>(seed));
 }
 
 }  // namespace tomiro::journal

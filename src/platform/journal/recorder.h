@@ -1,7 +1,8 @@
 // The journal's writing side: a Platform around the real one (or the
-// simulation) that hands the game wrapped windows, controls, timers, sound
-// and files, and writes down everything the game receives through them,
-// each delivery with the frame it came in (docs/journal.md).
+// simulation). It taps the inner platform's one delivery path and writes
+// down every event the game receives, each with the frame (the wait of the
+// game's) it came in, and the machine's answers (docs/journal.md). The
+// game's windows, controls and timers are the inner platform's own.
 #pragma once
 
 #include <cstdint>
@@ -14,13 +15,12 @@
 #include "platform/journal/file_calls.h"
 #include "platform/journal/format.h"
 #include "platform/journal/journal_file.h"
-#include "platform/journal/objects.h"
 #include "platform/platform.h"
 #include "platform/raster/random.h"
 
 namespace tomiro::journal {
 
-class Recorder final : public platform::Platform, private Hub {
+class Recorder final : public platform::Platform {
  public:
   struct Options {
     std::string gameVersion = "?";
@@ -58,8 +58,12 @@ class Recorder final : public platform::Platform, private Hub {
 
   // ------------------------------------------------------------ Platform
   std::unique_ptr<platform::Window> createWindow(const platform::WindowDesign& design,
-                                                 platform::Window* owner) override;
-  std::unique_ptr<platform::Timer> createTimer(const std::string& name, int intervalMs) override;
+                                                 platform::Window* owner) override {
+    return inner_.createWindow(design, owner);
+  }
+  std::unique_ptr<platform::Timer> createTimer(const std::string& name, int intervalMs) override {
+    return inner_.createTimer(name, intervalMs);
+  }
   std::unique_ptr<platform::Surface> createSurface(platform::Size size) override {
     return inner_.createSurface(size);
   }
@@ -76,15 +80,10 @@ class Recorder final : public platform::Platform, private Hub {
   }
   void pumpEvents() override;
   void sleep(int ms) override;
-  platform::Size screenSize() override;
-  int screenDpi() override;
-  int colorDepth() override;
-  bool acquireSingleInstance(const std::string& lockPath) override;
   void messageBox(const std::string& text, const std::string& title, platform::Icon icon) override;
   platform::Audio& audio() override;
   platform::FileSystem& files() override { return files_; }
-  std::string programFolder() override;
-  std::string userDataFolder() override;
+  void answer(platform::Question& question) override;
   std::string fromCodePage932(const platform::Bytes& bytes) override {
     return inner_.fromCodePage932(bytes);
   }
@@ -95,32 +94,23 @@ class Recorder final : public platform::Platform, private Hub {
   void reseedFromClock() override;
   void quit(int status) override { inner_.quit(status); }
   bool closing() const override { return inner_.closing(); }
-  std::optional<std::string> setting(const std::string& key) override;
   void keepSetting(const std::string& key, const std::string& value) override {
     inner_.keepSetting(key, value);
   }
   void holdTimers(bool held) override { inner_.holdTimers(held); }
 
  private:
-  // ------------------------------------------------------------ Hub
-  bool replaying() const override { return false; }
-  void received(Record& record, const std::string& name,
-                const std::function<void()>& deliver) override;
-  void showModal(JWindow& window) override;
-  void quitProgram(int status) override { inner_.quit(status); }
-  void windowMade(JWindow&) override {}
-  void windowGone(JWindow&) override {}
-  void timerMade(JTimer&) override {}
-  void timerGone(JTimer&) override {}
-
   // A wait of the game's: a frame.
   class Wait;
   class Sound;
+  // On the inner platform's delivery path and modal waits.
+  class Tapping;
+
+  // An event the game receives, written down in the frame it comes in.
+  void received(Record& record, const std::string& name);
 
   void write(Record& record);
-  void answer(Kind kind, std::int64_t a, std::int64_t b = 0);
-  // The screen's answers, asked for at every window made: Again when unchanged.
-  void screenAnswer(Kind kind, std::int64_t a, std::int64_t b = 0);
+  void writeAnswer(Kind kind, std::int64_t a, std::int64_t b = 0);
   std::uint64_t nameOf(const std::string& name);
   void fileCall(Record& record, const std::string& path);
   std::uint64_t drawSeed();
@@ -134,11 +124,13 @@ class Recorder final : public platform::Platform, private Hub {
   std::vector<std::uint64_t> frames_;  // the open waits, innermost last
   std::uint64_t counter_ = 0;
   std::unordered_map<std::string, std::uint64_t> names_;
-  std::unordered_map<int, std::pair<std::int64_t, std::int64_t>> lastScreen_;
+  // The last answer of each kind that goes as Again when unchanged.
+  std::unordered_map<std::uint64_t, Record> lastAnswers_;
   PathKeys keys_;
   RecordingFiles files_;
   std::unique_ptr<Sound> audio_;
   raster::UniformRandom random_;
+  std::unique_ptr<Tapping> tapping_;
   bool sawError_ = false;
   bool finished_ = false;
 };

@@ -7,23 +7,17 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <variant>
+
+#include "platform/door.h"
+#include "platform/journal/answers.h"
 
 namespace tomiro::journal {
 
 namespace {
 
-// The folders the game is told about; nothing is ever made in them.
-constexpr const char* kProgramFolder = "/replayed/program/";
-constexpr const char* kDataFolder = "/replayed/data/tomiro/";
-
 bool fitsInt(std::int64_t v) { return v >= INT_MIN && v <= INT_MAX; }
-
-bool takesClickFocus(platform::ControlKind kind) {
-  using platform::ControlKind;
-  return kind == ControlKind::Button || kind == ControlKind::ToggleButton ||
-         kind == ControlKind::PictureToggle || kind == ControlKind::TextBox ||
-         kind == ControlKind::TextArea;
-}
 
 }  // namespace
 
@@ -46,8 +40,8 @@ class Replayer::Sound final : public platform::Audio {
   Sound(Replayer& r, platform::Audio& inner) : r_(r), inner_(inner) {}
   bool prepare(int slot, const platform::Bytes& wave) override {
     (void)inner_.prepare(slot, wave);
-    const auto a = r_.answer(Kind::SoundPrepared, "whether sound " + std::to_string(slot) +
-                                                      " could be prepared");
+    const auto a = r_.nextAnswer(Kind::SoundPrepared,
+                                 "whether sound " + std::to_string(slot) + " could be prepared");
     if (a && a->a != slot) r_.departure("sound " + std::to_string(slot) + " is prepared");
     return a && a->a == slot && a->b != 0;
   }
@@ -61,8 +55,52 @@ class Replayer::Sound final : public platform::Audio {
   platform::Audio& inner_;
 };
 
+namespace {
+
+platform::Door& doorOf(platform::Platform& inner) {
+  platform::Door* door = inner.door();
+  if (!door) throw std::invalid_argument("a replay needs a platform with a door");
+  return *door;
+}
+
+}  // namespace
+
+// Nothing of the inner platform's own reaches the game: the viewer of a
+// replay in the real window may only stop it (Esc, or closing a window).
+class Replayer::Tapping final : public platform::Tap {
+ public:
+  explicit Tapping(Replayer& r) : r_(r) {}
+
+  bool deliver(const std::string& name, const platform::Event& event, platform::Control* control,
+               const std::function<void()>& handler) override {
+    (void)name;
+    (void)control;
+    (void)handler;
+    using K = platform::Event::Kind;
+    if (r_.options_.watch && r_.viewing_ &&
+        ((event.kind == K::KeyDown && event.key == platform::kKeyEscape) || event.kind == K::CloseRequest))
+      r_.escape_ = true;
+    return false;
+  }
+
+  // What the game's own calls owe: the recorded run got it at a pump.
+  void raised(const std::string& name, const platform::Event& event) override {
+    if (event.kind == platform::Event::Kind::CloseRequest) ++r_.owedCloses_[name];
+    if (event.kind == platform::Event::Kind::TextChanged && !r_.settingText_) ++r_.owedChanges_[name];
+  }
+
+  void modal(platform::Window& window, const std::function<void()>& wait) override {
+    (void)wait;
+    r_.modal(window);
+  }
+
+ private:
+  Replayer& r_;
+};
+
 Replayer::Replayer(platform::Platform& inner, std::string_view journal, Options options)
     : inner_(inner),
+      door_(doorOf(inner)),
       options_(std::move(options)),
       decoder_(journal),
       files_(keys_, [this](const Record& asked) -> std::optional<Record> {
@@ -72,6 +110,9 @@ Replayer::Replayer(platform::Platform& inner, std::string_view journal, Options 
         departure("the game asks for " + describeFileCall(asked));
         return std::nullopt;
       }) {
+  tapping_ = std::make_unique<Tapping>(*this);
+  door_.setTap(tapping_.get());
+  if (options_.watch) door_.shutInput(true);
   switch (decoder_.readHeader()) {
     case Decoder::Header::Ok:
       readable_ = true;
@@ -92,7 +133,10 @@ Replayer::Replayer(platform::Platform& inner, std::string_view journal, Options 
   }
 }
 
-Replayer::~Replayer() = default;
+Replayer::~Replayer() {
+  if (door_.tap() == tapping_.get()) door_.setTap(nullptr);
+  if (options_.watch) door_.shutInput(false);
+}
 
 // ------------------------------------------------------------------ records
 
@@ -146,7 +190,9 @@ const std::string* Replayer::nameOf(std::uint64_t object) const {
 std::string Replayer::describe(const Record& r) const {
   std::string s = kindName(r.kind);
   const KindInfo* info = kindInfo(static_cast<std::uint8_t>(r.kind));
-  if (info && (info->fields & kObject)) {
+  if (r.kind == Kind::Answer) {
+    s += " to question " + std::to_string(r.object);
+  } else if (info && (info->fields & kObject)) {
     const std::string* name = nameOf(r.object);
     s += " " + (name ? *name : "#" + std::to_string(r.object));
   }
@@ -225,6 +271,7 @@ void Replayer::damaged(const std::string& why) {
 // ------------------------------------------------------------------ serving
 
 void Replayer::atWait() {
+  if (onStep) onStep();
   if (!stopped_) {
     const Record* r = peek();
     if (!r) damaged("");
@@ -244,6 +291,7 @@ void Replayer::serve() {
     pace(record);
     if (stopped_) return;
     deliver(record);
+    if (onStep) onStep();
   }
 }
 
@@ -287,52 +335,103 @@ void Replayer::deliver(const Record& r) {
     return damaged("a mouse button numbered " + std::to_string(r.a));
   if (!fitsInt(r.a)) return damaged("a number beyond any key or caret: " + std::to_string(r.a));
 
-  if (r.kind == Kind::Tick) {
-    auto it = timers_.find(*name);
-    if (it == timers_.end()) return departure("the game has no timer " + *name, &r);
-    JTimer* timer = it->second;
-    if (!timer->running()) return departure("the timer " + *name + " is not running", &r);
-    return invoke([timer] { timer->replay(); });
-  }
+  if (r.kind == Kind::Tick) return tick(*name, r);
   if (!toControl) {
-    auto it = windows_.find(*name);
-    if (it == windows_.end()) return departure("the game has no window " + *name, &r);
-    JWindow* window = it->second;
-    if (r.kind == Kind::KeyDown) {
-      const JControl* focused = window->focusedControl();
-      press() = Press{r.a, focused ? focused->qualifiedName() : std::string()};
-    }
-    const std::weak_ptr<int> alive = window->alive();
-    invoke([window, &r] { window->replay(r); });
-    if (r.kind == Kind::Activate && !alive.expired()) focusOnActivation(*window);
-    return;
+    platform::Window* window = door_.window(*name);
+    if (!window) return departure("the game has no window " + *name, &r);
+    return deliverTo(*window, r, *name);
   }
-  const std::size_t dot = name->find('.');
-  auto it = windows_.find(name->substr(0, dot));
-  JControl* control = it == windows_.end() ? nullptr : it->second->control(name->substr(dot + 1));
-  if (!control) return departure("the game has no control " + *name, &r);
-  if (auto why = unreachable(r, *control, *name)) return departure(*why, &r);
-  if (r.kind == Kind::KeyDown) press()->controlHeard = true;
-  if (r.kind == Kind::TextChanged)
-    if (auto owed = owedChanges_.find(*name); owed != owedChanges_.end() && owed->second > 0) --owed->second;
-  // A press focuses what a click focuses, on both platforms: the game asks
-  // for the focus, and the keys that follow go there.
-  if (r.kind == Kind::MouseDown && takesClickFocus(control->kind())) control->innerControl().setFocus();
-  invoke([control, &r] { control->replay(r); });
+  platform::Control* target = control(*name);
+  if (!target) return departure("the game has no control " + *name, &r);
+  if (auto why = unreachable(r, *target, *name)) return departure(*why, &r);
+  deliverTo(*target, r, *name);
 }
 
-// The toolkit's rule when a window becomes active (after its handler) with
-// no control focused: the first that takes the focus, in the order they
-// were added. The real program's journal shows its keys going there; the
-// simulation leaves the focus nowhere, which no handler of the game's
-// tells apart (each dialog sets its focus on activation).
-void Replayer::focusOnActivation(JWindow& window) {
-  if (window.focusedControl()) return;
-  for (const auto& c : window.controls()) {
-    if (!takesClickFocus(c->kind()) || !c->visible() || !c->enabled()) continue;
-    c->innerControl().setFocus();
-    return;
+platform::Control* Replayer::control(const std::string& qualified) {
+  const std::size_t dot = qualified.find('.');
+  if (dot == std::string::npos) return nullptr;
+  platform::Window* window = door_.window(qualified.substr(0, dot));
+  return window ? window->find(qualified.substr(dot + 1)) : nullptr;
+}
+
+void Replayer::tick(const std::string& name, const Record& r) {
+  platform::Timer* timer = door_.timer(name);
+  if (!timer) return departure("the game has no timer " + name, &r);
+  if (!timer->running()) return departure("the timer " + name + " is not running", &r);
+  // Never inside its own handler, as on both platforms.
+  if (!ticking_.insert(name).second) return;
+  struct Done {
+    Replayer& replayer;
+    const std::string& name;
+    ~Done() { replayer.ticking_.erase(name); }
+  } done{*this, name};
+  if (auto handler = platform::handlerFor(*timer, {.kind = platform::Event::Kind::Tick})) invoke(handler);
+}
+
+void Replayer::deliverTo(platform::Window& window, const Record& r, const std::string& name) {
+  const platform::Event event{.kind = *eventKindOf(r.kind), .key = static_cast<int>(r.a)};
+  if (r.kind == Kind::KeyDown) {
+    const platform::Control* focused = door_.focused(window);
+    press() = Press{r.a, focused ? name + "." + focused->name() : std::string()};
   }
+  int* owedClose = nullptr;
+  if (r.kind == Kind::CloseRequest)
+    if (auto owed = owedCloses_.find(name); owed != owedCloses_.end() && owed->second > 0)
+      owedClose = &owed->second;
+  const std::function<void()> handler = platform::handlerFor(window, event);
+  if (owedClose) --*owedClose;
+  if (handler) {
+    invoke(handler);
+  } else if (r.kind == Kind::CloseRequest) {
+    // No handler: as the platforms take a close nobody listens to. The
+    // game's own close() hides the window; the main window's ends the program.
+    if (owedClose) window.hide();
+    if (windowKinds_[name] == platform::WindowKind::Main) quit(0);
+  }
+  // The toolkit's rule once the handler has run, on both platforms; the
+  // handler may have destroyed the window.
+  if (r.kind == Kind::Activate && door_.window(name) == &window) door_.focusFirst(window);
+}
+
+void Replayer::deliverTo(platform::Control& control, const Record& r, const std::string& name) {
+  using platform::ControlKind;
+  platform::Event event{.kind = *eventKindOf(r.kind), .key = static_cast<int>(r.a)};
+  if (r.kind == Kind::MouseDown || r.kind == Kind::MouseUp) event.button = *buttonOf(r.a);
+  switch (r.kind) {
+    case Kind::KeyDown:
+      press()->controlHeard = true;
+      break;
+    case Kind::MouseDown:
+      // A press focuses what a click focuses, on both platforms: the game
+      // asks for the focus, and the keys that follow go there.
+      if (platform::takesClickFocus(control.kind())) control.setFocus();
+      break;
+    case Kind::Click:
+      if (control.kind() == ControlKind::ToggleButton || control.kind() == ControlKind::PictureToggle)
+        control.setChecked(r.a != 0);
+      break;
+    case Kind::TextChanged: {
+      if (auto owed = owedChanges_.find(name); owed != owedChanges_.end() && owed->second > 0) --owed->second;
+      // The box answers the game's reads: it gets the player's text.
+      settingText_ = true;
+      control.setText(r.text);
+      settingText_ = false;
+      control.setCursorPosition(static_cast<int>(r.a));
+      break;
+    }
+    case Kind::Filter: {
+      const platform::InputFilter filter = door_.filter(control);
+      if (!filter) return;
+      return invoke([&filter, &r] {
+        std::string text = r.text;
+        int caret = static_cast<int>(r.a);
+        (void)filter(text, caret);
+      });
+    }
+    default:
+      break;
+  }
+  if (auto handler = platform::handlerFor(control, event)) invoke(handler);
 }
 
 // As the platforms hand input on: the mouse only to a control shown and
@@ -340,7 +439,7 @@ void Replayer::focusOnActivation(JWindow& window) {
 // window heard the press first), and typing to the one that has the focus
 // or had it at the last press. A text box's change that the game's own call
 // owes (its text set) comes whatever the player can reach.
-std::optional<std::string> Replayer::unreachable(const Record& r, JControl& control,
+std::optional<std::string> Replayer::unreachable(const Record& r, platform::Control& control,
                                                  const std::string& name) const {
   const bool mouse = r.kind == Kind::MouseDown || r.kind == Kind::Click;
   const bool text = r.kind == Kind::TextChanged || r.kind == Kind::Filter;
@@ -394,7 +493,7 @@ std::int64_t watchWait(std::int64_t dueMs, std::int64_t elapsedMs, std::int64_t&
   return kLongestPauseMs;
 }
 
-std::optional<Record> Replayer::answer(Kind kind, const std::string& asked) {
+std::optional<Record> Replayer::nextAnswer(Kind kind, const std::string& asked) {
   if (stopped_) return std::nullopt;
   const Record* r = peek();
   if (r && r->kind == kind) return take();
@@ -402,18 +501,18 @@ std::optional<Record> Replayer::answer(Kind kind, const std::string& asked) {
   return std::nullopt;
 }
 
-std::optional<Record> Replayer::screenAnswer(Kind kind, const std::string& asked) {
+std::optional<Record> Replayer::repeatedAnswer(Kind kind, std::uint64_t slot, const std::string& asked) {
   if (stopped_) return std::nullopt;
   const Record* r = peek();
   if (r && r->kind == Kind::Again) {
     take();
-    auto it = lastScreen_.find(static_cast<int>(kind));
-    if (it != lastScreen_.end()) return it->second;
+    auto it = lastAnswers_.find(slot);
+    if (it != lastAnswers_.end()) return it->second;
     damaged("the same " + asked + " as before, which was never given");
     return std::nullopt;
   }
-  std::optional<Record> a = answer(kind, asked);
-  if (a) lastScreen_[static_cast<int>(kind)] = *a;
+  std::optional<Record> a = nextAnswer(kind, asked);
+  if (a) lastAnswers_[slot] = *a;
   return a;
 }
 
@@ -508,61 +607,27 @@ void Replayer::messageBox(const std::string& text, const std::string& title, pla
   if (inner_.closing()) throw platform::Closing{};
 }
 
-void Replayer::showModal(JWindow& window) {
-  if (inner_.closing()) throw platform::Closing{};
-  {
-    Opened frame(*this, window.name() + " shown modally");
-    atWait();
-    const std::weak_ptr<int> alive = window.alive();
-    window.innerWindow().show();
-    // Until a handler hides or destroys it, the window holds the game here.
-    while (!stopped_ && !inner_.closing()) {
-      if (alive.expired() || !window.visible()) break;
-      serve();
-      if (stopped_ || inner_.closing() || alive.expired() || !window.visible()) break;
-      blocked();
-    }
+void Replayer::modal(platform::Window& window) {
+  const std::string name = window.name();
+  Opened frame(*this, name + " shown modally");
+  atWait();
+  window.show();
+  // Until a handler hides or destroys it, the window holds the game here.
+  const auto held = [&] { return door_.window(name) == &window && window.visible(); };
+  while (!stopped_ && !inner_.closing()) {
+    if (!held()) break;
+    serve();
+    if (stopped_ || inner_.closing() || !held()) break;
+    blocked();
   }
-  if (inner_.closing()) throw platform::Closing{};
 }
 
 // ------------------------------------------------------------------ objects
 
 std::unique_ptr<platform::Window> Replayer::createWindow(const platform::WindowDesign& design,
                                                          platform::Window* owner) {
-  platform::Window* innerOwner = owner ? &static_cast<JWindow*>(owner)->innerWindow() : nullptr;
-  return std::make_unique<JWindow>(static_cast<Hub&>(*this), inner_.createWindow(design, innerOwner), design.kind);
-}
-
-std::unique_ptr<platform::Timer> Replayer::createTimer(const std::string& name, int intervalMs) {
-  return std::make_unique<JTimer>(static_cast<Hub&>(*this), inner_.createTimer(name, intervalMs), name);
-}
-
-void Replayer::windowMade(JWindow& window) { windows_[window.name()] = &window; }
-
-void Replayer::windowGone(JWindow& window) {
-  auto it = windows_.find(window.name());
-  if (it != windows_.end() && it->second == &window) windows_.erase(it);
-}
-
-void Replayer::timerMade(JTimer& timer) { timers_[timer.name()] = &timer; }
-
-void Replayer::timerGone(JTimer& timer) {
-  auto it = timers_.find(timer.name());
-  if (it != timers_.end() && it->second == &timer) timers_.erase(it);
-}
-
-void Replayer::textSet(const JControl& control, const std::string& text) {
-  if (onTextSet) onTextSet(control.qualifiedName(), text);
-}
-
-void Replayer::received(Record& r, const std::string& name, const std::function<void()>& deliver) {
-  (void)name;
-  (void)deliver;
-  // Only the journal reaches the game; the viewer may only stop it.
-  if (options_.watch && viewing_ &&
-      ((r.kind == Kind::KeyDown && r.a == platform::kKeyEscape) || r.kind == Kind::CloseRequest))
-    escape_ = true;
+  windowKinds_[design.name] = design.kind;
+  return inner_.createWindow(design, owner);
 }
 
 platform::Audio& Replayer::audio() {
@@ -572,54 +637,33 @@ platform::Audio& Replayer::audio() {
 
 // ------------------------------------------------------------------ answers
 
-platform::Size Replayer::screenSize() {
-  const auto a = screenAnswer(Kind::Screen, "the screen's size");
-  if (!a) return {0, 0};
-  if (a->a < 0 || a->a > 100000 || a->b < 0 || a->b > 100000)
-    damaged("a screen of " + std::to_string(a->a) + "×" + std::to_string(a->b));
-  if (stopped_) return {0, 0};
-  return {static_cast<int>(a->a), static_cast<int>(a->b)};
+template <class Q>
+typename Q::Answer Replayer::replayed(const Q& question) {
+  using Answer = typename Q::Answer;
+  const AnswerRow<Q>& row = answerRow<Q>();
+  const std::string argument = argumentOf(question, keys_);
+  const std::string asked = row.argument ? row.asked + (" " + argument) : row.asked;
+  const auto a = row.again ? repeatedAnswer(row.kind, againSlot<Q>(), asked) : nextAnswer(row.kind, asked);
+  if (a && row.kind == Kind::Answer && a->object != row.code)
+    departure("the game asks for " + asked, &*a);
+  else if (a && row.tag >= 0 && a->a != row.tag)
+    departure("the game asks for " + asked, &*a);
+  else if (a && row.argument && a->text != argument)
+    departure("the game asks for " + asked + " instead of " + a->text, &*a);
+  else if (a && !Codec<Answer>::fits(*a, row.range))
+    damaged(row.damage + (" " + Codec<Answer>::shown(*a)) + row.unit);
+  Answer answer = stopped_ || !a ? row.stopped : Codec<Answer>::get(*a, row.replayed);
+  if (row.settle) row.settle(keys_, answer);
+  return answer;
 }
 
-int Replayer::screenDpi() {
-  const auto a = screenAnswer(Kind::Dpi, "the screen's density");
-  if (a && (a->a < 1 || a->a > 10000)) damaged("a density of " + std::to_string(a->a) + " dpi");
-  return stopped_ ? 96 : static_cast<int>(a->a);
-}
-
-int Replayer::colorDepth() {
-  const auto a = screenAnswer(Kind::Depth, "the colour depth");
-  if (a && (a->a < 0 || a->a > 64)) damaged("a colour depth of " + std::to_string(a->a));
-  return stopped_ ? 32 : static_cast<int>(a->a);
-}
-
-bool Replayer::acquireSingleInstance(const std::string& lockPath) {
-  const std::string key = keys_.key(lockPath);
-  const auto a = answer(Kind::SingleInstance, "the single-instance check");
-  if (a && a->text != key)
-    departure("the game asks for the lock " + key + " instead of " + a->text, &*a);
-  return !stopped_ && a && a->a != 0;
-}
-
-std::string Replayer::programFolder() {
-  const auto a = answer(Kind::Folder, "the program's folder");
-  if (a && a->a != 0) departure("the game asks for the program's folder");
-  const std::string folder = a && a->b ? kProgramFolder : "";
-  keys_.setProgramFolder(folder);
-  return folder;
-}
-
-std::string Replayer::userDataFolder() {
-  const auto a = answer(Kind::Folder, "the player's data folder");
-  if (a && a->a != 1) departure("the game asks for the player's data folder");
-  const std::string folder = a && a->b ? kDataFolder : "";
-  keys_.setDataFolder(folder);
-  return folder;
+void Replayer::answer(platform::Question& question) {
+  std::visit([this](auto& asked) { asked.answer = replayed(asked.question); }, question);
 }
 
 double Replayer::random() {
   if (!passedRandom_) return random_.next();
-  const auto a = answer(Kind::Random, "a random number");
+  const auto a = nextAnswer(Kind::Random, "a random number");
   if (!a) return 0.5;
   const double v = std::bit_cast<double>(a->a);
   if (!(v >= 0.0 && v < 1.0)) {
@@ -630,21 +674,10 @@ double Replayer::random() {
 }
 
 void Replayer::reseedFromClock() {
-  const auto a = answer(Kind::Seed, "a seed from the clock");
+  const auto a = nextAnswer(Kind::Seed, "a seed from the clock");
   if (!a) return;
   passedRandom_ = a->b != 0;
   random_.seed(static_cast<std::uint64_t>(a->a));
-}
-
-std::optional<std::string> Replayer::setting(const std::string& key) {
-  const auto a = answer(Kind::Setting, "the setting " + key);
-  if (!a) return std::nullopt;
-  if (a->text != key) {
-    departure("the game asks for the setting " + key + ", not " + a->text);
-    return std::nullopt;
-  }
-  if (a->a == 0) return std::nullopt;
-  return a->data;
 }
 
 void Replayer::quit(int status) {

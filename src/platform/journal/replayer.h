@@ -1,8 +1,11 @@
 // The journal's playing side: a Platform that gives the game nothing but
 // what a journal holds, each delivery in the frame it came in, on top of an
 // inner platform that only shows (the simulation for `tomiro --replay`, the
-// real window for --watch). Where the game asks for something the journal
-// does not hold next, the replay stops and says so (docs/journal.md).
+// real window for --watch). It taps the inner platform's delivery path and
+// keeps every event of its own from the game, and hands each recorded event
+// to the inner platform's object of the recorded name. Where the game asks
+// for something the journal does not hold next, the replay stops and says
+// so (docs/journal.md).
 #pragma once
 
 #include <chrono>
@@ -18,13 +21,12 @@
 
 #include "platform/journal/file_calls.h"
 #include "platform/journal/format.h"
-#include "platform/journal/objects.h"
 #include "platform/platform.h"
 #include "platform/raster/random.h"
 
 namespace tomiro::journal {
 
-class Replayer final : public platform::Platform, private Hub {
+class Replayer final : public platform::Platform {
  public:
   struct Options {
     // At the recorded pace, waiting on the inner platform between records;
@@ -41,7 +43,7 @@ class Replayer final : public platform::Platform, private Hub {
     std::string message;  // why it is not 0, or what is worth knowing anyway
   };
 
-  // `journal` must outlive the replayer.
+  // `journal` must outlive the replayer; `inner` must have a door.
   Replayer(platform::Platform& inner, std::string_view journal, Options options);
   ~Replayer() override;
   Replayer(const Replayer&) = delete;
@@ -52,13 +54,18 @@ class Replayer final : public platform::Platform, private Hub {
   // Runs `entry` (the game's start) as the first handler, then the main event
   // loop, until the game ends or the replay stops.
   const Outcome& run(const std::function<void()>& entry);
-  // The game set a control's text ("Form4.lblMSG", its whole text).
-  std::function<void(const std::string& control, const std::string& text)> onTextSet;
+  // After each delivery and at each wait of the game's: what the game has
+  // done so far can be read off its controls.
+  std::function<void()> onStep;
+  // The game's control of that name ("Form4.lblMSG"), if it has one now.
+  platform::Control* control(const std::string& qualified);
 
   // ------------------------------------------------------------ Platform
   std::unique_ptr<platform::Window> createWindow(const platform::WindowDesign& design,
                                                  platform::Window* owner) override;
-  std::unique_ptr<platform::Timer> createTimer(const std::string& name, int intervalMs) override;
+  std::unique_ptr<platform::Timer> createTimer(const std::string& name, int intervalMs) override {
+    return inner_.createTimer(name, intervalMs);
+  }
   std::unique_ptr<platform::Surface> createSurface(platform::Size size) override {
     return inner_.createSurface(size);
   }
@@ -75,15 +82,10 @@ class Replayer final : public platform::Platform, private Hub {
   }
   void pumpEvents() override;
   void sleep(int ms) override;
-  platform::Size screenSize() override;
-  int screenDpi() override;
-  int colorDepth() override;
-  bool acquireSingleInstance(const std::string& lockPath) override;
   void messageBox(const std::string& text, const std::string& title, platform::Icon icon) override;
   platform::Audio& audio() override;
   platform::FileSystem& files() override { return files_; }
-  std::string programFolder() override;
-  std::string userDataFolder() override;
+  void answer(platform::Question& question) override;
   std::string fromCodePage932(const platform::Bytes& bytes) override {
     return inner_.fromCodePage932(bytes);
   }
@@ -94,26 +96,14 @@ class Replayer final : public platform::Platform, private Hub {
   void reseedFromClock() override;
   void quit(int status) override;
   bool closing() const override { return inner_.closing(); }
-  std::optional<std::string> setting(const std::string& key) override;
   // Nothing is written in a replay.
   void keepSetting(const std::string&, const std::string&) override {}
   // A replayed timer ticks only when the journal says: nothing to hold.
   void holdTimers(bool) override {}
 
  private:
-  // ------------------------------------------------------------ Hub
-  bool replaying() const override { return true; }
-  bool watching() const override { return options_.watch; }
-  void received(Record& record, const std::string& name,
-                const std::function<void()>& deliver) override;
-  void showModal(JWindow& window) override;
-  void quitProgram(int status) override { quit(status); }
-  void windowMade(JWindow& window) override;
-  void windowGone(JWindow& window) override;
-  void timerMade(JTimer& timer) override;
-  void timerGone(JTimer& timer) override;
-  void textSet(const JControl& control, const std::string& text) override;
-  void textChangedByGame(const JControl& control) override { ++owedChanges_[control.qualifiedName()]; }
+  // On the inner platform's delivery path and modal waits.
+  class Tapping;
 
   // A key pressed in a frame: its window hears it first, then the control
   // that had the focus at the press, even when the window's handler has
@@ -139,10 +129,15 @@ class Replayer final : public platform::Platform, private Hub {
   const std::string* nameOf(std::uint64_t object) const;
   // A Name read: false (and the records end) when the recorder could not have written it.
   bool named(const Record& name);
-  void focusOnActivation(JWindow& window);
   // Whether the player could have sent `r` to `control`; why not otherwise.
-  std::optional<std::string> unreachable(const Record& r, JControl& control,
+  std::optional<std::string> unreachable(const Record& r, platform::Control& control,
                                          const std::string& name) const;
+  void deliverTo(platform::Window& window, const Record& record, const std::string& name);
+  void deliverTo(platform::Control& control, const Record& record, const std::string& name);
+  void tick(const std::string& name, const Record& record);
+  // The game waits in `window`, shown modally: the journal's records for
+  // that frame, until a handler hides or destroys it.
+  void modal(platform::Window& window);
 
   // Delivers what the journal holds for the innermost frame, in order.
   void serve();
@@ -157,9 +152,12 @@ class Replayer final : public platform::Platform, private Hub {
   void blocked();
   void ended();
   // The machine's answer the game asks for next; nothing once stopped.
-  std::optional<Record> answer(Kind kind, const std::string& asked);
-  // The screen's answers: Again stands for the last one of the kind.
-  std::optional<Record> screenAnswer(Kind kind, const std::string& asked);
+  std::optional<Record> nextAnswer(Kind kind, const std::string& asked);
+  // Of a kind whose unchanged answer goes as Again: the last one of the kind.
+  std::optional<Record> repeatedAnswer(Kind kind, std::uint64_t slot, const std::string& asked);
+  // A question of the platform's, answered by its row of kAnswers.
+  template <class Q>
+  typename Q::Answer replayed(const Q& question);
 
   void stop(int status, std::string message);
   // The game did otherwise than the record `about` (the next one if none).
@@ -167,6 +165,7 @@ class Replayer final : public platform::Platform, private Hub {
   void damaged(const std::string& why);
 
   platform::Platform& inner_;
+  platform::Door& door_;
   Options options_;
   Decoder decoder_;
   bool readable_ = false;
@@ -185,7 +184,7 @@ class Replayer final : public platform::Platform, private Hub {
   // Why the records cannot be read on (a Name out of the recorder's order).
   std::string readDamage_;
   bool lastWasName_ = false;
-  std::unordered_map<int, Record> lastScreen_;
+  std::unordered_map<std::uint64_t, Record> lastAnswers_;
 
   std::vector<Frame> frames_;
   std::optional<Press> mainLoopPress_;
@@ -195,16 +194,22 @@ class Replayer final : public platform::Platform, private Hub {
     return frames_.empty() ? mainLoopPress_ : frames_.back().press;
   }
   std::uint64_t counter_ = 0;
-  std::unordered_map<std::string, JWindow*> windows_;
-  std::unordered_map<std::string, JTimer*> timers_;
-  // Text boxes whose text the game changed, by the changes not yet reported.
+  // What kind of window each name is, as the game made it.
+  std::unordered_map<std::string, platform::WindowKind> windowKinds_;
+  // Timers in their handler: none ticks inside its own, as on the platforms.
+  std::unordered_set<std::string> ticking_;
+  // Text boxes whose text the game changed, and windows the game closed, by
+  // what the platform has still to report of it.
   std::unordered_map<std::string, int> owedChanges_;
+  std::unordered_map<std::string, int> owedCloses_;
+  bool settingText_ = false;  // the replay itself puts a player's text in a box
 
   PathKeys keys_;
   ReplayedFiles files_;
   std::unique_ptr<Sound> audio_;
   raster::UniformRandom random_;
   bool passedRandom_ = false;
+  std::unique_ptr<Tapping> tapping_;
 
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::int64_t skipped_ = 0;  // ms of long pauses --watch cut short

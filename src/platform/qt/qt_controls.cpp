@@ -365,6 +365,14 @@ FilterValidator* validatorOf(QLineEdit& edit) {
 
 }  // namespace
 
+void QtControl::setTapName(std::string name) { tapName_ = std::move(name); }
+
+platform::InputFilter QtControl::inputFilter() const {
+  auto* e = as<QLineEdit>(widget_);
+  auto* validator = e ? validatorOf(*e) : nullptr;
+  return validator ? validator->filter : nullptr;
+}
+
 void QtControl::setInputFilter(platform::InputFilter filter) {
   auto* e = as<QLineEdit>(widget_);
   if (e == nullptr) return;
@@ -381,6 +389,7 @@ void QtControl::programEdit(QLineEdit& edit, const std::function<void()>& change
     change();
   }
   if (edit.text() == before) return;
+  host_.platformDoor().raised(tapName_, {.kind = platform::Event::Kind::TextChanged});
   QMetaObject::invokeMethod(
       hook_,
       [hook = hook_] {

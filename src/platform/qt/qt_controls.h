@@ -40,6 +40,11 @@ class QtControl final : public QObject, public platform::Control {
 
   const std::string& name() const override { return name_; }
   platform::ControlKind kind() const override { return kind_; }
+  // "Window.control", as a journal names it.
+  const std::string& tapName() const { return tapName_; }
+  void setTapName(std::string name);
+  // The game's input filter of a text box.
+  platform::InputFilter inputFilter() const;
 
   void setGeometry(platform::Rect rect) override;
   platform::Rect geometry() const override;
@@ -93,6 +98,7 @@ class QtControl final : public QObject, public platform::Control {
 
   Host& host_;
   std::string name_;
+  std::string tapName_;
   platform::ControlKind kind_;
   QPointer<QWidget> widget_;
   ControlHook* hook_ = nullptr;  // owned by the widget

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/delivery.h"
+#include "platform/door.h"
 #include "platform/platform.h"
 
 class QKeyEvent;
@@ -48,6 +49,8 @@ class Host {
   virtual QPoint contentOrigin() const = 0;
   // The main window's frame is about to change (it is made anew meanwhile).
   virtual void windowModeChanged() = 0;
+  // Where a journal taps the platform.
+  virtual platform::Door& platformDoor() = 0;
 
   // Above 0 while game code runs outside a wait: Qt may serve events inside
   // a call (a window shown, the splash waiting for its first paint), and
@@ -89,18 +92,27 @@ void callGame(Host& host, F&& f) {
   }
 }
 
-// Hands an event to the game through the platform's one delivery path;
-// false when its object has no handler.
+// The control an event is for, for a tap; nullptr for windows and timers.
+inline platform::Control* tappedControl(platform::Control& control) { return &control; }
+inline platform::Control* tappedControl(platform::Window&) { return nullptr; }
+inline platform::Control* tappedControl(platform::Timer&) { return nullptr; }
+
+// Hands an event to the game through the platform's one delivery path (a
+// tap sees it first); false when its object has no handler.
 template <typename T>
 bool deliver(Host& host, T& target, const platform::Event& event) {
+  platform::Door& door = host.platformDoor();
   if (host.deliveriesHeld > 0) {
-    if (!platform::handlerFor(target, event)) return false;
+    if (!platform::handlerFor(target, event) && !door.tap()) return false;
     // Dropped by Qt if the target goes first.
     QMetaObject::invokeMethod(
         &target, [&host, &target, event] { deliver(host, target, event); }, Qt::QueuedConnection);
     return true;
   }
-  return platform::deliver(target, event, [&host](const std::function<void()>& fn) { callGame(host, fn); });
+  if (host.isClosing()) return platform::handlerFor(target, event) != nullptr;
+  return platform::deliver(
+      door, target, event, [&target]() -> const std::string& { return target.tapName(); },
+      tappedControl(target), [&host](const std::function<void()>& fn) { callGame(host, fn); });
 }
 
 inline QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }

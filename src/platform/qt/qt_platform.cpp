@@ -37,6 +37,7 @@
 #include <unistd.h>
 
 #include "platform/qt/qt_audio.h"
+#include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_internal.h"
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_timer.h"
@@ -94,6 +95,51 @@ std::uint64_t clockSeed() {
       static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
       static_cast<std::uint64_t>(ticks.count()) ^ (static_cast<std::uint64_t>(::getpid()) << 32));
 }
+
+// What a journal asks of the Qt platform beyond the game's interface.
+class QtDoor final : public platform::Door {
+ public:
+  QtDoor(const std::vector<QtWindow*>& windows, const std::vector<QtTimer*>& timers)
+      : windows_(windows), timers_(timers) {}
+
+  platform::Window* window(const std::string& name) override {
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+      if ((*it)->name() == name) return *it;
+    return nullptr;
+  }
+  platform::Timer* timer(const std::string& name) override {
+    for (auto it = timers_.rbegin(); it != timers_.rend(); ++it)
+      if ((*it)->tapName() == name) return *it;
+    return nullptr;
+  }
+  platform::Control* focused(platform::Window& window) override {
+    auto* w = dynamic_cast<QtWindow*>(&window);
+    return w ? w->focusedControl() : nullptr;
+  }
+  void focusFirst(platform::Window& window) override {
+    auto* w = dynamic_cast<QtWindow*>(&window);
+    if (!w) return;
+    if (const QtControl* focused = w->focusedControl(); focused && focused->visible() && focused->enabled())
+      return;
+    if (QtControl* first = w->firstFocusable()) first->setFocus();
+  }
+  platform::InputFilter filter(platform::Control& control) override {
+    auto* c = dynamic_cast<QtControl*>(&control);
+    return c ? c->inputFilter() : nullptr;
+  }
+  void shutInput(bool shut) override { shut_ = shut; }
+  // Whether this input of the player's is kept from the game's windows.
+  bool shutOut(const QEvent& event) const {
+    if (!shut_) return false;
+    const bool key = event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease;
+    return !key || static_cast<const QKeyEvent&>(event).key() != Qt::Key_Escape;
+  }
+
+ private:
+  const std::vector<QtWindow*>& windows_;
+  const std::vector<QtTimer*>& timers_;
+  bool shut_ = false;
+};
 
 class QtPlatformImpl final : public QtPlatform, public Host {
  public:
@@ -236,24 +282,40 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     std::this_thread::sleep_until(until);
   }
 
-  platform::Size screenSize() override {
+  void answer(platform::Question& question) override {
+    using namespace platform;
+    std::visit(Overloaded{
+                   [&](Asked<ScreenSize>& a) { a.answer = screenSize(); },
+                   [&](Asked<ScreenDpi>& a) { a.answer = screenDpi(); },
+                   [&](Asked<ColorDepth>& a) { a.answer = colorDepth(); },
+                   [&](Asked<SingleInstance>& a) {
+                     a.answer = acquireSingleInstance(a.question.lockPath);
+                   },
+                   [&](Asked<ProgramFolder>& a) { a.answer = programFolder(); },
+                   [&](Asked<DataFolder>& a) { a.answer = userDataFolder(); },
+                   [&](Asked<Setting>& a) { a.answer = setting(a.question.key); },
+               },
+               question);
+  }
+
+  platform::Size screenSize() {
     const QRect r = screenArea();
     return {r.width(), r.height()};
   }
 
-  int screenDpi() override {
+  int screenDpi() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? static_cast<int>(std::lround(screen->logicalDotsPerInch())) : 96;
   }
 
-  int colorDepth() override {
+  int colorDepth() {
     QScreen* screen = nullptr;
     if (main_ != nullptr && main_->widget() != nullptr) screen = main_->widget()->screen();
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->depth() : 32;
   }
 
-  bool acquireSingleInstance(const std::string& lockPath) override {
+  bool acquireSingleInstance(const std::string& lockPath) {
     if (lock_) return true;
     // Beside the ranking first: whatever the environment, one copy a ranking.
     // A folder without write bits counts as read-only even for root, as for
@@ -327,11 +389,11 @@ class QtPlatformImpl final : public QtPlatform, public Host {
 
   platform::FileSystem& files() override { return files_; }
 
-  std::string programFolder() override {
+  std::string programFolder() {
     return utf8(QCoreApplication::applicationDirPath()) + "/";
   }
 
-  std::string userDataFolder() override {
+  std::string userDataFolder() {
     // Not AppDataLocation: that one would move if an organisation name were set.
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     // A relative XDG_DATA_HOME is to be ignored; Qt 6.4 passes it on.
@@ -359,7 +421,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
 
   bool closing() const override { return closing_; }
 
-  std::optional<std::string> setting(const std::string& key) override {
+  std::optional<std::string> setting(const std::string& key) {
     QSettings* s = settings();
     if (s == nullptr) return std::nullopt;
     const QVariant value = s->value(qs(key));
@@ -438,6 +500,8 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   }
   bool timersHeld() const override { return timersHeld_; }
   QPoint contentOrigin() const override { return main_ ? main_->contentOrigin() : QPoint(); }
+  platform::Door& platformDoor() override { return door_; }
+  platform::Door* door() override { return &door_; }
   void windowModeChanged() override { modeChanged_.start(); }
 
  private:
@@ -599,6 +663,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
     auto* widget = static_cast<QWidget*>(watched);
     QtWindow* window = windowOf(widget->window());
     if (window == nullptr) return false;
+    if (door_.shutOut(*event)) return true;
     if (event->type() == QEvent::MouseButtonPress) keys_.mousePressed();
     // A disabled window takes no input, but its controls keep their looks.
     if (!window->enabled()) return true;
@@ -651,6 +716,7 @@ class QtPlatformImpl final : public QtPlatform, public Host {
   std::unique_ptr<TerminationSignals> signals_;
   std::unique_ptr<QSocketNotifier> requests_;
   int endingSignal_ = 0;
+  QtDoor door_{windows_, timers_};
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace tomiro::qtp {
 
 QtTimer::QtTimer(Host& host, const std::string& name, int intervalMs)
-    : host_(host), timer_(new QTimer), interval_(intervalMs) {
+    : host_(host), name_(name), timer_(new QTimer), interval_(intervalMs) {
   timer_->setObjectName(qs(name));
   // The default coarse timer may drift by 5 %; the animations are timed.
   timer_->setTimerType(Qt::PreciseTimer);

@@ -27,6 +27,7 @@ class QtTimer final : public QObject, public platform::Timer {
   void start() override;
   void stop() override;
   bool running() const override { return running_; }
+  const std::string& tapName() const { return name_; }
 
   // The platform's hold of every timer: time left kept, then let go.
   void hold();
@@ -40,6 +41,7 @@ class QtTimer final : public QObject, public platform::Timer {
   void scheduleNext();
 
   Host& host_;
+  std::string name_;
   QTimer* timer_;  // deleted later: the timer may die inside its own tick
   int interval_;
   bool running_ = false;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/qt/qt_controls.h"
 #include "platform/raster/raster.h"
 
 namespace tomiro::qtp {
@@ -188,9 +189,16 @@ QValidator::State FilterValidator::validate(QString& input, int& pos) const {
   std::string kept;
   bool done = false;
   const std::string before = utf8(input);
+  if (host_.isClosing()) return Acceptable;
+  const platform::InputFilter game = filter;
   callGame(host_, [&] {
-    kept = filter(before, caret);
-    done = true;
+    QtControl* control = controlOf(const_cast<NameEdit*>(edit));
+    const std::string name = control ? control->tapName() : std::string();
+    (void)host_.platformDoor().call(name, {.kind = platform::Event::Kind::Filter, .text = before, .caret = caret},
+                                    control, [&] {
+                                      kept = game(before, caret);
+                                      done = true;
+                                    });
   });
   if (!done) return Acceptable;
   input = qs(kept);

@@ -227,6 +227,7 @@ platform::Control& QtWindow::add(platform::ControlKind kind, const std::string& 
   }
   controls_.push_back(
       std::make_unique<QtControl>(host_, name, kind, parentWidget, rect, style, defaultFont_));
+  controls_.back()->setTapName(name_ + "." + name);
   return *controls_.back();
 }
 
@@ -352,6 +353,11 @@ void QtWindow::showModal() {
   Host& host = host_;
   if (host.isClosing()) throw platform::Closing{};
   if (!top_) return;
+  host.platformDoor().modal(*this, [this, &host] { modalLoop(host); });
+  if (host.isClosing()) throw platform::Closing{};
+}
+
+void QtWindow::modalLoop(Host& host) {
   const QPointer<QtWindow> alive(this);
   const GameRuns serving(host, true);
   if (auto* dialog = dynamic_cast<QDialog*>(top_.data())) {
@@ -371,13 +377,13 @@ void QtWindow::showModal() {
       if (top_) top_->setWindowModality(Qt::NonModal);
     }
   }
-  if (host.isClosing()) throw platform::Closing{};
 }
 
 // The request reaches the game at the next pump, as the window system's
 // does; without a handler the window hides, and the main window's close
 // ends the program.
 void QtWindow::close() {
+  host_.platformDoor().raised(name_, {.kind = platform::Event::Kind::CloseRequest});
   QMetaObject::invokeMethod(
       this,
       [this] {
@@ -396,6 +402,18 @@ void QtWindow::closeRequestedBySystem() {
 }
 
 void QtWindow::activated() { deliver(host_, *this, {.kind = platform::Event::Kind::Activate}); }
+
+QtControl* QtWindow::focusedControl() const {
+  for (const auto& c : controls_)
+    if (c->hasFocus()) return c.get();
+  return nullptr;
+}
+
+QtControl* QtWindow::firstFocusable() const {
+  for (const auto& c : controls_)
+    if (platform::takesClickFocus(c->kind()) && c->visible() && c->enabled()) return c.get();
+  return nullptr;
+}
 
 void QtWindow::hidden() {
   if (modalLoop_ != nullptr) modalLoop_->exit();

@@ -30,6 +30,7 @@ class QtWindow final : public QObject, public platform::Window {
   QtWindow& operator=(const QtWindow&) = delete;
 
   const std::string& name() const override { return name_; }
+  const std::string& tapName() const { return name_; }
   platform::Control& add(platform::ControlKind kind, const std::string& name, platform::Rect rect,
                          const platform::ControlStyle& style, platform::Control* parent) override;
   platform::Control* find(const std::string& name) override;
@@ -52,6 +53,10 @@ class QtWindow final : public QObject, public platform::Window {
   platform::WindowKind kind() const { return kind_; }
   // The top-level widget (nullptr once Qt has destroyed it).
   QWidget* widget() const { return top_; }
+  // The control that has the focus; the first that takes it, in the order
+  // added (the activation rule).
+  QtControl* focusedControl() const;
+  QtControl* firstFocusable() const;
 
   // From the top-level widget.
   void closeRequestedBySystem();
@@ -60,6 +65,8 @@ class QtWindow final : public QObject, public platform::Window {
 
  private:
   void paintOnceExposed();
+  // The platform's own modal loop (a journal may stand in for it).
+  void modalLoop(Host& host);
 
   Host& host_;
   std::string name_;

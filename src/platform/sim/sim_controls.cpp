@@ -168,6 +168,7 @@ void ControlImpl::setText(const std::string& utf8) {
     if (kept == text_) return;
     text_ = std::move(kept);
     impl_.push(impl_.now, Entry::Changed, id_);
+    impl_.door.raised(qualified_, {.kind = platform::Event::Kind::TextChanged});
     return;
   }
   text_ = utf8;
@@ -271,9 +272,11 @@ Rgb ControlImpl::visiblePixel(int x, int y) const {
 }
 
 void ControlImpl::applyEdit(std::u32string text, int caret) {
-  if (filter_) {
+  if (filter_ && !impl_.closing) {
     std::string t = toUtf8(text);
-    t = filter_(t, caret);
+    const auto filter = filter_;
+    (void)impl_.door.call(qualified_, {.kind = platform::Event::Kind::Filter, .text = t, .caret = caret},
+                          this, [&] { t = filter(t, caret); });
     text = toU32(t);
   }
   if (static_cast<int>(text.size()) > maxLength_) text.resize(maxLength_);

@@ -60,6 +60,7 @@ class ControlImpl final : public SimControl {
   void setMaxLength(int length) override;
   int maxLength() const override { return maxLength_; }
   void setInputFilter(platform::InputFilter filter) override { filter_ = std::move(filter); }
+  const platform::InputFilter& inputFilter() const { return filter_; }
   void setCursorPosition(int position) override {
     caret_ = std::clamp(position, 0, static_cast<int>(toU32(text_).size()));
   }
@@ -90,11 +91,7 @@ class ControlImpl final : public SimControl {
       if (c == other) return true;
     return false;
   }
-  bool takesClickFocus() const {
-    return kind_ == ControlKind::Button || kind_ == ControlKind::ToggleButton ||
-           kind_ == ControlKind::PictureToggle || kind_ == ControlKind::TextBox ||
-           kind_ == ControlKind::TextArea;
-  }
+  bool takesClickFocus() const { return platform::takesClickFocus(kind_); }
   bool isPushKind() const {
     return kind_ == ControlKind::Button || kind_ == ControlKind::ToggleButton ||
            kind_ == ControlKind::PictureToggle;

@@ -50,10 +50,29 @@ std::u32string textOf(int code) {
 
 }  // namespace
 
+// Shut, the windows hear nothing of the player's but Esc and a close request.
+static bool shutOut(const ScriptItem& item) {
+  switch (item.type) {
+    case ScriptItem::Key:
+    case ScriptItem::KeyDown:
+    case ScriptItem::KeyUp:
+      return item.key != platform::kKeyEscape;
+    case ScriptItem::Down:
+    case ScriptItem::Up:
+    case ScriptItem::KeyRepeat:
+    case ScriptItem::Type:
+    case ScriptItem::Paste:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void SimPlatform::Impl::serveScript(std::uint64_t index) {
   ScriptItem item = std::move(script[index]);
   --pendingScript;
   lastScriptServed = now;
+  if (door.shut() && shutOut(item)) return drop("input shut out: " + item.target);
   switch (item.type) {
     case ScriptItem::Down:
       mouseDown(item);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/delivery.h"
+#include "platform/door.h"
 #include "platform/raster/shared.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_services.h"
@@ -96,6 +97,23 @@ struct ScriptItem {
   std::function<void()> action;
 };
 
+// What a journal asks of the simulation beyond the game's interface.
+class SimDoor final : public platform::Door {
+ public:
+  explicit SimDoor(SimPlatform::Impl& impl) : impl_(impl) {}
+  platform::Window* window(const std::string& name) override;
+  platform::Timer* timer(const std::string& name) override;
+  platform::Control* focused(platform::Window& window) override;
+  void focusFirst(platform::Window& window) override;
+  platform::InputFilter filter(platform::Control& control) override;
+  void shutInput(bool shut) override { shut_ = shut; }
+  bool shut() const { return shut_; }
+
+ private:
+  SimPlatform::Impl& impl_;
+  bool shut_ = false;
+};
+
 struct SimPlatform::Impl {
   explicit Impl(Options o);
   ~Impl();
@@ -106,6 +124,9 @@ struct SimPlatform::Impl {
   std::string ownFolder;
   std::string dataFolder;  // ends in '/'; made on first use unless given
   std::string ownDataRoot;
+  // The data folder, made on the first question.
+  const std::string& madeDataFolder();
+  std::optional<std::string> setting(const std::string& key) const;
   std::shared_ptr<PictureCache> pictures;
 
   std::int64_t now = 0;
@@ -154,12 +175,21 @@ struct SimPlatform::Impl {
 
   // Hands an event to the game through the platform's one delivery path,
   // never once the program is ending; false when its object has no handler.
+  SimDoor door{*this};
   template <typename T>
   bool deliver(T& target, const platform::Event& event) {
-    return platform::deliver(target, event, [this](const std::function<void()>& handler) {
-      if (!closing) guarded(handler);
-    });
+    if (closing) return platform::handlerFor(target, event) != nullptr;
+    return platform::deliver(
+        door, target, event, [&target]() -> const std::string& { return tapName(target); },
+        asControl(target), [](const std::function<void()>& handler) { guarded(handler); });
   }
+
+  static const std::string& tapName(const WindowImpl& w);
+  static const std::string& tapName(const ControlImpl& c);
+  static const std::string& tapName(const TimerImpl& t);
+  static platform::Control* asControl(ControlImpl& c);
+  static platform::Control* asControl(const WindowImpl&) { return nullptr; }
+  static platform::Control* asControl(const TimerImpl&) { return nullptr; }
 
   // ---- queue
   void push(std::int64_t time, Entry::Kind kind, std::uint64_t ref,

@@ -145,6 +145,8 @@ platform::Timer* SimPlatform::timer(const std::string& name) const {
 
 SimWindow* SimPlatform::activeWindow() const { return impl_->active; }
 
+platform::Door* SimPlatform::door() { return &impl_->door; }
+
 int SimPlatform::modalCount(const std::string& window) const {
   auto it = impl_->modalCounts.find(window);
   return it == impl_->modalCounts.end() ? 0 : it->second;
@@ -180,18 +182,27 @@ std::unique_ptr<platform::Surface> SimPlatform::createPaletteSurface(
   return std::make_unique<raster::RasterSurface>(size, colours);
 }
 
-platform::Size SimPlatform::screenSize() { return impl_->opts.screen; }
-
-int SimPlatform::screenDpi() { return impl_->opts.dpi; }
-
-int SimPlatform::colorDepth() { return impl_->opts.depth; }
-
-bool SimPlatform::acquireSingleInstance(const std::string& lockPath) {
-  impl_->lockPath = lockPath;
-  return !impl_->opts.otherCopyRunning;
+void SimPlatform::answer(platform::Question& question) {
+  using namespace platform;
+  Impl& m = *impl_;
+  std::visit(Overloaded{
+                 [&](Asked<ScreenSize>& a) { a.answer = m.opts.screen; },
+                 [&](Asked<ScreenDpi>& a) { a.answer = m.opts.dpi; },
+                 [&](Asked<ColorDepth>& a) { a.answer = m.opts.depth; },
+                 [&](Asked<SingleInstance>& a) {
+                   m.lockPath = a.question.lockPath;
+                   a.answer = !m.opts.otherCopyRunning;
+                 },
+                 [&](Asked<ProgramFolder>& a) { a.answer = m.folder; },
+                 [&](Asked<DataFolder>& a) { a.answer = m.madeDataFolder(); },
+                 [&](Asked<Setting>& a) { a.answer = m.setting(a.question.key); },
+             },
+             question);
 }
 
 const std::string& SimPlatform::lockPath() const { return impl_->lockPath; }
+
+void SimPlatform::changeScreen(platform::Size screen) { impl_->opts.screen = screen; }
 
 void SimPlatform::messageBox(const std::string& text, const std::string& title, Icon icon) {
   impl_->runMessageBox(text, title, icon);

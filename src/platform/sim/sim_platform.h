@@ -280,6 +280,8 @@ class SimPlatform : public platform::Platform {
   std::optional<int> exitStatus() const;
   // The lock file the game asked for at its start; empty before.
   const std::string& lockPath() const;
+  // The screen's size from now on, as after the player changed it.
+  void changeScreen(platform::Size screen);
   // The signal that ended the program (terminate()); 0 otherwise.
   int endingSignal() const;
 
@@ -322,24 +324,19 @@ class SimPlatform : public platform::Platform {
   std::optional<platform::Bytes> resource(const std::string& type, int id) override;
   void pumpEvents() override;
   void sleep(int ms) override;
-  platform::Size screenSize() override;
-  int screenDpi() override;
-  int colorDepth() override;
-  bool acquireSingleInstance(const std::string& lockPath) override;
   void messageBox(const std::string& text, const std::string& title, Icon icon) override;
   platform::Audio& audio() override;
   platform::FileSystem& files() override;
-  std::string programFolder() override;
-  std::string userDataFolder() override;
+  void answer(platform::Question& question) override;
   std::string fromCodePage932(const platform::Bytes& bytes) override;
   platform::Bytes toCodePage932(const std::string& utf8) override;
   double random() override;
   void reseedFromClock() override;
   void quit(int status) override;
   bool closing() const override;
-  std::optional<std::string> setting(const std::string& key) override;
   void keepSetting(const std::string& key, const std::string& value) override;
   void holdTimers(bool held) override;
+  platform::Door* door() override;
 
   struct Impl;
 

@@ -108,10 +108,10 @@ const std::map<std::string, std::string>& SimPlatform::settings() const {
 }
 bool SimPlatform::timersHeld() const { return impl_->timersHeld; }
 
-std::optional<std::string> SimPlatform::setting(const std::string& key) {
-  if (impl_->settingsDamaged) return std::nullopt;
-  auto it = impl_->settings.find(key);
-  if (it == impl_->settings.end()) return std::nullopt;
+std::optional<std::string> SimPlatform::Impl::setting(const std::string& key) const {
+  if (settingsDamaged) return std::nullopt;
+  auto it = settings.find(key);
+  if (it == settings.end()) return std::nullopt;
   return it->second;
 }
 
@@ -150,18 +150,16 @@ platform::Audio& SimPlatform::audio() { return impl_->audio; }
 
 platform::FileSystem& SimPlatform::files() { return impl_->files; }
 
-std::string SimPlatform::programFolder() { return impl_->folder; }
-
-std::string SimPlatform::userDataFolder() {
-  if (impl_->dataFolder.empty()) {
+const std::string& SimPlatform::Impl::madeDataFolder() {
+  if (dataFolder.empty()) {
     // Most games never ask: the temporary folder is made only for those that do.
     std::string pattern =
         (std::filesystem::temp_directory_path() / "tomiro-sim-data-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-    impl_->ownDataRoot = pattern;
-    impl_->dataFolder = pattern + "/tomiro/";
+    ownDataRoot = pattern;
+    dataFolder = pattern + "/tomiro/";
   }
-  return impl_->dataFolder;
+  return dataFolder;
 }
 
 std::string SimPlatform::fromCodePage932(const platform::Bytes& bytes) {

@@ -30,8 +30,7 @@ void SimPlatform::Impl::activated(std::uint64_t windowId) {
   if (!w || w != active) return;
   deliver(*w, {.kind = platform::Event::Kind::Activate});
   w = window(windowId);  // the handler may have destroyed it
-  if (!w || w != active || (w->focus && w->focus->shownAndEnabled())) return;
-  w->focus = w->firstFocusable();
+  if (w && w == active) door.focusFirst(*w);
 }
 
 // No handler: the window hides, and the main window's close ends the program.
@@ -72,6 +71,39 @@ void SimPlatform::Impl::windowDestroyed(WindowImpl* w) {
   activateNext();
   // The main window gone is the program gone.
   if (wasMain) endProgram(0);
+}
+
+// ---------------------------------------------------------------- the door
+
+const std::string& SimPlatform::Impl::tapName(const WindowImpl& w) { return w.name(); }
+const std::string& SimPlatform::Impl::tapName(const ControlImpl& c) { return c.qualifiedName(); }
+const std::string& SimPlatform::Impl::tapName(const TimerImpl& t) { return t.core()->name; }
+platform::Control* SimPlatform::Impl::asControl(ControlImpl& c) { return &c; }
+
+platform::Window* SimDoor::window(const std::string& name) {
+  auto it = impl_.windowsByName.find(name);
+  return it == impl_.windowsByName.end() ? nullptr : it->second;
+}
+
+platform::Timer* SimDoor::timer(const std::string& name) {
+  auto it = impl_.timersByName.find(name);
+  return it == impl_.timersByName.end() ? nullptr : it->second->owner;
+}
+
+platform::Control* SimDoor::focused(platform::Window& window) {
+  auto* w = dynamic_cast<WindowImpl*>(&window);
+  return w ? w->focus : nullptr;
+}
+
+void SimDoor::focusFirst(platform::Window& window) {
+  auto* w = dynamic_cast<WindowImpl*>(&window);
+  if (!w || (w->focus && w->focus->shownAndEnabled())) return;
+  w->focus = w->firstFocusable();
+}
+
+platform::InputFilter SimDoor::filter(platform::Control& control) {
+  auto* c = dynamic_cast<ControlImpl*>(&control);
+  return c ? c->inputFilter() : nullptr;
 }
 
 }  // namespace tomiro::sim

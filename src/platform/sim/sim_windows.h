@@ -95,11 +95,16 @@ class WindowImpl final : public SimWindow {
     impl_.activateNext();
   }
   bool visible() const override { return visible_; }
-  void showModal() override { impl_.runModal(this); }
+  void showModal() override {
+    impl_.door.modal(*this, [this] { impl_.runModal(this); });
+  }
   void setEnabled(bool enabled) override { enabled_ = enabled; }
   bool enabled() const override { return enabled_; }
   // The request reaches the game at the next pump, as the window system's does.
-  void close() override { impl_.push(impl_.now, Entry::Close, id_); }
+  void close() override {
+    impl_.push(impl_.now, Entry::Close, id_);
+    impl_.door.raised(name_, {.kind = platform::Event::Kind::CloseRequest});
+  }
   ControlImpl* firstFocusable() const {
     for (const auto& c : controls_)
       if (c->takesClickFocus() && c->shownAndEnabled()) return c.get();

@@ -102,17 +102,19 @@ TEST(JournalFormat, HeadersThatAreNotThisFormat) {
     const char* bytes;
     Decoder::Header expected;
   } cases[] = {
-      {"tomiro journal 3\ngame 1.0\n", Decoder::Header::Ok},
+      {"tomiro journal 4\ngame 1.0\n", Decoder::Header::Ok},
       // Without checks: its records could not be told from damage.
       {"tomiro journal 1\ngame 1.0\n", Decoder::Header::OtherVersion},
       // Deliveries inside the game's calls, and file calls in single steps.
       {"tomiro journal 2\ngame 1.0\n", Decoder::Header::OtherVersion},
-      {"tomiro journal 4\ngame 9.9\n", Decoder::Header::OtherVersion},
+      // No Answer kind for a question without a kind of its own.
+      {"tomiro journal 3\ngame 1.0\n", Decoder::Header::OtherVersion},
+      {"tomiro journal 5\ngame 9.9\n", Decoder::Header::OtherVersion},
       {"tomiro journal 0\n", Decoder::Header::OtherVersion},
       {"tomiro journal x\ngame 1.0\n", Decoder::Header::NotJournal},
       {"tomiro journal \ngame 1.0\n", Decoder::Header::NotJournal},
-      {"tomiro journal 3\nplayer 1.0\n", Decoder::Header::NotJournal},
-      {"tomiro journal 3", Decoder::Header::NotJournal},
+      {"tomiro journal 4\nplayer 1.0\n", Decoder::Header::NotJournal},
+      {"tomiro journal 4", Decoder::Header::NotJournal},
       {"0,\"- - -\"\r\n", Decoder::Header::NotJournal},
       {"", Decoder::Header::NotJournal},
   };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/door.h"
 #include "platform/journal/journal_file.h"
 #include "platform/journal/recorder.h"
 #include "platform/journal/replayer.h"
@@ -42,6 +43,7 @@ struct Changes {
   std::string lock = "x.lock";
   bool focusAway = false;   // the box's press hands the focus to the button
   bool hideToggle = false;  // the toggle's click hides it
+  bool closeDialog = false;  // OK closes its dialog, which has no close handler
 };
 
 struct Program {
@@ -80,7 +82,8 @@ struct Program {
     };
     ok->onClick = [this] {
       trace.push_back("ok");
-      dialog->hide();
+      if (changes.closeDialog) dialog->close();
+      else dialog->hide();
     };
     toggle->onClick = [this] {
       trace.push_back(toggle->checked() ? "toggle on" : "toggle off");
@@ -92,19 +95,19 @@ struct Program {
     main->onKeyDown = [this](int key) {
       trace.push_back("key " + std::to_string(key));
       if (key == platform::kKeyEscape) {
-        const bool taken = p.acquireSingleInstance(p.programFolder() + changes.lock);
+        const bool taken = p.ask(platform::SingleInstance{p.ask(platform::ProgramFolder{}) + changes.lock});
         trace.push_back(std::string("lock ") + (taken ? "taken" : "held"));
         trace.push_back("now " + std::to_string(p.files().now()));
-        save(p.programFolder() + "y.dat");
+        save(p.ask(platform::ProgramFolder{}) + "y.dat");
         p.quit(0);
       }
     };
     main->onKeyRepeat = [this](int key) { trace.push_back("repeat " + std::to_string(key)); };
     main->onKeyUp = [this](int key) { trace.push_back("up " + std::to_string(key)); };
     main->show();
-    const platform::Size s = p.screenSize();
+    const platform::Size s = p.ask(platform::ScreenSize{});
     trace.push_back("screen " + std::to_string(s.w) + "x" + std::to_string(s.h));
-    const auto x = p.files().load(p.programFolder() + "x.dat", 100);
+    const auto x = p.files().load(p.ask(platform::ProgramFolder{}) + "x.dat", 100);
     trace.push_back(std::string("x.dat ") + (x && x.value() ? "is there" : "is not"));
     p.reseedFromClock();
     box->setText("abc");  // its change comes at the pump, unfiltered (the filter is the player's)
@@ -185,7 +188,7 @@ Replayed replay(const std::string& journal, Changes changes = {}, std::string ve
     Program program(replayer, out.trace, changes);
     out.outcome = replayer.run([&] { program.start(); });
   }
-  for (const auto& e : std::filesystem::directory_iterator(sim.programFolder()))
+  for (const auto& e : std::filesystem::directory_iterator(sim.ask(platform::ProgramFolder{})))
     out.folderAfter.push_back(e.path().filename().string());
   return out;
 }
@@ -215,6 +218,16 @@ TEST_P(JournalReplay, GivesTheProgramExactlyWhatItReceived) {
 
 INSTANTIATE_TEST_SUITE_P(OwnAndPassedRandomNumbers, JournalReplay, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Own" : "Passed"); });
+
+// The platform's own answer to a close nobody listens to (the window hides,
+// at the next pump) ends the modal wait in the replay as it did in the run.
+TEST(JournalReplay, AWindowTheGameClosesWithoutAHandlerClosesInTheReplayToo) {
+  const Recorded recorded = record(true, {.closeDialog = true});
+  ASSERT_NE(std::find(recorded.trace.begin(), recorded.trace.end(), "dialog closed"), recorded.trace.end());
+  const Replayed replayed = replay(recorded.journal, {.closeDialog = true});
+  EXPECT_EQ(replayed.outcome.status, 0) << replayed.outcome.message;
+  EXPECT_EQ(replayed.trace, recorded.trace);
+}
 
 TEST(JournalReplay, AProgramThatDoesSomethingElseDepartsAtTheRecordItMissed) {
   const Recorded recorded = record(true);
@@ -354,16 +367,42 @@ TEST(JournalRecording, AHandlerThatFailsIsNoted) {
 
 // A test reads back what the game set through the object a journal wraps;
 // the wrapper is not the simulation's own, and the inspection says so.
-TEST(JournalRecording, TheInspectionAnswersForTheWrappedControlNeverForTheWrapper) {
+// The journal taps the platform's delivery path: what the game holds are
+// the platform's own objects, which the inspection answers for.
+TEST(JournalRecording, TheGameHoldsThePlatformsOwnObjects) {
   sim::SimPlatform sim(testing::suiteOptions());
   Recorder recorder(sim, {});
   auto window = recorder.createWindow(design("W", WindowKind::Main), nullptr);
   auto& label = window->add(ControlKind::Label, "l", {0, 0, 50, 20});
+  auto timer = recorder.createTimer("tm", 100);
   label.setToolTip("tip");
-  EXPECT_THROW(sim.inspection().toolTip(label), std::invalid_argument);
-  EXPECT_THROW(sim.inspection().geometry(*window), std::invalid_argument);
-  EXPECT_EQ(sim.inspection().toolTip(*sim.control("W.l")), "tip");
-  EXPECT_EQ(sim.inspection().geometry(*sim.window("W")), (platform::Rect{0, 0, 1024, 768}));
+  EXPECT_EQ(window.get(), static_cast<platform::Window*>(sim.window("W")));
+  EXPECT_EQ(&label, static_cast<platform::Control*>(sim.control("W.l")));
+  EXPECT_EQ(timer.get(), sim.timer("tm"));
+  EXPECT_EQ(sim.inspection().toolTip(label), "tip");
+}
+
+// One journal at a time taps a platform, and none once it is gone: the
+// game's handlers are the platform's business again.
+TEST(JournalRecording, TheTapComesAndGoesWithTheRecorder) {
+  sim::SimPlatform sim(testing::suiteOptions());
+  auto window = sim.createWindow(design("W", WindowKind::Main), nullptr);
+  auto& button = window->add(ControlKind::Button, "b", {0, 0, 50, 20});
+  int clicks = 0;
+  button.onClick = [&] { ++clicks; };
+  window->show();
+  {
+    Recorder recorder(sim, {});
+    EXPECT_NE(sim.door()->tap(), nullptr);
+    sim.click(100, "W.b");
+    sim.runUntil(200);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_GT(recorder.bytes(), 0u);
+  }
+  EXPECT_EQ(sim.door()->tap(), nullptr);
+  sim.click(300, "W.b");
+  sim.runUntil(400);
+  EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace
