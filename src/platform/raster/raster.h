@@ -88,13 +88,12 @@ class RasterSurface final : public platform::Surface {
 QFont toQFont(const platform::Font& font);
 
 // An object handed to an inspection as the platform's own type, or
-// std::invalid_argument: a journal's wrapper, or another platform's object.
+// std::invalid_argument: another platform's object.
 template <typename Own, typename Object>
 const Own& inspected(const Object& object) {
   if (auto* own = dynamic_cast<const Own*>(&object)) return *own;
   throw std::invalid_argument(
-      "inspected an object this platform did not make (a journal's wrapper: ask about the one "
-      "it wraps)");
+      "inspected an object this platform did not make");
 }
 
 // The half of an inspection both platforms share: every surface they make

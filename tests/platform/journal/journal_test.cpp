@@ -365,8 +365,6 @@ TEST(JournalRecording, AHandlerThatFailsIsNoted) {
   EXPECT_TRUE(recorder.sawError());
 }
 
-// A test reads back what the game set through the object a journal wraps;
-// the wrapper is not the simulation's own, and the inspection says so.
 // The journal taps the platform's delivery path: what the game holds are
 // the platform's own objects, which the inspection answers for.
 TEST(JournalRecording, TheGameHoldsThePlatformsOwnObjects) {
