@@ -32,7 +32,7 @@ struct Event {
   Kind kind = Kind::Tick;
   MouseButton button = MouseButton::Left;  // MouseDown, MouseUp
   int key = 0;                             // KeyDown, KeyRepeat, KeyUp
-  std::string text;                        // Filter: the text after the edit
+  std::string text = {};                   // Filter: the text after the edit
   int caret = 0;                           // Filter: the caret in it
 };
 
