@@ -7,6 +7,7 @@
 
 #include "platform/journal/format.h"
 #include "platform/journal/journal_file.h"
+#include "replay/printable.h"
 
 int main(int argc, char** argv) {
   using namespace tomiro::journal;
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     if (d.checks() > 0) kinds["Check"] = {d.checks(), d.checkBytes()};
     const double minutes = static_cast<double>(last) / 60000.0;
     std::printf("%s: game %s, %zu bytes of records, %.1f min of play, %.0f bytes a minute%s\n",
-                argv[i], d.gameVersion().c_str(), d.offset(), minutes,
+                argv[i], tomiro::replay::printable(d.gameVersion()).c_str(), d.offset(), minutes,
                 minutes > 0 ? static_cast<double>(d.offset()) / minutes : 0.0,
                 d.damage().empty() ? "" : (" (damaged: " + d.damage() + ")").c_str());
     if (d.stopped() != 0) std::printf("  stopped early: %s\n", stopReasonText(d.stopped()));

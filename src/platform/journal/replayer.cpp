@@ -326,25 +326,27 @@ void Replayer::invoke(const std::function<void()>& handler) {
 }
 
 void Replayer::deliver(const Record& r) {
-  const std::string* name = nameOf(r.object);
-  if (!name) return damaged("a delivery to #" + std::to_string(r.object) + ", which no Name gave");
+  const std::string* named = nameOf(r.object);
+  if (!named) return damaged("a delivery to #" + std::to_string(r.object) + ", which no Name gave");
+  // A copy: the handler reads on, and new names may move the old ones.
+  const std::string name = *named;
   const bool toControl =
       r.kind != Kind::Tick && r.kind != Kind::CloseRequest && r.kind != Kind::Activate &&
-      r.kind != Kind::Deactivate && name->find('.') != std::string::npos;
+      r.kind != Kind::Deactivate && name.find('.') != std::string::npos;
   if ((r.kind == Kind::MouseDown || r.kind == Kind::MouseUp) && !buttonOf(r.a))
     return damaged("a mouse button numbered " + std::to_string(r.a));
   if (!fitsInt(r.a)) return damaged("a number beyond any key or caret: " + std::to_string(r.a));
 
-  if (r.kind == Kind::Tick) return tick(*name, r);
+  if (r.kind == Kind::Tick) return tick(name, r);
   if (!toControl) {
-    platform::Window* window = door_.window(*name);
-    if (!window) return departure("the game has no window " + *name, &r);
-    return deliverTo(*window, r, *name);
+    platform::Window* window = door_.window(name);
+    if (!window) return departure("the game has no window " + name, &r);
+    return deliverTo(*window, r, name);
   }
-  platform::Control* target = control(*name);
-  if (!target) return departure("the game has no control " + *name, &r);
-  if (auto why = unreachable(r, *target, *name)) return departure(*why, &r);
-  deliverTo(*target, r, *name);
+  platform::Control* target = control(name);
+  if (!target) return departure("the game has no control " + name, &r);
+  if (auto why = unreachable(r, *target, name)) return departure(*why, &r);
+  deliverTo(*target, r, name);
 }
 
 platform::Control* Replayer::control(const std::string& qualified) {
