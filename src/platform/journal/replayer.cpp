@@ -388,7 +388,8 @@ void Replayer::deliverTo(platform::Window& window, const Record& r, const std::s
     // No handler: as the platforms take a close nobody listens to. The
     // game's own close() hides the window; the main window's ends the program.
     if (owedClose) window.hide();
-    if (windowKinds_[name] == platform::WindowKind::Main) quit(0);
+    const auto made = windowKinds_.find(name);
+    if (made != windowKinds_.end() && made->second == platform::WindowKind::Main) quit(0);
   }
   // The toolkit's rule once the handler has run, on both platforms; the
   // handler may have destroyed the window.
