@@ -20,6 +20,11 @@ constexpr bool takesClickFocus(ControlKind kind) {
          kind == ControlKind::TextArea;
 }
 
+// The controls whose click flips their state before the game hears it.
+constexpr bool isToggle(ControlKind kind) {
+  return kind == ControlKind::ToggleButton || kind == ControlKind::PictureToggle;
+}
+
 class Tap {
  public:
   virtual ~Tap() = default;

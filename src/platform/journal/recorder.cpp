@@ -6,9 +6,8 @@
 #include <chrono>
 #include <variant>
 
-#include "platform/journal/answers.h"
-
 #include "platform/door.h"
+#include "platform/journal/answers.h"
 
 namespace tomiro::journal {
 
@@ -64,7 +63,7 @@ class Recorder::Tapping final : public platform::Tap {
         break;
       case K::Click:
         // A toggle has flipped under the game's feet before the click.
-        r.a = control && isToggle(control->kind()) && control->checked() ? 1 : 0;
+        r.a = control && platform::isToggle(control->kind()) && control->checked() ? 1 : 0;
         break;
       case K::TextChanged:
         // What the player typed, which the game reads later.
@@ -100,10 +99,6 @@ class Recorder::Tapping final : public platform::Tap {
   }
 
  private:
-  static bool isToggle(platform::ControlKind kind) {
-    return kind == platform::ControlKind::ToggleButton || kind == platform::ControlKind::PictureToggle;
-  }
-
   Recorder& r_;
 };
 

@@ -397,7 +397,6 @@ void Replayer::deliverTo(platform::Window& window, const Record& r, const std::s
 }
 
 void Replayer::deliverTo(platform::Control& control, const Record& r, const std::string& name) {
-  using platform::ControlKind;
   platform::Event event{.kind = *eventKindOf(r.kind), .key = static_cast<int>(r.a)};
   if (r.kind == Kind::MouseDown || r.kind == Kind::MouseUp) event.button = *buttonOf(r.a);
   switch (r.kind) {
@@ -410,8 +409,7 @@ void Replayer::deliverTo(platform::Control& control, const Record& r, const std:
       if (platform::takesClickFocus(control.kind())) control.setFocus();
       break;
     case Kind::Click:
-      if (control.kind() == ControlKind::ToggleButton || control.kind() == ControlKind::PictureToggle)
-        control.setChecked(r.a != 0);
+      if (platform::isToggle(control.kind())) control.setChecked(r.a != 0);
       break;
     case Kind::TextChanged: {
       if (auto owed = owedChanges_.find(name); owed != owedChanges_.end() && owed->second > 0) --owed->second;

@@ -48,10 +48,8 @@ std::u32string textOf(int code) {
   return {};
 }
 
-}  // namespace
-
 // Shut, the windows hear nothing of the player's but Esc and a close request.
-static bool shutOut(const ScriptItem& item) {
+bool shutOut(const ScriptItem& item) {
   switch (item.type) {
     case ScriptItem::Key:
     case ScriptItem::KeyDown:
@@ -67,6 +65,8 @@ static bool shutOut(const ScriptItem& item) {
       return false;
   }
 }
+
+}  // namespace
 
 void SimPlatform::Impl::serveScript(std::uint64_t index) {
   ScriptItem item = std::move(script[index]);
